@@ -1,0 +1,47 @@
+#pragma once
+// The user's puzzle as the user data file sees it: the last block of the file.
+// The puzzle engine provides the real object through SetPuzzleFactory; without
+// it, the plain block keeps the bytes it read and writes them back unchanged.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "toolkit/core/FileIO.h"
+
+enum TPuzzleState : uint8_t { pzNone = 0, pzCut = 1, pzPlaying = 2 };
+
+class TPuzzleStore {
+public:
+    virtual ~TPuzzleStore() = default;
+    virtual void Save(tk::ByteWriter& w) const = 0;
+    // Reads the block; bad input raises tk::EInOutError.
+    virtual void Load(tk::ByteReader& r) = 0;
+    virtual uint8_t StateOf() const = 0;
+    virtual bool IsOpen() const = 0;
+    // Releases pieces and state (FreeUserData).
+    virtual void FreeState() = 0;
+};
+
+// PuzzleOpen, State, SavedWinOpen[6], and the rest of the block kept verbatim.
+class TPlainPuzzleBlock : public TPuzzleStore {
+public:
+    void Save(tk::ByteWriter& w) const override;
+    void Load(tk::ByteReader& r) override;
+    uint8_t StateOf() const override { return State; }
+    bool IsOpen() const override { return PuzzleOpen != 0; }
+    void FreeState() override;
+
+    uint8_t PuzzleOpen = 0;
+    uint8_t State = pzNone;
+    uint8_t SavedWinOpen[6] = {};
+    std::vector<uint8_t> Rest;
+};
+
+using TPuzzleFactory = std::function<std::unique_ptr<TPuzzleStore>()>;
+void SetPuzzleFactory(TPuzzleFactory f);
+std::unique_ptr<TPuzzleStore> NewUserPuzzle();
+
+// Called when a loaded puzzle needs the main window repainted; the main window fills it in.
+void SetInvalidateMainWindow(std::function<void()> f);
+void InvalidateMainWindow();

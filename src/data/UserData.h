@@ -1,0 +1,200 @@
+#pragma once
+// Everything that belongs to the current user, in one object. The records are
+// packed because the user data file stores them byte for byte.
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/Dates.h"
+#include "data/PuzzleStore.h"
+
+static_assert(sizeof(double) == 8 && sizeof(int16_t) == 2, "record layouts need these widths");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file format is little-endian and read verbatim");
+
+// A length byte and N character bytes (Windows ANSI). Every assignment cuts to N.
+template <size_t N> struct ShortString {
+    static_assert(N >= 1 && N <= 255);
+    uint8_t Len = 0;
+    char Data[N] = {};
+
+    ShortString() = default;
+    ShortString(std::string_view s) { assign(s); }
+    ShortString& operator=(std::string_view s) {
+        assign(s);
+        return *this;
+    }
+    void assign(std::string_view s) {
+        size_t n = s.size() < N ? s.size() : N;
+        std::memcpy(Data, s.data(), n);
+        // Clear the tail so equal texts give equal bytes.
+        std::memset(Data + n, 0, N - n);
+        Len = static_cast<uint8_t>(n);
+    }
+    size_t length() const { return Len <= N ? Len : N; }
+    bool empty() const { return length() == 0; }
+    std::string str() const { return std::string(Data, length()); }
+    std::string_view view() const { return std::string_view(Data, length()); }
+    static constexpr size_t capacity() { return N; }
+    friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
+};
+
+using TBool = uint8_t; // stored bools: 0 false, 1 true
+
+#pragma pack(push, 1)
+
+struct TWinPos {
+    int16_t Left;
+    int16_t Top;
+};
+
+struct TPrefsBlock {
+    ShortString<63> HolidaySet;
+    TBool MonthlyWeekendColor;
+    TBool WeeklyWeekendColor;
+    TBool ShowMoons;
+    TBool ArrowSound;
+    uint8_t WeekStart;   // 1 Sunday .. 7 Saturday
+    uint8_t ImageWeek;   // 1..53
+    TDateStamp DailyDate;
+    TDateStamp WeeklyDate;
+    TDateStamp MonthlyDate;
+    ShortString<15> UserTypeName[4];
+    uint8_t UserTypeIcon[4];
+    uint8_t Reserved[32];
+    TBool WinOpen[6];
+    TWinPos WinPos[6];
+    uint8_t WinRank[6];
+};
+
+struct TFindState {
+    uint8_t Scope;       // bit 0 to-do, bit 1 addresses, bit 2 events
+    uint8_t MatchKind;   // 0 none, 1 to-do, 2 address, 3 event
+    uint16_t MatchIndex;
+    uint8_t MatchField;
+    ShortString<31> FindText;
+};
+
+struct TAddressRec {
+    ShortString<31> FirstName;
+    ShortString<31> LastName;
+    ShortString<63> Organization;
+    ShortString<127> PostalAddress; // lines separated by "\r\n"
+    ShortString<25> HomePhone;
+    ShortString<25> WorkPhone;
+    ShortString<25> Fax;
+    ShortString<63> EMail;
+    ShortString<250> Notes;
+};
+
+struct TToDoRec {
+    uint16_t ItemNo;       // 1-based number of the main item; a subitem carries its parent's
+    uint8_t SubNo;         // 0 main item, 1.. n-th subitem
+    ShortString<63> Text;
+    TDateStamp DueDate;    // date only; 0 = none
+    uint8_t Done;          // 0 not done, 1 done, 2 partly done
+};
+
+struct TEventRec {
+    TDateStamp DateTime;
+    uint8_t EventType;
+    ShortString<63> Descript;
+    ShortString<250> Notes;
+    TBool Untimed;
+    TBool Alarm;
+    TBool FiveMinEarly;
+    TBool RedLetter;
+    uint8_t Recurrence;    // TRecurKind
+    TDateStamp AlarmFrom;
+    uint8_t IconNo;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TPrefsBlock) == 230);
+static_assert(sizeof(TFindState) == 37);
+static_assert(sizeof(TAddressRec) == 649);
+static_assert(sizeof(TToDoRec) == 76);
+static_assert(sizeof(TEventRec) == 338);
+static_assert(offsetof(TPrefsBlock, DailyDate) == 70 && offsetof(TPrefsBlock, Reserved) == 162 &&
+              offsetof(TPrefsBlock, WinOpen) == 194 && offsetof(TPrefsBlock, WinPos) == 200 &&
+              offsetof(TPrefsBlock, WinRank) == 224);
+static_assert(offsetof(TEventRec, Notes) == 73 && offsetof(TEventRec, Untimed) == 324 &&
+              offsetof(TEventRec, AlarmFrom) == 329 && offsetof(TEventRec, IconNo) == 337);
+static_assert(offsetof(TAddressRec, EMail) == 334 && offsetof(TAddressRec, Notes) == 398);
+static_assert(offsetof(TToDoRec, DueDate) == 67 && offsetof(TToDoRec, Done) == 75);
+
+// The original capacity of each table; the tables grow past it up to the largest
+// count the file's words can hold.
+constexpr uint16_t MaxListItems = 1024;
+constexpr uint16_t MaxTableItems = 65535;
+
+// A 1-based table of separately allocated records that it owns.
+template <class T> class TRecTable {
+public:
+    TRecTable() = default;
+    TRecTable(const TRecTable&) = delete;
+    TRecTable& operator=(const TRecTable&) = delete;
+    ~TRecTable() { Clear(); }
+
+    T*& operator[](size_t i) {
+        assert(i >= 1 && i <= Size());
+        return Slots[i];
+    }
+    T* operator[](size_t i) const {
+        assert(i >= 1 && i <= Size());
+        return Slots[i];
+    }
+    size_t Size() const { return Slots.size() - 1; }
+    // Puts a copy of rec at position pos (1..Size()+1); later records move up.
+    T* InsertCopy(size_t pos, const T& rec) {
+        assert(pos >= 1 && pos <= Size() + 1);
+        T* p = new T(rec);
+        Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
+        return p;
+    }
+    // Frees the record at pos; later records move down.
+    void Erase(size_t pos) {
+        assert(pos >= 1 && pos <= Size());
+        delete Slots[pos];
+        Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(pos));
+    }
+    void Clear() {
+        for (size_t i = 1; i < Slots.size(); ++i) delete Slots[i];
+        Slots.assign(1, nullptr);
+    }
+    void Swap(size_t a, size_t b) { std::swap((*this)[a], (*this)[b]); }
+
+private:
+    std::vector<T*> Slots{nullptr};
+};
+
+struct TUserData {
+    bool DataValid = false;
+    ShortString<255> FileName;
+    TPrefsBlock Prefs{};
+    TFindState Find{};
+    TBool AddrSortDesc = 0;
+    uint8_t AddrSortKey = 0; // 0 first name, 1 last name, 2 organization
+    uint16_t AddrCount = 0;
+    uint16_t AddrCurrent = 0;
+    TRecTable<TAddressRec> Addresses;
+    uint16_t ToDoCount = 0;
+    TRecTable<TToDoRec> ToDos;
+    uint16_t EventCount = 0;
+    TRecTable<TEventRec> Events;
+    std::unique_ptr<TPuzzleStore> UserPuzzle;
+    bool ViewsLive = false;
+};
+
+extern TUserData UserData;
+
+// Week number 1..53 of a date for a week starting on weekStart (1 Sunday .. 7 Saturday).
+uint8_t WeekOfYear(TDateStamp date, int weekStart);
+
+// True when a table with `count` records can take one more; otherwise tells the
+// user that the list is full and returns false (nothing is changed).
+bool RoomForOneMore(uint16_t count);

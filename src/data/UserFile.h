@@ -1,0 +1,23 @@
+#pragma once
+// The user data file <user>.ZEL: load (registering a new user when there is no
+// file), save, free. Input/output failures raise tk::EInOutError naming the file.
+#include <string>
+
+#include "data/UserData.h"
+
+constexpr uint16_t UserFileVersion = 327;
+
+// False when a message was shown (wrong magic or version) or registration was
+// declined; DataValid stays false then. Raises tk::EInOutError on a damaged or
+// unreadable file.
+bool LoadUserData(TUserData& data, const std::string& path);
+// Writes the whole file anew, safely (the old file survives any failure).
+bool SaveUserData(TUserData& data);
+void FreeUserData(TUserData& data);
+std::string UserNameOfFile(const std::string& path);
+
+// The new-user values of the preferences and search blocks.
+void SetNewUserDefaults(TUserData& data);
+// Step of registration that fills the generated holiday and moon entries; the
+// calendar engine installs it.
+void SetRegistrationGenerator(void (*gen)(TUserData&));

@@ -1,0 +1,79 @@
+#pragma once
+// The few calls that touch the user's files go through here, so tests can make the
+// N-th call fail. Reading is whole-file into memory; writing replaces a file
+// safely: a temporary file in the same folder, every write checked, fsync, rename
+// over the old file, fsync of the folder. On any failure the old file is untouched
+// and the temporary file is removed.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/core/Errors.h"
+
+namespace tk {
+
+// Reads a whole file; raises EInOutError naming the file.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Replaces path with data; raises EInOutError naming the file and the reason.
+void SafeWriteFile(const std::string& path, const void* data, size_t size);
+
+// Fault seam: the calls counted are open, write, fsync, rename and close.
+enum class FsOp { Open, Read, Write, Fsync, Rename, Close };
+// Make the n-th (1-based) counted call of kind `op` fail with errno `err`;
+// `sticky` keeps failing from then on. ClearFaults removes every fault.
+void InjectFault(FsOp op, int nth, int err, bool sticky = false);
+void ClearFaults();
+
+// Sequential reader over bytes; reading past the end raises EInOutError naming
+// the file with reason "unexpected end of file".
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size, std::string fileName)
+        : P(data), N(size), FileName(std::move(fileName)) {}
+    void Read(void* dst, size_t n) {
+        Need(n);
+        std::memcpy(dst, P + Pos, n);
+        Pos += n;
+    }
+    template <class T> T Get() {
+        T v;
+        Read(&v, sizeof v);
+        return v;
+    }
+    uint8_t Byte() { return Get<uint8_t>(); }
+    uint16_t Word() { return Get<uint16_t>(); }
+    size_t Position() const { return Pos; }
+    size_t Remaining() const { return N - Pos; }
+    bool AtEnd() const { return Pos == N; }
+    const std::string& File() const { return FileName; }
+    [[noreturn]] void Fail(const std::string& reason) const { throw EInOutError(FileName, reason); }
+
+private:
+    void Need(size_t n) const {
+        if (n > N - Pos) Fail("unexpected end of file");
+    }
+    const uint8_t* P;
+    size_t N;
+    size_t Pos = 0;
+    std::string FileName;
+};
+
+class ByteWriter {
+public:
+    void Write(const void* src, size_t n) {
+        auto b = static_cast<const uint8_t*>(src);
+        Buf.insert(Buf.end(), b, b + n);
+    }
+    template <class T> void Put(const T& v) { Write(&v, sizeof v); }
+    void Byte(uint8_t v) { Put(v); }
+    void Word(uint16_t v) { Put(v); }
+    const std::vector<uint8_t>& Bytes() const { return Buf; }
+    std::vector<uint8_t>& Bytes() { return Buf; }
+
+private:
+    std::vector<uint8_t> Buf;
+};
+
+} // namespace tk

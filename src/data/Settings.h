@@ -1,6 +1,6 @@
 #pragma once
-// The program's settings file (<executable>.INI in the program directory) and
-// the user's WIN.INI.
+// The program's settings file (<executable>.INI in the program directory).
+// The user's WIN.INI is tk::WinIni().
 #include "toolkit/core/IniFile.h"
 
 // The one settings file object; created on first use from the program directory
@@ -8,6 +8,3 @@
 tk::IniFile& Settings();
 // Points the settings object at another file (tests, --dir).
 void ResetSettings();
-
-// WIN.INI, kept in the user's configuration folder.
-tk::IniFile& WinIni();

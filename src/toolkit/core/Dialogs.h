@@ -50,6 +50,13 @@ int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons);
 void SetScreenCursor(TCursorKind kind);
 TCursorKind ScreenCursor();
 
+// The system beep and the on-screen diagnostic line. The UI toolkit installs the
+// real ones; without them the beep writes BEL and the trace goes to stderr.
+void SetBeepHandler(void (*beep)());
+void SystemBeep();
+void SetTraceHandler(void (*trace)(const std::string& line));
+void TraceLine(const std::string& line);
+
 // Test double: records every box and answers from a queue. A box with no answer
 // queued is a test failure: it records it in Unexpected and answers Cancel/No.
 class ScriptedMessages : public IMessageUi {

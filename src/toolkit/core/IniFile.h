@@ -37,6 +37,9 @@ private:
     std::string Path;
 };
 
+// WIN.INI of this user: win.ini in the user's configuration folder.
+IniFile& WinIni();
+
 // "C:\dir\prog.exe" -> "C:\dir\prog.INI": replaces the extension (the part from the
 // last '.' after the last '\', '/' or ':'), or appends one.
 std::string ChangeFileExt(std::string_view path, std::string_view ext);

@@ -7,7 +7,8 @@
 
 namespace tk {
 
-enum TDriveType { dtUnknown = 0, dtNoRoot = 1, dtRemovable = 2, dtFixed = 3, dtRemote = 4, dtCDRom = 5 };
+// The old platform reports a CD drive as a remote drive: type 4.
+enum TDriveType { dtUnknown = 0, dtNoRoot = 1, dtRemovable = 2, dtFixed = 3, dtCDRom = 4 };
 
 struct DriveEntry {
     char Letter;          // 'A'..'Z'

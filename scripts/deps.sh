@@ -1,0 +1,39 @@
+# Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are
+# installed. As root it installs what is missing; otherwise it prints the line to run.
+ZELTA_PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
+libbenchmark-dev libical-dev fonts-liberation2"
+
+zelta_missing_packages() {
+    local p missing=""
+    for p in $ZELTA_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    echo "$missing"
+}
+
+zelta_ensure_packages() {
+    local missing
+    missing=$(zelta_missing_packages)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" = "0" ]; then
+        echo "Installing:$missing"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq $missing >/dev/null || {
+            echo "apt-get install failed for:$missing" >&2
+            return 1
+        }
+    else
+        echo "Missing Debian packages. Run as root:" >&2
+        echo "  apt-get install -y$missing" >&2
+        return 1
+    fi
+}
+
+zelta_configure() {
+    local dir=$1
+    local gen=""
+    command -v ninja >/dev/null && gen="-G Ninja"
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$ZELTA_ROOT" -B "$dir" $gen -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+    fi
+}

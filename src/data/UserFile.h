@@ -16,8 +16,5 @@ bool SaveUserData(TUserData& data);
 void FreeUserData(TUserData& data);
 std::string UserNameOfFile(const std::string& path);
 
-// The new-user values of the preferences and search blocks.
+// The new-user values of the preferences and search blocks; empties the tables.
 void SetNewUserDefaults(TUserData& data);
-// Step of registration that fills the generated holiday and moon entries; the
-// calendar engine installs it.
-void SetRegistrationGenerator(void (*gen)(TUserData&));

@@ -63,8 +63,10 @@ private:
 class ByteWriter {
 public:
     void Write(const void* src, size_t n) {
-        auto b = static_cast<const uint8_t*>(src);
-        Buf.insert(Buf.end(), b, b + n);
+        if (n == 0) return;
+        size_t at = Buf.size();
+        Buf.resize(at + n);
+        std::memcpy(Buf.data() + at, src, n);
     }
     template <class T> void Put(const T& v) { Write(&v, sizeof v); }
     void Byte(uint8_t v) { Put(v); }

@@ -1,0 +1,201 @@
+// The user data file: magic, version, the preferences and search blocks, the
+// three tables (each a word count and its records), then the puzzle block up to
+// the end of the file. The whole file is read into memory and parsed with a
+// reader that refuses to run past the end, so a damaged file ends the load with
+// an input error naming it; saving goes through the safe-replace writer.
+#include "data/UserFile.h"
+
+#include <cstring>
+
+#include "toolkit/core/Ansi.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/core/Paths.h"
+
+// Registration step: the generated holiday and moon-phase events of a new user.
+static void GenerateNewUserEntries(TUserData& data) {
+    (void)data; // the calendar engine's generator goes here
+}
+
+namespace {
+
+constexpr uint8_t Magic[6] = {5, 'Z', 'E', 'L', 'T', 'A'};
+
+void ClearTables(TUserData& data) {
+    data.Addresses.Clear();
+    data.ToDos.Clear();
+    data.Events.Clear();
+    data.AddrCount = data.ToDoCount = data.EventCount = 0;
+}
+
+// Reads a word count and that many records into the table.
+template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
+    uint16_t count = r.Word();
+    // Refuse a count the file cannot hold before allocating anything for it.
+    if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
+    T rec;
+    for (uint16_t i = 1; i <= count; ++i) {
+        r.Read(&rec, sizeof rec);
+        table.InsertCopy(i, rec);
+    }
+    return count;
+}
+
+template <class T> void WriteTable(tk::ByteWriter& w, uint16_t count, const TRecTable<T>& table) {
+    // The records present are what is written; the count field must agree.
+    assert(count == table.Size());
+    (void)count;
+    assert(table.Size() <= MaxTableItems);
+    w.Word(static_cast<uint16_t>(table.Size()));
+    for (size_t i = 1; i <= table.Size(); ++i) w.Write(table[i], sizeof(T));
+}
+
+void ReadBody(TUserData& data, tk::ByteReader& r) {
+    r.Read(&data.Prefs, sizeof data.Prefs);
+    r.Read(&data.Find, sizeof data.Find);
+    data.AddrSortDesc = r.Byte();
+    data.AddrSortKey = r.Byte();
+    uint16_t addrCount = r.Word();
+    data.AddrCurrent = r.Word();
+    // The address count sits before AddrCurrent, so its check comes here.
+    if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining()) r.Fail("unexpected end of file");
+    TAddressRec addr;
+    for (uint16_t i = 1; i <= addrCount; ++i) {
+        r.Read(&addr, sizeof addr);
+        data.Addresses.InsertCopy(i, addr);
+    }
+    data.AddrCount = addrCount;
+    data.ToDoCount = ReadTable(r, data.ToDos);
+    data.EventCount = ReadTable(r, data.Events);
+    data.UserPuzzle->Load(r);
+    if (data.UserPuzzle->StateOf() != pzNone) InvalidateMainWindow();
+}
+
+bool ReadUserFile(TUserData& data, const std::string& path) {
+    std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
+    tk::ByteReader r(bytes.data(), bytes.size(), path);
+    uint8_t magic[6];
+    r.Read(magic, sizeof magic);
+    if (std::memcmp(magic, Magic, sizeof magic) != 0) {
+        tk::MessageDlg("This is not corect ZELTA file format", tk::mtError, tk::mbOK);
+        return false;
+    }
+    uint16_t version = r.Word();
+    if (version < UserFileVersion) {
+        tk::MessageDlg("This is an obsolete file format that is now not supported by ZELTA!", tk::mtError,
+                       tk::mbOK);
+        return false;
+    }
+    if (version > UserFileVersion) {
+        tk::MessageDlg("Your version of ZELTA is too old!\rUse a newer version to correctly open this file!",
+                       tk::mtError, tk::mbOK);
+        return false;
+    }
+    tk::SetScreenCursor(tk::crHourGlass);
+    try {
+        ReadBody(data, r);
+    } catch (...) {
+        // Nothing of a damaged file is kept.
+        ClearTables(data);
+        data.UserPuzzle = NewUserPuzzle();
+        throw;
+    }
+    return true;
+}
+
+bool RegisterNewUser(TUserData& data) {
+    std::string name = UserNameOfFile(data.FileName.str()).substr(0, 8);
+    int answer = tk::MessageDlg(name + " is not registered." + "\r" + "Register " + name + " as a new user ?",
+                                tk::mtConfirmation, tk::mbYesNo);
+    if (answer != tk::mrYes) return false;
+    tk::SetScreenCursor(tk::crHourGlass);
+    SetNewUserDefaults(data);
+    GenerateNewUserEntries(data);
+    SaveUserData(data);
+    return true;
+}
+
+} // namespace
+
+void SetNewUserDefaults(TUserData& data) {
+    TPrefsBlock& p = data.Prefs;
+    p = TPrefsBlock{};
+    p.MonthlyWeekendColor = p.WeeklyWeekendColor = p.ShowMoons = p.ArrowSound = 1;
+    p.WeekStart = 1;
+    p.ImageWeek = WeekOfYear(NowStamp(), 1);
+    p.DailyDate = p.WeeklyDate = p.MonthlyDate = TodayStamp();
+    for (auto& icon : p.UserTypeIcon) icon = 27;
+    for (int k = 0; k < 6; ++k) {
+        p.WinOpen[k] = 0;
+        p.WinRank[k] = static_cast<uint8_t>(k);
+        p.WinPos[k] = k < 3 ? TWinPos{static_cast<int16_t>((k + 1) * 32), static_cast<int16_t>((k + 2) * 32)}
+                            : TWinPos{96, 128};
+    }
+    data.Find = TFindState{};
+    data.Find.Scope = 7;
+    data.AddrSortDesc = 0;
+    data.AddrSortKey = 0;
+    data.AddrCurrent = 0;
+    ClearTables(data);
+}
+
+bool LoadUserData(TUserData& data, const std::string& path) {
+    data.DataValid = false;
+    data.ViewsLive = false;
+    ClearTables(data);
+    // A path the record cannot hold would be cut and the data saved elsewhere.
+    if (path.size() > data.FileName.capacity()) throw tk::EInOutError(path, "file name too long");
+    data.FileName = path;
+    data.UserPuzzle = NewUserPuzzle();
+
+    bool ok = tk::FileExists(path) ? ReadUserFile(data, path) : RegisterNewUser(data);
+    if (!ok) return false;
+
+    TDateStamp today = TodayStamp();
+    data.Prefs.DailyDate = data.Prefs.WeeklyDate = data.Prefs.MonthlyDate = today;
+    data.DataValid = true;
+    data.ViewsLive = true;
+    return true;
+}
+
+bool SaveUserData(TUserData& data) {
+    tk::ByteWriter w;
+    w.Bytes().reserve(285 + sizeof(TAddressRec) * data.Addresses.Size() + sizeof(TToDoRec) * data.ToDos.Size() +
+                      sizeof(TEventRec) * data.Events.Size() + 8);
+    w.Write(Magic, sizeof Magic);
+    w.Word(UserFileVersion);
+    w.Write(&data.Prefs, sizeof data.Prefs);
+    w.Write(&data.Find, sizeof data.Find);
+    w.Byte(data.AddrSortDesc);
+    w.Byte(data.AddrSortKey);
+    assert(data.AddrCount == data.Addresses.Size());
+    w.Word(static_cast<uint16_t>(data.Addresses.Size()));
+    w.Word(data.AddrCurrent);
+    for (size_t i = 1; i <= data.Addresses.Size(); ++i) w.Write(data.Addresses[i], sizeof(TAddressRec));
+    WriteTable(w, data.ToDoCount, data.ToDos);
+    WriteTable(w, data.EventCount, data.Events);
+    if (data.UserPuzzle) data.UserPuzzle->Save(w);
+    else TPlainPuzzleBlock().Save(w);
+    const auto& bytes = w.Bytes();
+    tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
+    return true;
+}
+
+void FreeUserData(TUserData& data) {
+    ClearTables(data);
+    if (data.UserPuzzle) {
+        data.UserPuzzle->FreeState();
+        data.UserPuzzle.reset();
+    }
+    data.DataValid = false;
+}
+
+std::string UserNameOfFile(const std::string& path) {
+    size_t sep = path.find_last_of("\\/:");
+    std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.resize(dot);
+    name = tk::AsciiLower(name);
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}

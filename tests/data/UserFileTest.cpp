@@ -1,0 +1,398 @@
+#include "data/UserFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+#include "../core/TempDir.h"
+#include "data/Settings.h"
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/core/Paths.h"
+
+namespace {
+
+// Layout offsets of the file, counted here independently of the records.
+constexpr size_t PrefsAt = 8, FindAt = PrefsAt + 230, CountsAt = FindAt + 37; // 275
+constexpr size_t AddrRecsAt = CountsAt + 6;                                   // 281
+
+void PutWord(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void PutDouble(std::vector<uint8_t>& b, size_t at, double v) { std::memcpy(&b[at], &v, 8); }
+
+class UserFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A program directory without a settings file: no holiday sets, no moons.
+        SavedDir = tk::ProgramDir();
+        SavedExe = tk::ExePath();
+        tk::SetProgramDir(Dir.Path);
+        tk::SetExePath(Dir.File("zelta"));
+        ResetSettings();
+        tk::FixClock({2025, 1, 12, 10, 30, 15, 250}); // a Sunday: week 2 with Sunday start
+    }
+    void TearDown() override {
+        tk::ClearFaults();
+        tk::ReleaseClock();
+        tk::SetProgramDir(SavedDir);
+        tk::SetExePath(SavedExe);
+        ResetSettings();
+        SetPuzzleFactory(nullptr);
+        SetInvalidateMainWindow(nullptr);
+    }
+
+    // Registers a user at `path`, answering Yes.
+    void Register(TUserData& data, const std::string& path) {
+        tk::ScriptedMessages script;
+        script.Answer(tk::mrYes);
+        ASSERT_TRUE(LoadUserData(data, path));
+    }
+
+    // A user with records in every table, reserved bytes and a cut puzzle.
+    void Populate(TUserData& data, int addresses, int todos, int events) {
+        for (int i = 0; i < 32; ++i) data.Prefs.Reserved[i] = static_cast<uint8_t>(0xA0 + i);
+        data.Prefs.HolidaySet = "USA";
+        data.Find.FindText = "dentist";
+        data.AddrSortKey = 1;
+        for (int i = 1; i <= addresses; ++i) {
+            TAddressRec a{};
+            a.FirstName = "First" + std::to_string(i);
+            a.LastName = "Last";
+            a.Notes = std::string(250, static_cast<char>('a' + i % 26));
+            data.Addresses.InsertCopy(i, a);
+        }
+        data.AddrCount = static_cast<uint16_t>(addresses);
+        data.AddrCurrent = addresses ? 1 : 0;
+        for (int i = 1; i <= todos; ++i) {
+            TToDoRec t{};
+            t.ItemNo = static_cast<uint16_t>(i);
+            t.Text = "todo " + std::to_string(i);
+            t.DueDate = MakeDate(2025, 2, 1 + i % 28);
+            t.Done = static_cast<uint8_t>(i % 3);
+            data.ToDos.InsertCopy(i, t);
+        }
+        data.ToDoCount = static_cast<uint16_t>(todos);
+        for (int i = 1; i <= events; ++i) {
+            TEventRec e{};
+            e.DateTime = MakeDate(2025, 1, 1) + i * 0.25;
+            e.EventType = static_cast<uint8_t>(i % 24);
+            e.Descript = "event " + std::to_string(i);
+            e.AlarmFrom = e.DateTime - 1;
+            e.IconNo = 27;
+            data.Events.InsertCopy(i, e);
+        }
+        data.EventCount = static_cast<uint16_t>(events);
+        auto* puzzle = dynamic_cast<TPlainPuzzleBlock*>(data.UserPuzzle.get());
+        ASSERT_NE(puzzle, nullptr);
+        puzzle->PuzzleOpen = 1;
+        puzzle->State = pzCut;
+        puzzle->SavedWinOpen[3] = 1;
+        puzzle->Rest = {3, 0, 3, 0, 0xDE, 0xAD, 0xBE, 0xEF};
+    }
+
+    std::vector<uint8_t> SavedFile(int addresses, int todos, int events) {
+        TUserData data;
+        Register(data, Dir.File("smith.zel"));
+        Populate(data, addresses, todos, events);
+        SaveUserData(data);
+        return ReadBytes(Dir.File("smith.zel"));
+    }
+
+    TempDir Dir;
+    std::string SavedDir, SavedExe;
+};
+
+TEST_F(UserFile, ANewUserGetsTheRegistrationFileByteForByte) {
+    TUserData data;
+    tk::ScriptedMessages script;
+    tk::RecordingCursor cursor;
+    script.Answer(tk::mrYes);
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    ASSERT_EQ(script.Calls.size(), 1u);
+    EXPECT_EQ(script.Calls[0].Text, "Smith is not registered.\rRegister Smith as a new user ?");
+    EXPECT_EQ(script.Calls[0].Type, tk::mtConfirmation);
+    EXPECT_EQ(script.Calls[0].Buttons, tk::mbYesNo);
+    EXPECT_EQ(cursor.Current, tk::crHourGlass);
+    EXPECT_TRUE(data.DataValid);
+    EXPECT_TRUE(data.ViewsLive);
+
+    std::vector<uint8_t> expected(285 + 8, 0);
+    const uint8_t head[] = {5, 'Z', 'E', 'L', 'T', 'A', 0x47, 0x01};
+    std::copy(std::begin(head), std::end(head), expected.begin());
+    size_t p = PrefsAt;
+    for (int i = 64; i <= 68; ++i) expected[p + i] = 1; // colours, moons, sound, week start Sunday
+    expected[p + 69] = 2;                               // week of 12 January 2025
+    double today = 739263;                              // 12 January 2025
+    ASSERT_EQ(MakeDate(2025, 1, 12), today);
+    for (size_t at : {70, 78, 86}) PutDouble(expected, p + at, today);
+    for (int i = 0; i < 4; ++i) expected[p + 158 + i] = 27;
+    const int16_t pos[6][2] = {{32, 64}, {64, 96}, {96, 128}, {96, 128}, {96, 128}, {96, 128}};
+    for (int k = 0; k < 6; ++k) {
+        PutWord(expected, p + 200 + 4 * k, static_cast<uint16_t>(pos[k][0]));
+        PutWord(expected, p + 202 + 4 * k, static_cast<uint16_t>(pos[k][1]));
+        expected[p + 224 + k] = static_cast<uint8_t>(k);
+    }
+    expected[FindAt] = 7; // then 36 zero bytes
+    EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), expected);
+}
+
+TEST_F(UserFile, DecliningRegistrationCreatesNothing) {
+    TUserData data;
+    tk::ScriptedMessages script;
+    script.Answer(tk::mrNo);
+    EXPECT_FALSE(LoadUserData(data, Dir.File("jones.ZEL")));
+    EXPECT_EQ(script.Calls.at(0).Text, "Jones is not registered.\rRegister Jones as a new user ?");
+    EXPECT_FALSE(data.DataValid);
+    EXPECT_TRUE(Dir.Names().empty());
+}
+
+TEST_F(UserFile, TheQuestionUsesAtMostEightLetters) {
+    TUserData data;
+    tk::ScriptedMessages script;
+    script.Answer(tk::mrNo);
+    LoadUserData(data, Dir.File("abcdefghij.zel"));
+    EXPECT_EQ(script.Calls.at(0).Text, "Abcdefgh is not registered.\rRegister Abcdefgh as a new user ?");
+}
+
+TEST_F(UserFile, LoadAndSaveGiveTheSameFileButForTheViewDates) {
+    std::vector<uint8_t> first = SavedFile(3, 4, 5);
+    tk::ShiftClock(3 * 86400000LL); // three days later
+    TUserData data;
+    tk::ScriptedMessages script; // no box expected
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    EXPECT_TRUE(script.Calls.empty());
+    EXPECT_EQ(data.AddrCount, 3);
+    EXPECT_EQ(data.Addresses[2]->FirstName.str(), "First2");
+    EXPECT_EQ(data.ToDos[4]->Text.str(), "todo 4");
+    EXPECT_EQ(data.Events[5]->Descript.str(), "event 5");
+    EXPECT_EQ(data.Prefs.DailyDate, MakeDate(2025, 1, 15));
+    SaveUserData(data);
+    std::vector<uint8_t> second = ReadBytes(Dir.File("smith.zel"));
+    ASSERT_EQ(second.size(), first.size());
+    std::vector<uint8_t> expected = first;
+    for (size_t at : {70, 78, 86}) PutDouble(expected, PrefsAt + at, MakeDate(2025, 1, 15));
+    EXPECT_EQ(second, expected);
+    // The reserved bytes came back exactly.
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(second[PrefsAt + 162 + i], 0xA0 + i);
+}
+
+TEST_F(UserFile, TheFileSizeFollowsTheCounts) {
+    std::vector<uint8_t> bytes = SavedFile(2, 3, 4);
+    EXPECT_EQ(bytes.size(), 285u + 649 * 2 + 76 * 3 + 338 * 4 + 8 + 8);
+}
+
+TEST_F(UserFile, MagicAndVersionAreChecked) {
+    std::vector<uint8_t> good = SavedFile(1, 1, 1);
+    struct Case {
+        const char* name;
+        size_t at;
+        uint8_t value;
+        const char* message;
+    } cases[] = {
+        {"first byte not 5", 0, 4, "This is not corect ZELTA file format"},
+        {"small letters", 2, 'e', "This is not corect ZELTA file format"},
+        {"version 326", 6, 0x46, "This is an obsolete file format that is now not supported by ZELTA!"},
+        {"version 328", 6, 0x48, "Your version of ZELTA is too old!\rUse a newer version to correctly open this file!"},
+        {"version 583", 7, 0x02, "Your version of ZELTA is too old!\rUse a newer version to correctly open this file!"},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        bad[c.at] = c.value;
+        WriteBytes(Dir.File("smith.zel"), bad);
+        TUserData data;
+        tk::ScriptedMessages script;
+        script.Answer(tk::mrOk);
+        EXPECT_FALSE(LoadUserData(data, Dir.File("smith.zel"))) << c.name;
+        ASSERT_EQ(script.Calls.size(), 1u) << c.name;
+        EXPECT_EQ(script.Calls[0].Text, c.message) << c.name;
+        EXPECT_EQ(script.Calls[0].Type, tk::mtError);
+        EXPECT_EQ(script.Calls[0].Buttons, tk::mbOK);
+        EXPECT_FALSE(data.DataValid);
+        EXPECT_EQ(data.AddrCount + data.ToDoCount + data.EventCount, 0) << c.name;
+        EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), bad) << c.name;
+    }
+}
+
+TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
+    std::vector<uint8_t> good = SavedFile(2, 2, 2);
+    const size_t todoCountAt = AddrRecsAt + 2 * 649, eventCountAt = todoCountAt + 2 + 2 * 76;
+    const size_t puzzleAt = eventCountAt + 2 + 2 * 338;
+    ASSERT_EQ(good.size(), puzzleAt + 16);
+    struct Case {
+        const char* name;
+        size_t length;                       // cut the file here (npos: keep)
+        size_t countAt = 0;                  // or set a count word
+        uint16_t count = 0;
+    } cases[] = {
+        {"empty file", 0},
+        {"inside the magic", 3},
+        {"inside the version", 7},
+        {"inside the preferences", PrefsAt + 100},
+        {"inside the search block", FindAt + 20},
+        {"before the address count", CountsAt + 2},
+        {"before AddrCurrent", CountsAt + 4},
+        {"inside an address", AddrRecsAt + 649 + 300},
+        {"before the to-do count", todoCountAt},
+        {"inside a to-do record", todoCountAt + 2 + 76 + 10},
+        {"inside the event count", eventCountAt + 1},
+        {"inside an event", eventCountAt + 2 + 337},
+        {"no puzzle block", puzzleAt},
+        {"puzzle block ends early", puzzleAt + 5},
+        {"address count too large", std::string::npos, CountsAt + 2, 4},
+        {"address count 65535", std::string::npos, CountsAt + 2, 65535},
+        {"to-do count too large", std::string::npos, todoCountAt, 40},
+        {"to-do count 65535", std::string::npos, todoCountAt, 65535},
+        {"event count too large", std::string::npos, eventCountAt, 3},
+        {"event count 65535", std::string::npos, eventCountAt, 65535},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        if (c.length != std::string::npos) bad.resize(c.length);
+        else PutWord(bad, c.countAt, c.count);
+        std::string path = Dir.File("smith.zel");
+        WriteBytes(path, bad);
+        TUserData data;
+        tk::ScriptedMessages script;
+        try {
+            LoadUserData(data, path);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const tk::EInOutError& e) {
+            EXPECT_EQ(e.File, path) << c.name;
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << c.name;
+        }
+        EXPECT_TRUE(script.Calls.empty()) << c.name;
+        EXPECT_FALSE(data.DataValid) << c.name;
+        EXPECT_EQ(data.Addresses.Size() + data.ToDos.Size() + data.Events.Size(), 0u) << c.name;
+        EXPECT_EQ(ReadBytes(path), bad) << c.name << ": the file was touched";
+    }
+}
+
+TEST_F(UserFile, AnUnreadableFileIsAnInputError) {
+    SavedFile(0, 0, 0);
+    tk::InjectFault(tk::FsOp::Open, 1, EACCES);
+    TUserData data;
+    try {
+        LoadUserData(data, Dir.File("smith.zel"));
+        FAIL();
+    } catch (const tk::EInOutError& e) {
+        EXPECT_EQ(e.File, Dir.File("smith.zel"));
+        EXPECT_EQ(e.Reason, std::strerror(EACCES));
+    }
+}
+
+TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
+    std::vector<uint8_t> old = SavedFile(2, 2, 2);
+    struct Case {
+        tk::FsOp op;
+        int err;
+    } cases[] = {{tk::FsOp::Open, EACCES}, {tk::FsOp::Write, ENOSPC}, {tk::FsOp::Fsync, EIO},
+                 {tk::FsOp::Close, EDQUOT}, {tk::FsOp::Rename, EBUSY}};
+    TUserData data;
+    {
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    }
+    data.Addresses[1]->FirstName = "Changed";
+    for (auto& c : cases) {
+        tk::InjectFault(c.op, 1, c.err);
+        try {
+            SaveUserData(data);
+            ADD_FAILURE() << "no error for op " << int(c.op);
+        } catch (const tk::EInOutError& e) {
+            EXPECT_EQ(e.File, Dir.File("smith.zel"));
+            EXPECT_EQ(e.Reason, std::strerror(c.err));
+        }
+        tk::ClearFaults();
+        EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), old) << "op " << int(c.op);
+        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << "op " << int(c.op);
+    }
+    SaveUserData(data);
+    EXPECT_NE(ReadBytes(Dir.File("smith.zel")), old);
+}
+
+TEST_F(UserFile, TablesGrowPast1024Records) {
+    std::vector<uint8_t> bytes = SavedFile(1100, 1500, 2000);
+    EXPECT_EQ(bytes.size(), 285u + 649 * 1100 + 76 * 1500 + 338 * 2000 + 16);
+    TUserData data;
+    tk::ScriptedMessages script;
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    EXPECT_EQ(data.AddrCount, 1100);
+    EXPECT_EQ(data.Addresses.Size(), 1100u);
+    EXPECT_EQ(data.ToDoCount, 1500);
+    EXPECT_EQ(data.ToDos[1500]->ItemNo, 1500);
+    EXPECT_EQ(data.EventCount, 2000);
+    EXPECT_EQ(data.Events[2000]->Descript.str(), "event 2000");
+    EXPECT_EQ(data.Events[1025]->DateTime, MakeDate(2025, 1, 1) + 1025 * 0.25);
+}
+
+TEST_F(UserFile, ThePuzzleBlockGoesThroughTheInstalledPuzzle) {
+    SavedFile(0, 0, 0); // a cut puzzle
+    int created = 0, invalidated = 0;
+    SetPuzzleFactory([&] {
+        ++created;
+        return std::make_unique<TPlainPuzzleBlock>();
+    });
+    SetInvalidateMainWindow([&] { ++invalidated; });
+    TUserData data;
+    tk::ScriptedMessages script;
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(invalidated, 1);
+    EXPECT_EQ(data.UserPuzzle->StateOf(), pzCut);
+    EXPECT_TRUE(data.UserPuzzle->IsOpen());
+    auto* block = dynamic_cast<TPlainPuzzleBlock*>(data.UserPuzzle.get());
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->SavedWinOpen[3], 1);
+    EXPECT_EQ(block->Rest, (std::vector<uint8_t>{3, 0, 3, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
+
+    // With no puzzle the main window is left alone.
+    FreeUserData(data);
+    TUserData fresh;
+    Register(fresh, Dir.File("jones.zel"));
+    EXPECT_EQ(invalidated, 1);
+    EXPECT_EQ(ReadBytes(Dir.File("jones.zel")).size(), 293u);
+}
+
+TEST_F(UserFile, FreeUserDataEmptiesEverything) {
+    TUserData data;
+    Register(data, Dir.File("smith.zel"));
+    Populate(data, 2, 2, 2);
+    FreeUserData(data);
+    EXPECT_FALSE(data.DataValid);
+    EXPECT_EQ(data.AddrCount + data.ToDoCount + data.EventCount, 0);
+    EXPECT_EQ(data.Addresses.Size() + data.ToDos.Size() + data.Events.Size(), 0u);
+    EXPECT_EQ(data.UserPuzzle, nullptr);
+}
+
+TEST_F(UserFile, ALoadReplacesWhateverWasLoadedBefore) {
+    SavedFile(2, 2, 2);
+    TUserData data;
+    tk::ScriptedMessages script;
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    EXPECT_EQ(data.Events.Size(), 2u);
+    EXPECT_EQ(data.EventCount, 2);
+}
+
+TEST_F(UserFile, APathTooLongForTheRecordIsRefused) {
+    TUserData data;
+    std::string path = Dir.File(std::string(260, 'a') + ".zel");
+    EXPECT_THROW(LoadUserData(data, path), tk::EInOutError);
+}
+
+TEST(UserNameOfFile, Cases) {
+    struct Case {
+        const char* path;
+        const char* name;
+    } cases[] = {{"C:\\ZELTA\\SMITH.ZEL", "Smith"}, {"/opt/zelta/smith.zel", "Smith"},
+                 {"/opt/zelta/McDonald.ZEL", "Mcdonald"}, {"/opt/z.d/jones", "Jones"},
+                 {"D:brown.zel", "Brown"},                {"a.b.zel", "A.b"},
+                 {"/x/_under.zel", "_under"},             {"/x/9lives.zel", "9lives"},
+                 {"/x/\xC9MILE.ZEL", "\xC9mile"},         {"", ""}};
+    for (auto& c : cases) EXPECT_EQ(UserNameOfFile(c.path), c.name) << c.path;
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "main/MainRules.h"
+
+#include "calendar/Dates.h"
+#include "toolkit/core/Ansi.h"
+#include "toolkit/core/Dialogs.h"
+
+TClientSize AspectClientSize(int width, int height, int lastWidth) {
+    if (width == lastWidth) return {static_cast<int>(RoundEven(height * 768.0 / 512.0)), height};
+    return {width, static_cast<int>(RoundEven(width * 512.0 / 768.0))};
+}
+
+TMenuState ComputeMenuState(const TMenuInputs& in) {
+    TMenuState s;
+    bool user = in.UserLoaded;
+    s.FindEnabled = user && in.HaveFind;
+    s.FindNextEnabled = s.FindEnabled && !in.FindText.empty();
+    s.ScheduleEnabled = user && in.HaveSchedule;
+    s.PreferencesEnabled = user && in.HavePreferences;
+    s.PrintEnabled = user && in.HavePrint;
+    s.NextImageEnabled = in.CatalogIndex < in.CatalogCount - 1;
+    s.PreviousImageEnabled = in.CatalogIndex > 0;
+    s.RemoveWallpaperEnabled = tk::AsciiUpper(in.WallPaper).find("ZELWALLP.BMP") != std::string::npos;
+    for (size_t k = 0; k < 6; ++k) {
+        s.ViewEnabled[k] = user && in.ToolWinAvailable[k];
+        s.ViewChecked[k] = in.ToolWinOpen[k];
+    }
+    s.PuzzleEnabled = s.ViewEnabled[2];
+    return s;
+}
+
+int WeeklyImageCheck(TUserData& data, TDateStamp now, int catalogIndex, const std::function<void(int)>& changeImage) {
+    int w = WeekOfYear(now, data.Prefs.WeekStart);
+    if (w == data.Prefs.ImageWeek) return 0;
+    // Remembered before asking, so the question comes once per change of week.
+    data.Prefs.ImageWeek = static_cast<uint8_t>(w);
+    if (w == catalogIndex + 1) return 0;
+    if (tk::MessageDlg(NewWeekQuestion, tk::mtConfirmation, tk::mbYesNo) == tk::mrYes && changeImage) changeImage(w);
+    return w;
+}

@@ -132,10 +132,10 @@ TEST(WeeklyCheck, WeekPhotographAlreadyShownOrWeekStartSunday) {
     EXPECT_EQ(msgs.Calls.size(), 1u);
 }
 
-TEST(ImageSheet, HitTestAndGeometry) {
+TEST(SheetGrid, HitTestAndGeometry) {
     struct Case { int x, y, cell; } cases[] = {
         {2, 2, 1},   {77, 53, 1}, {78, 10, 0}, {79, 10, 0}, {80, 10, 2},   {0, 0, 0},  {10, 54, 0},
-        {10, 55, 0}, {10, 56, 9}, {546, 2, 7}, {547, 2, 0}, {548, 2, 8}, {623, 53, 8}, {624, 2, 0},
+        {10, 55, 0}, {10, 56, 9}, {545, 2, 7}, {546, 2, 0}, {547, 2, 0}, {548, 2, 8}, {623, 53, 8}, {624, 2, 0},
         {314, 326, 53}, {389, 377, 53}, {392, 330, 0}, {620, 370, 0}, {2, 326, 49},
     };
     for (auto& c : cases) EXPECT_EQ(SheetCellAt(c.x, c.y), c.cell) << c.x << "," << c.y;

@@ -1,0 +1,14 @@
+#pragma once
+// The thumbnail sheet "images.BMP": every photograph of the program directory
+// shrunk into its cell of an 8 x 7 grid on silver, each cell framed.
+#include <string>
+
+namespace tk {
+class Bitmap;
+}
+
+// Draws the sheet from the photographs in dir onto a copy of photograph 1 (so it
+// has that size); raises tk::EInOutError when "img01.BMP" cannot be loaded.
+void DrawImageSheet(const std::string& dir, tk::Bitmap& sheet);
+// Writes the sheet as "images.BMP" into dir.
+void WriteImageSheet(const std::string& dir);

@@ -1,0 +1,53 @@
+#pragma once
+// The window side of the tool-window registry: each kind's window unit registers
+// how to make its window; ShowToolWin opens it at its remembered place, pulled
+// onto the screen, and closes it again. While a tool window lives, its moves
+// update WinPos and its activations its rank. Also the drag-to-move routines of
+// the borderless windows and the arrow sound.
+#include <functional>
+#include <string>
+
+#include <QPoint>
+#include <QSize>
+#include <Qt>
+
+#include "data/UserData.h"
+#include "views/ToolWins.h"
+
+class QWidget;
+
+// Makes a new, hidden window of a kind (owned by the application; ShowToolWin
+// frees it when closed).
+using TToolWinMaker = std::function<QWidget*()>;
+// An empty maker unregisters the kind: its commands are then disabled.
+void RegisterToolWinClass(TToolWinKind kind, TToolWinMaker maker);
+bool ToolWinClassRegistered(TToolWinKind kind);
+
+// Opens (creates) or closes (releases) the window of a kind; nothing when it
+// already exists or not as asked. An opened window is placed at WinPos[kind],
+// pulled onto the screen and shown when `visible`.
+void ShowToolWin(TToolWinKind kind, bool open, bool visible, TUserData& data = UserData);
+QWidget* ToolWinWidget(TToolWinKind kind);
+// Closes every open tool window.
+void CloseAllToolWins(TUserData& data = UserData);
+// Raises and activates an open window.
+void BringToolWinToFront(TToolWinKind kind);
+
+// Moves a top-level window so that it lies on the screen, without repainting.
+void KeepOnScreen(QWidget* window);
+// The screen size used for placement (the primary screen unless a test set one).
+QSize PlacementScreenSize();
+void SetPlacementScreenSize(QSize size); // an empty size returns to the real screen
+
+// Drag-to-move by a label: wired to its mouse down / move / up. Only the left
+// button drags; an outline follows the mouse over every window and the window
+// moves when the button is released. x, y are in the sender's coordinates.
+void DragMoveBegin(QWidget* form, QWidget* sender, Qt::MouseButton button, int x, int y);
+void DragMoveTrack(QWidget* form, QWidget* sender, int x, int y);
+void DragMoveEnd(QWidget* form, QWidget* sender, int x, int y);
+bool DragMoveActive();
+
+// The click of the previous/next arrows: "zelta.wav" when the preference is on.
+void PlayArrowSound(const TUserData& data = UserData);
+// Tests watch what is played; the default is the toolkit's asynchronous player.
+void SetArrowSoundPlayer(std::function<void(const std::string& path)> player);

@@ -1,0 +1,154 @@
+// Opening and closing tool windows by kind: position from WinPos pulled onto the
+// screen, moves written back, ranks kept, reopening in saved order, dragging.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "data/UserFile.h"
+#include "main/ToolWindows.h"
+
+namespace {
+
+class ToolWins : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetToolWinRegistry();
+        SetNewUserDefaults(data);
+        SetPlacementScreenSize({640, 480});
+        for (int k = 0; k < ToolWinKindCount; ++k)
+            Register(static_cast<TToolWinKind>(k), 200, 100);
+    }
+    void TearDown() override {
+        CloseAllToolWins(data);
+        QApplication::processEvents();
+        for (int k = 0; k < ToolWinKindCount; ++k) RegisterToolWinClass(static_cast<TToolWinKind>(k), {});
+        SetPlacementScreenSize({});
+    }
+    void Register(TToolWinKind kind, int w, int h) {
+        RegisterToolWinClass(kind, [this, kind, w, h] {
+            auto* win = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            win->resize(w, h);
+            Made.push_back(kind);
+            return win;
+        });
+    }
+    TUserData data;
+    std::vector<TToolWinKind> Made;
+};
+
+} // namespace
+
+TEST_F(ToolWins, OpensAtSavedPlaceAndClosesOnce) {
+    data.Prefs.WinPos[twToDo] = {50, 60};
+    ShowToolWin(twToDo, true, true, data);
+    QWidget* w = ToolWinWidget(twToDo);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(data.Prefs.WinOpen[twToDo]);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->pos(), QPoint(50, 60));
+
+    ShowToolWin(twToDo, true, true, data);
+    EXPECT_EQ(Made.size(), 1u) << "an open window is neither made again nor moved";
+
+    w->move(120, 130);
+    QApplication::processEvents();
+    EXPECT_EQ(data.Prefs.WinPos[twToDo].Left, 120) << "moves are remembered";
+    EXPECT_EQ(data.Prefs.WinPos[twToDo].Top, 130);
+
+    ShowToolWin(twToDo, false, false, data);
+    EXPECT_EQ(ToolWinWidget(twToDo), nullptr);
+    EXPECT_FALSE(data.Prefs.WinOpen[twToDo]);
+    ShowToolWin(twToDo, true, false, data);
+    ASSERT_NE(ToolWinWidget(twToDo), nullptr);
+    EXPECT_EQ(ToolWinWidget(twToDo)->pos(), QPoint(120, 130)) << "reopened where it was left";
+    EXPECT_FALSE(ToolWinWidget(twToDo)->isVisible());
+    EXPECT_EQ(Made.size(), 2u) << "closing destroys, opening creates";
+}
+
+TEST_F(ToolWins, PulledOntoTheScreen) {
+    struct Case { int16_t x, y; QPoint want; } cases[] = {
+        {-20, 10, {0, 10}}, {600, 400, {440, 380}}, {-5, -5, {0, 0}}, {100, 100, {100, 100}},
+    };
+    for (auto& c : cases) {
+        data.Prefs.WinPos[twDaily] = {c.x, c.y};
+        ShowToolWin(twDaily, true, true, data);
+        EXPECT_EQ(ToolWinWidget(twDaily)->pos(), c.want) << c.x << "," << c.y;
+        ShowToolWin(twDaily, false, false, data);
+    }
+    Register(twWeekly, 700, 500);
+    data.Prefs.WinPos[twWeekly] = {30, 30};
+    ShowToolWin(twWeekly, true, true, data);
+    EXPECT_EQ(ToolWinWidget(twWeekly)->pos(), QPoint(-60, -20)) << "larger than the screen: right/bottom on the border";
+}
+
+TEST_F(ToolWins, UnregisteredKindStaysClosed) {
+    RegisterToolWinClass(twMonthly, {});
+    ShowToolWin(twMonthly, true, true, data);
+    EXPECT_FALSE(ToolWinExists(twMonthly));
+    EXPECT_FALSE(data.Prefs.WinOpen[twMonthly]);
+    EXPECT_FALSE(ToolWinClassRegistered(twMonthly));
+    EXPECT_TRUE(ToolWinClassRegistered(twDaily));
+}
+
+TEST_F(ToolWins, ActivationRanksAndRestoreOrder) {
+    // To Do opened first, the daily view last and active: restored in that order.
+    ShowToolWin(twToDo, true, true, data);
+    MarkToolWinActive(twToDo, data);
+    ShowToolWin(twDaily, true, true, data);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(ToolWinWidget(twDaily), &activate);
+    EXPECT_EQ(data.Prefs.WinRank[twDaily], 0) << "activation through the window's own event";
+    EXPECT_EQ(data.Prefs.WinRank[twToDo], 1);
+
+    TBool open[6];
+    std::copy(std::begin(data.Prefs.WinOpen), std::end(data.Prefs.WinOpen), open);
+    CloseAllToolWins(data);
+    Made.clear();
+    std::vector<uint8_t> ranksBefore(std::begin(data.Prefs.WinRank), std::end(data.Prefs.WinRank));
+    RestoreToolWindows(data, open, [this](TToolWinKind k) {
+        ShowToolWin(k, true, true, data);
+        // Windows that activate while being restored keep the saved ranks.
+        QEvent a(QEvent::WindowActivate);
+        QApplication::sendEvent(ToolWinWidget(k), &a);
+    });
+    EXPECT_EQ(Made, (std::vector<TToolWinKind>{twToDo, twDaily}));
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(data.Prefs.WinRank), std::end(data.Prefs.WinRank)), ranksBefore);
+}
+
+TEST_F(ToolWins, DragMovesWithTheLeftButtonOnly) {
+    data.Prefs.WinPos[twAddress] = {100, 100};
+    ShowToolWin(twAddress, true, true, data);
+    QWidget* w = ToolWinWidget(twAddress);
+    DragMoveBegin(w, w, Qt::RightButton, 10, 10);
+    EXPECT_FALSE(DragMoveActive());
+    DragMoveTrack(w, w, 60, 40);
+    DragMoveEnd(w, w, 60, 40);
+    EXPECT_EQ(w->pos(), QPoint(100, 100)) << "the right button does not move";
+
+    DragMoveBegin(w, w, Qt::LeftButton, 10, 10);
+    EXPECT_TRUE(DragMoveActive());
+    DragMoveTrack(w, w, 30, 20);
+    EXPECT_EQ(w->pos(), QPoint(100, 100)) << "only the outline moves while dragging";
+    // Coordinates are the sender's: the window has not moved yet, so 60,40 is 50,30 from the start.
+    DragMoveEnd(w, w, 60, 40);
+    EXPECT_FALSE(DragMoveActive());
+    EXPECT_EQ(w->pos(), QPoint(150, 130));
+    QApplication::processEvents();
+    EXPECT_EQ(data.Prefs.WinPos[twAddress].Left, 150);
+    EXPECT_EQ(data.Prefs.WinPos[twAddress].Top, 130);
+}
+
+TEST_F(ToolWins, ArrowSound) {
+    std::vector<std::string> played;
+    SetArrowSoundPlayer([&](const std::string& p) { played.push_back(p); });
+    data.Prefs.ArrowSound = 0;
+    PlayArrowSound(data);
+    EXPECT_TRUE(played.empty());
+    data.Prefs.ArrowSound = 1;
+    PlayArrowSound(data);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NE(played[0].find("zelta.wav"), std::string::npos);
+    SetArrowSoundPlayer({});
+}

@@ -3,6 +3,7 @@
 #include "toolkit/core/Ansi.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace tk {
 
@@ -290,16 +292,25 @@ struct CanvasImpl {
         QPainter::CompositionMode m = ModeForRop(c.CopyMode, &exact);
         const uint32_t pat = ToQRgb(c.Brush.Color);
         if (!exact) {
-            // Fold the pattern into the source, then combine with the destination
-            // by the nearest Qt raster op.
+            // Fold the pattern into the source; what is left of the destination
+            // is done by the nearest Qt raster op.
             const uint32_t rop = c.CopyMode;
-            const bool usesDest = ((rop >> 16) & 0x55) != (((rop >> 16) & 0xAA) >> 1);
+            const unsigned op = (rop >> 16) & 0xFF;
+            const bool usesDest = ((op >> 1) & 0x55) != (op & 0x55);
+            std::function<uint32_t(uint32_t)> fold = [&](uint32_t s) { return ApplyRop3(rop, pat, s, 0); };
+            if (rop == cmPatInvert) {
+                fold = [&](uint32_t) { return pat; };
+                m = QPainter::RasterOp_SourceXorDestination;
+            } else if (rop == cmPatPaint) {
+                fold = [&](uint32_t s) { return pat | ~s; };
+                m = QPainter::RasterOp_SourceOrDestination;
+            } else if (usesDest) {
+                m = QPainter::CompositionMode_SourceOver; // no exact equivalent on this device
+            }
             for (int y = 0; y < piece.height(); ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(piece.scanLine(y));
-                for (int x = 0; x < piece.width(); ++x)
-                    row[x] = Opaque(usesDest ? ApplyRop3(rop, pat, row[x], 0xFFFFFFFFu) : ApplyRop3(rop, pat, row[x], 0));
+                for (int x = 0; x < piece.width(); ++x) row[x] = Opaque(fold(row[x]));
             }
-            m = usesDest ? QPainter::RasterOp_SourceAndDestination : QPainter::CompositionMode_SourceOver;
         }
         p.setCompositionMode(m);
         p.setRenderHint(QPainter::SmoothPixmapTransform, c.StretchMode == smSmooth);
@@ -575,9 +586,13 @@ void Canvas::SetPixel(int x, int y, TColor color) {
 Point Canvas::TextExtent(const std::string& text) const {
     const double scale = std::abs(Sy);
     const QFont f = MakeQFont(Font, std::abs(Font.Height) * scale);
-    QFontMetricsF fm = (Pn && Pn->device()) ? QFontMetricsF(f, Pn->device()) : QFontMetricsF(f);
-    const double w = fm.horizontalAdvance(ToQText(text)), h = fm.height();
-    return {int(std::lround(w / std::abs(Sx))), int(std::lround(h / scale))};
+    const QString s = ToQText(text);
+    if (scale == 1.0 && std::abs(Sx) == 1.0 && !(Pn && Pn->device() && Pn->device()->logicalDpiY() != 96)) {
+        const QFontMetrics fm(f); // whole pixels, as controls measure
+        return {fm.horizontalAdvance(s), fm.height()};
+    }
+    const QFontMetricsF fm = (Pn && Pn->device()) ? QFontMetricsF(f, Pn->device()) : QFontMetricsF(f);
+    return {int(std::lround(fm.horizontalAdvance(s) / std::abs(Sx))), int(std::lround(fm.height() / scale))};
 }
 int Canvas::TextWidth(const std::string& text) const { return TextExtent(text).X; }
 int Canvas::TextHeight(const std::string& text) const { return TextExtent(text).Y; }

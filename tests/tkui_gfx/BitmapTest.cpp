@@ -1,0 +1,174 @@
+#include "toolkit/core/Errors.h"
+#include "toolkit/ui/Bitmap.h"
+#include "toolkit/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using namespace tk;
+
+namespace {
+
+std::string TempFile(const QTemporaryDir& dir, const char* name) { return dir.filePath(name).toStdString(); }
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+struct DepthCase {
+    const char* Name;
+    TPixelFormat Format;
+    std::vector<uint32_t> Palette; // empty: direct colours
+};
+
+class BmpRoundTrip : public testing::TestWithParam<DepthCase> {};
+
+} // namespace
+
+TEST_P(BmpRoundTrip, KeepsPixelsFormatAndPalette) {
+    const DepthCase& c = GetParam();
+    QTemporaryDir dir;
+    // 7 x 3 so that every row needs padding to four bytes.
+    Bitmap b(7, 3, c.Format);
+    if (!c.Palette.empty()) b.SetPalette(c.Palette);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const int k = x + 7 * y;
+            const TColor col = c.Palette.empty() ? TColor(0x010203 * (k + 1) + (k << 20)) & 0xFFFFFF
+                                                 : TColor(c.Palette[size_t(k) % c.Palette.size()]);
+            b.SetPixel(x, y, col);
+        }
+    const std::string path = TempFile(dir, "round.bmp");
+    b.SaveToFile(path);
+
+    Bitmap l;
+    l.LoadFromFile(path);
+    ASSERT_EQ(l.Width(), 7);
+    ASSERT_EQ(l.Height(), 3);
+    EXPECT_EQ(l.PixelFormat(), c.Format);
+    EXPECT_EQ(l.Palette(), c.Palette);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(l.Pixel(x, y), b.Pixel(x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, BmpRoundTrip,
+    testing::Values(DepthCase{"one", pf1bit, {0x000000, 0x3366FF}},
+                    DepthCase{"four", pf4bit, {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                               0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
+                                               0xFFFF00, 0xFFFFFF}},
+                    DepthCase{"eight", pf8bit, CommonPalette()},
+                    DepthCase{"twentyfour", pf24bit, {}}),
+    [](const testing::TestParamInfo<DepthCase>& i) { return std::string(i.param.Name); });
+
+// A file written by hand (not by us): 4-bit, 3 x 2, bottom-up rows, 3 palette entries.
+TEST(Bmp, ReadsAHandWrittenFourBitFile) {
+    std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 12, 0, 0, 0,
+                              40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0};
+    // palette: B, G, R, 0
+    for (uint8_t v : {0x00, 0x00, 0xFF, 0x00, /*red*/ 0x00, 0xFF, 0x00, 0x00, /*green*/ 0xFF, 0x00, 0x00, 0x00 /*blue*/})
+        b.push_back(v);
+    // bottom row first: indexes 2 1 0, then the top row 0 1 2; each row padded to 4 bytes.
+    for (uint8_t v : {0x21, 0x00, 0x00, 0x00, 0x01, 0x20, 0x00, 0x00}) b.push_back(v);
+    QTemporaryDir dir;
+    const std::string path = TempFile(dir, "hand.bmp");
+    WriteBytes(path, b);
+    Bitmap l;
+    l.LoadFromFile(path);
+    ASSERT_EQ(l.Width(), 3);
+    ASSERT_EQ(l.Height(), 2);
+    EXPECT_EQ(l.PixelFormat(), pf4bit);
+    EXPECT_EQ(l.Palette(), (std::vector<uint32_t>{0x0000FF, 0x00FF00, 0xFF0000}));
+    EXPECT_EQ(l.Pixel(0, 0), 0x0000FF);
+    EXPECT_EQ(l.Pixel(1, 0), 0x00FF00);
+    EXPECT_EQ(l.Pixel(2, 0), 0xFF0000);
+    EXPECT_EQ(l.Pixel(0, 1), 0xFF0000);
+    EXPECT_EQ(l.Pixel(2, 1), 0x0000FF);
+}
+
+TEST(Bmp, EightBitSaveMapsForeignColoursToTheNearestEntry) {
+    QTemporaryDir dir;
+    Bitmap b(2, 1, pf8bit); // common palette
+    b.SetPixel(0, 0, 0x3234FE); // near red FF, green 33, blue 33
+    b.SetPixel(1, 0, 0x000000);
+    const std::string path = TempFile(dir, "near.bmp");
+    b.SaveToFile(path);
+    Bitmap l;
+    l.LoadFromFile(path);
+    EXPECT_EQ(l.Pixel(0, 0), 0x3333FF);
+    EXPECT_EQ(l.Pixel(1, 0), 0x000000);
+}
+
+TEST(Bmp, FailuresNameTheFile) {
+    QTemporaryDir dir;
+    const std::string missing = TempFile(dir, "missing.bmp");
+    const std::string junk = TempFile(dir, "junk.bmp");
+    const std::string cut = TempFile(dir, "cut.bmp");
+    WriteBytes(junk, {'X', 'Y', 1, 2, 3});
+    Bitmap big(40, 40, pf24bit);
+    std::vector<uint8_t> bytes = big.SaveToBytes();
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(cut, bytes);
+    for (const std::string& p : {missing, junk, cut}) {
+        Bitmap l;
+        try {
+            l.LoadFromFile(p);
+            ADD_FAILURE() << "no error for " << p;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.File, p);
+        }
+    }
+    Bitmap b(2, 2);
+    EXPECT_THROW(b.SaveToFile(TempFile(dir, "no/such/folder/x.bmp")), EInOutError);
+}
+
+TEST(CommonPalette, IsTheCubeThenWhite) {
+    const auto& p = CommonPalette();
+    ASSERT_EQ(p.size(), 256u);
+    EXPECT_EQ(p[0], 0x000000u);
+    EXPECT_EQ(p[1], 0x330000u);   // blue level 1
+    EXPECT_EQ(p[5], 0xFF0000u);   // blue level 5
+    EXPECT_EQ(p[6], 0x003300u);   // green level 1
+    EXPECT_EQ(p[36], 0x000033u);  // red level 1
+    EXPECT_EQ(p[43], 0x333333u);  // 36 + 6 + 1
+    EXPECT_EQ(p[215], 0xFFFFFFu);
+    for (size_t i = 216; i < 256; ++i) EXPECT_EQ(p[i], 0xFFFFFFu);
+}
+
+TEST(Resources, LiveBitmapsLowerTheFreePercentage) {
+    const size_t before = LiveBitmapBytes();
+    SetResourceBudget(before + 100 * 100 * 4 * 2);
+    const int start = FreeResourcesPercent();
+    {
+        Bitmap a(100, 100);
+        const int one = FreeResourcesPercent();
+        EXPECT_LT(one, start);
+        Bitmap c(a); // copies count too
+        EXPECT_EQ(FreeResourcesPercent(), 0);
+        c.Clear();
+        EXPECT_EQ(FreeResourcesPercent(), one);
+    }
+    EXPECT_EQ(FreeResourcesPercent(), start);
+    EXPECT_EQ(LiveBitmapBytes(), before);
+    SetResourceBudget(0);
+}
+
+TEST(Bitmap, SetSizeKeepsWhatFitsAndAssignCopies) {
+    Bitmap b(2, 2);
+    b.SetPixel(1, 1, 0x123456);
+    b.SetSize(3, 3);
+    EXPECT_EQ(b.Pixel(1, 1), 0x123456);
+    EXPECT_EQ(b.Pixel(2, 2), 0xFFFFFF);
+    EXPECT_EQ(b.Pixel(3, 0), -1);
+    Bitmap c;
+    EXPECT_TRUE(c.Empty());
+    c.Assign(b);
+    b.SetPixel(1, 1, 0);
+    EXPECT_EQ(c.Pixel(1, 1), 0x123456); // a copy, not shared
+}

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "calendar/Holidays.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/FileIO.h"
@@ -14,7 +15,8 @@
 
 // Registration step: the generated holiday and moon-phase events of a new user.
 static void GenerateNewUserEntries(TUserData& data) {
-    (void)data; // the calendar engine's generator goes here
+    RebuildGenerated(data, gkHolidays);
+    RebuildGenerated(data, gkMoons);
 }
 
 namespace {

@@ -1,0 +1,28 @@
+#pragma once
+// The user's event list: ordered insert, delete, replace, and the one question
+// every view, the reminders and the search ask: does event i occur in a range.
+// Recurring events stay one record each; they are never expanded into copies.
+#include <cstdint>
+#include <string_view>
+
+#include "data/UserData.h"
+
+enum TRecurKind : uint8_t { rkNone, rkDaily, rkWeekly, rkTwoWeekly, rkMonthlyDate, rkMonthlyDay, rkYearly };
+
+// The kind as the reminder window shows it ("Not Recurring" ... "Every Year");
+// empty for an unknown kind.
+std::string_view RecurKindText(uint8_t kind);
+
+// Sets event.AlarmFrom, inserts a copy after every event with the same or an
+// earlier DateTime, refreshes the calendar views and returns the copy's index.
+// A full list refuses it with a message and returns 0 (nothing changed, the
+// caller's record included).
+uint16_t InsertEvent(TUserData& data, TEventRec& event);
+// Frees the event at index (1..EventCount) and refreshes the calendar views.
+void DeleteEvent(TUserData& data, uint16_t index);
+// DeleteEvent then InsertEvent with one refresh; returns the new index.
+uint16_t ReplaceEvent(TUserData& data, uint16_t index, TEventRec& event);
+// True when some occurrence of event index lies in [from, to).
+bool EventOccursIn(const TUserData& data, uint16_t index, TDateStamp from, TDateStamp to);
+// The same question about a record outside the list.
+bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to);

@@ -1,0 +1,110 @@
+#include "todo/ToDoList.h"
+
+#include <cassert>
+
+#include "toolkit/core/Dialogs.h"
+#include "views/ToolWins.h"
+
+namespace {
+
+constexpr unsigned MaxSubitems = 255;
+
+bool NotBefore(const TToDoRec& a, const TToDoRec& b) {
+    return a.ItemNo != b.ItemNo ? a.ItemNo > b.ItemNo : a.SubNo >= b.SubNo;
+}
+
+void Renumber(TUserData& data) {
+    uint16_t item = 0;
+    uint8_t sub = 0;
+    for (uint16_t i = 1; i <= data.ToDoCount; ++i) {
+        TToDoRec& r = *data.ToDos[i];
+        if (r.SubNo == 0) {
+            r.ItemNo = ++item;
+            sub = 0;
+        } else {
+            r.ItemNo = item;
+            r.SubNo = ++sub;
+        }
+    }
+}
+
+void SyncCount(TUserData& data) { data.ToDoCount = static_cast<uint16_t>(data.ToDos.Size()); }
+
+} // namespace
+
+uint16_t InsertToDo(TUserData& data, const TToDoRec& rec) {
+    assert(data.ToDoCount == data.ToDos.Size());
+    if (!RoomForOneMore(data.ToDoCount)) return 0;
+    uint16_t pos = data.ToDoCount + 1;
+    for (uint16_t i = 1; i <= data.ToDoCount; ++i) {
+        if (NotBefore(*data.ToDos[i], rec)) {
+            pos = i;
+            break;
+        }
+    }
+    // Subitem numbers are bytes: a 256th subitem would turn into a main item.
+    if (rec.SubNo != 0 && pos > 1 && CountSubitems(data, MainItemOf(data, pos - 1)) >= MaxSubitems) {
+        tk::MessageDlg("A To Do item can have at most 255 subitems.", tk::mtWarning, tk::mbOK);
+        return 0;
+    }
+    data.ToDos.InsertCopy(pos, rec);
+    SyncCount(data);
+    data.ToDos[1]->SubNo = 0; // the list starts with a main item
+    Renumber(data);
+    if (rec.SubNo == 0) return pos;
+    TViewsBatch batch(data);
+    DeriveDoneStates(data);
+    batch.End(rmToDos);
+    return pos;
+}
+
+void DeleteToDo(TUserData& data, uint16_t index) {
+    assert(index >= 1 && index <= data.ToDoCount);
+    if (data.ToDos[index]->SubNo == 0) {
+        do {
+            data.ToDos.Erase(index);
+            SyncCount(data);
+        } while (index <= data.ToDoCount && data.ToDos[index]->SubNo != 0);
+        for (uint16_t i = index; i <= data.ToDoCount; ++i) --data.ToDos[i]->ItemNo;
+    } else {
+        uint16_t main = MainItemOf(data, index);
+        uint16_t item = data.ToDos[index]->ItemNo;
+        data.ToDos.Erase(index);
+        SyncCount(data);
+        for (uint16_t i = index; i <= data.ToDoCount && data.ToDos[i]->ItemNo == item; ++i) --data.ToDos[i]->SubNo;
+        if (CountSubitems(data, main) > 0) {
+            TViewsBatch batch(data);
+            DeriveDoneStates(data);
+            batch.End(0);
+        }
+    }
+    RefreshViews(rmToDos, data);
+}
+
+uint8_t CountSubitems(const TUserData& data, uint16_t index) {
+    assert(index >= 1 && index <= data.ToDoCount);
+    if (data.ToDos[index]->SubNo != 0) return 0;
+    unsigned n = 0;
+    for (uint32_t i = index + 1u; i <= data.ToDoCount && data.ToDos[i]->SubNo != 0; ++i) ++n;
+    return static_cast<uint8_t>(n < MaxSubitems ? n : MaxSubitems);
+}
+
+uint16_t MainItemOf(const TUserData& data, uint16_t index) {
+    assert(index >= 1 && index <= data.ToDoCount);
+    return static_cast<uint16_t>(index - data.ToDos[index]->SubNo);
+}
+
+void DeriveDoneStates(TUserData& data) {
+    uint32_t a = 1;
+    while (a < data.ToDoCount) {
+        uint8_t b = CountSubitems(data, static_cast<uint16_t>(a));
+        if (b > 0) {
+            unsigned done = 0;
+            for (uint32_t j = a + 1; j <= a + b; ++j)
+                if (data.ToDos[j]->Done == 1) ++done;
+            data.ToDos[a]->Done = done == 0 ? 0 : (done == b ? 1 : 2);
+        }
+        a += b + 1u;
+    }
+    RefreshViews(rmToDos, data);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The registry of the six floating tool windows and the refresh announcements
+// that every data change sends them. No window class is known here: each window
+// enters itself in its slot when created and leaves it when destroyed, and
+// registers what it does on a refresh; the window layer registers per kind the
+// routine that creates or destroys the window (used by ShowToolWin).
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "data/UserData.h"
+
+enum TToolWinKind { twToDo, twAddress, twPuzzle, twDaily, twWeekly, twMonthly };
+constexpr int ToolWinKindCount = 6;
+
+// Refresh masks: bit k is kind k.
+constexpr uint8_t rmToDo = 0x01, rmAddress = 0x02, rmPuzzle = 0x04, rmDaily = 0x08, rmWeekly = 0x10,
+                  rmMonthly = 0x20;
+constexpr uint8_t rmEvents = rmDaily | rmWeekly | rmMonthly;  // 0x38
+constexpr uint8_t rmToDos = rmToDo | rmDaily | rmWeekly;      // 0x19
+
+// What a window does when its data changed.
+using TRefreshReaction = std::function<void()>;
+// Creates (open = true) or destroys (open = false) the window of a kind.
+using TToolWinFactory = std::function<void(bool open, bool visible)>;
+
+// The window slot: a window enters itself (any non-null handle) in its create
+// handler and leaves (nullptr) in its destroy handler. The slot, not a flag, says
+// whether the window exists.
+void SetToolWin(TToolWinKind kind, void* window);
+void* ToolWinOf(TToolWinKind kind);
+bool ToolWinExists(TToolWinKind kind);
+
+// An empty function clears the registration.
+void SetRefreshReaction(TToolWinKind kind, TRefreshReaction reaction);
+void SetToolWinFactory(TToolWinKind kind, TToolWinFactory factory);
+const TToolWinFactory& ToolWinFactory(TToolWinKind kind);
+
+// Step 1 of opening or closing a window: nothing when its existence already
+// equals `open`, otherwise the registered factory. False when nothing was done
+// (already so, or no factory registered).
+bool CallToolWinFactory(TToolWinKind kind, bool open, bool visible);
+
+// Runs the refresh reaction of every existing window whose bit is in mask, in the
+// order to-do, daily, weekly, monthly. Nothing while data.ViewsLive is false.
+void RefreshViews(uint8_t mask, TUserData& data);
+
+// A batch of changes announced once: clears ViewsLive for the batch (the single
+// changes' refreshes then do nothing) and puts it back as found. End() puts it
+// back and, when it was set, sends one refresh with the mask. Leaving the scope
+// without End() (an exception) only puts the flag back.
+class TViewsBatch {
+public:
+    explicit TViewsBatch(TUserData& data) : Data(data), WasLive(data.ViewsLive) { data.ViewsLive = false; }
+    TViewsBatch(const TViewsBatch&) = delete;
+    TViewsBatch& operator=(const TViewsBatch&) = delete;
+    ~TViewsBatch() {
+        if (!Ended) Data.ViewsLive = WasLive;
+    }
+    // mask 0 puts the flag back without a refresh.
+    void End(uint8_t mask);
+    bool WasLiveBefore() const { return WasLive; }
+
+private:
+    TUserData& Data;
+    bool WasLive;
+    bool Ended = false;
+};
+
+// True while windows are reopened in bulk; activations then keep the ranks.
+extern bool RestoringWins;
+
+// Moves the window of kind to rank 0; those that were in front of it move back one.
+void MarkToolWinActive(TToolWinKind kind, TUserData& data);
+
+// The kinds to reopen, in the order to open them: rank 5 down to 0, within a rank
+// kinds 0..5; only those marked in winOpen (data's own WinOpen, or the puzzle's
+// saved copy).
+std::vector<TToolWinKind> RestoreOrder(const TUserData& data, const TBool winOpen[ToolWinKindCount]);
+
+// Reopens the windows of RestoreOrder with open(kind) (the window layer passes its
+// ShowToolWin(kind, true, true)), with RestoringWins set for the duration.
+void RestoreToolWindows(const TUserData& data, const TBool winOpen[ToolWinKindCount],
+                        const std::function<void(TToolWinKind)>& open);
+
+// Forgets every window, reaction and factory (tests).
+void ResetToolWinRegistry();

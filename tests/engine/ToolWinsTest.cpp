@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "EngineSupport.h"
+#include "views/ToolWins.h"
+
+using namespace enginetest;
+
+namespace {
+
+class ToolWinsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetToolWinRegistry();
+        for (int k = 0; k < ToolWinKindCount; ++k) Data.Prefs.WinRank[k] = static_cast<uint8_t>(k);
+        Data.ViewsLive = true;
+    }
+    void TearDown() override { ResetToolWinRegistry(); }
+    TUserData Data;
+    int Window = 0;
+};
+
+} // namespace
+
+TEST_F(ToolWinsTest, RefreshRunsExistingWindowsInFixedOrder) {
+    std::vector<TToolWinKind> calls;
+    for (int k = 0; k < ToolWinKindCount; ++k) {
+        auto kind = static_cast<TToolWinKind>(k);
+        SetRefreshReaction(kind, [&calls, kind] { calls.push_back(kind); });
+    }
+    RefreshViews(0xFF, Data);
+    EXPECT_TRUE(calls.empty()); // no window exists
+
+    for (int k = 0; k < ToolWinKindCount; ++k) SetToolWin(static_cast<TToolWinKind>(k), &Window);
+    struct {
+        uint8_t Mask;
+        std::vector<TToolWinKind> Expected;
+    } cases[] = {
+        {0x3F, {twToDo, twDaily, twWeekly, twMonthly}}, // the address book and the puzzle have no reaction
+        {rmEvents, {twDaily, twWeekly, twMonthly}},
+        {rmToDos, {twToDo, twDaily, twWeekly}},
+        {rmWeekly, {twWeekly}},
+        {rmAddress | rmPuzzle, {}},
+        {0, {}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        RefreshViews(c.Mask, Data);
+        EXPECT_EQ(calls, c.Expected) << "mask " << int(c.Mask);
+    }
+
+    calls.clear();
+    SetToolWin(twWeekly, nullptr); // closed
+    RefreshViews(rmEvents, Data);
+    EXPECT_EQ(calls, (std::vector<TToolWinKind>{twDaily, twMonthly}));
+
+    calls.clear();
+    Data.ViewsLive = false;
+    RefreshViews(0x3F, Data);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ToolWinsTest, ExistenceAndFactory) {
+    std::vector<std::pair<bool, bool>> factoryCalls;
+    SetToolWinFactory(twDaily, [&](bool open, bool visible) {
+        factoryCalls.push_back({open, visible});
+        SetToolWin(twDaily, open ? &Window : nullptr);
+    });
+    EXPECT_FALSE(ToolWinExists(twDaily));
+    EXPECT_FALSE(CallToolWinFactory(twDaily, false, false)); // already closed
+    EXPECT_TRUE(CallToolWinFactory(twDaily, true, true));
+    EXPECT_TRUE(ToolWinExists(twDaily));
+    EXPECT_EQ(ToolWinOf(twDaily), &Window);
+    EXPECT_FALSE(CallToolWinFactory(twDaily, true, true)); // already open: nothing
+    EXPECT_TRUE(CallToolWinFactory(twDaily, false, false));
+    EXPECT_FALSE(ToolWinExists(twDaily));
+    EXPECT_EQ(factoryCalls, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}}));
+    EXPECT_FALSE(CallToolWinFactory(twWeekly, true, true)); // nothing registered
+}
+
+TEST_F(ToolWinsTest, BatchPutsTheFlagBack) {
+    std::vector<TToolWinKind> calls;
+    SetToolWin(twMonthly, &Window);
+    SetRefreshReaction(twMonthly, [&] { calls.push_back(twMonthly); });
+    {
+        TViewsBatch batch(Data);
+        EXPECT_FALSE(Data.ViewsLive);
+        RefreshViews(rmMonthly, Data);
+        batch.End(rmMonthly);
+    }
+    EXPECT_TRUE(Data.ViewsLive);
+    EXPECT_EQ(calls.size(), 1u);
+    try {
+        TViewsBatch batch(Data);
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(Data.ViewsLive);
+    EXPECT_EQ(calls.size(), 1u); // no refresh for an interrupted batch
+    Data.ViewsLive = false;
+    {
+        TViewsBatch batch(Data);
+        batch.End(rmMonthly);
+    }
+    EXPECT_FALSE(Data.ViewsLive);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(ToolWinsTest, MarkActiveMovesToFront) {
+    uint8_t* rank = Data.Prefs.WinRank;
+    MarkToolWinActive(twMonthly, Data);
+    EXPECT_EQ(std::vector<int>(rank, rank + 6), (std::vector<int>{1, 2, 3, 4, 5, 0}));
+    MarkToolWinActive(twAddress, Data);
+    EXPECT_EQ(std::vector<int>(rank, rank + 6), (std::vector<int>{2, 0, 3, 4, 5, 1}));
+    MarkToolWinActive(twAddress, Data); // already in front
+    EXPECT_EQ(std::vector<int>(rank, rank + 6), (std::vector<int>{2, 0, 3, 4, 5, 1}));
+    RestoringWins = true;
+    MarkToolWinActive(twPuzzle, Data);
+    EXPECT_EQ(std::vector<int>(rank, rank + 6), (std::vector<int>{2, 0, 3, 4, 5, 1}));
+    RestoringWins = false;
+}
+
+TEST_F(ToolWinsTest, RestoreOpensBackToFront) {
+    const uint8_t ranks[6] = {3, 0, 5, 1, 2, 4};
+    std::copy(ranks, ranks + 6, Data.Prefs.WinRank);
+    const TBool open[6] = {1, 1, 0, 0, 1, 1};
+    EXPECT_EQ(RestoreOrder(Data, open), (std::vector<TToolWinKind>{twMonthly, twToDo, twWeekly, twAddress}));
+
+    // Equal ranks (a damaged file) open in kind order within the rank.
+    const uint8_t tied[6] = {2, 2, 2, 0, 0, 0};
+    std::copy(tied, tied + 6, Data.Prefs.WinRank);
+    const TBool all[6] = {1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(RestoreOrder(Data, all),
+              (std::vector<TToolWinKind>{twToDo, twAddress, twPuzzle, twDaily, twWeekly, twMonthly}));
+
+    // The windows opening mark themselves active; the ranks stay as saved.
+    std::copy(ranks, ranks + 6, Data.Prefs.WinRank);
+    std::vector<TToolWinKind> opened;
+    std::vector<bool> restoringSeen;
+    RestoreToolWindows(Data, open, [&](TToolWinKind k) {
+        opened.push_back(k);
+        restoringSeen.push_back(RestoringWins);
+        MarkToolWinActive(k, Data);
+    });
+    EXPECT_EQ(opened, (std::vector<TToolWinKind>{twMonthly, twToDo, twWeekly, twAddress}));
+    EXPECT_EQ(restoringSeen, std::vector<bool>(4, true));
+    EXPECT_FALSE(RestoringWins);
+    EXPECT_EQ(std::vector<int>(Data.Prefs.WinRank, Data.Prefs.WinRank + 6), (std::vector<int>{3, 0, 5, 1, 2, 4}));
+}

@@ -1,0 +1,322 @@
+#include "puzzle/Puzzle.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "puzzle/PuzzleRandom.h"
+#include "toolkit/core/Dialogs.h"
+
+namespace {
+
+IPuzzleHost* Host = nullptr;
+IPuzzleProgress DefaultProgress;
+IPuzzleProgress* Progress = &DefaultProgress;
+
+constexpr uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu;
+inline bool IsBlack(uint32_t px) { return (px & 0xFFFFFFu) == 0; }
+
+// Ends the progress window on every path.
+struct ProgressScope {
+    ProgressScope(const std::string& text, int max) { Progress->Begin(text, max); }
+    ~ProgressScope() { Progress->End(); }
+};
+
+PBitmap NewBitmapLike(const tk::Bitmap& like, int w, int h, uint32_t fill) {
+    auto b = std::make_unique<tk::Bitmap>(w, h);
+    b->SetPixelFormat(like.PixelFormat());
+    b->SetPalette(like.Palette());
+    b->Image().fill(fill);
+    return b;
+}
+
+} // namespace
+
+void SetPuzzleHost(IPuzzleHost* host) { Host = host; }
+IPuzzleHost* PuzzleHost() { return Host; }
+void SetPuzzleProgress(IPuzzleProgress* progress) { Progress = progress ? progress : &DefaultProgress; }
+IPuzzleProgress& PuzzleProgress() { return *Progress; }
+
+void InstallPuzzleEngine() {
+    SetPuzzleFactory([] { return std::make_unique<GPuzzle>(); });
+}
+
+GPuzzle* PuzzleOf(TUserData& data) { return dynamic_cast<GPuzzle*>(data.UserPuzzle.get()); }
+
+void CheckGDIResources() {
+    if (tk::FreeResourcesPercent() < 7) throw EOutOfGDIResources();
+}
+
+// ---- GPiece ----
+
+GPiece::GPiece(GPuzzle& owner, int col, int row, TPieceStatus status, bool leftLine, bool topLine, bool rightLine,
+               bool bottomLine)
+    : Col(static_cast<uint8_t>(col)), Row(static_cast<uint8_t>(row)), Status(status), LeftLine(leftLine),
+      TopLine(topLine), RightLine(rightLine), BottomLine(bottomLine), Owner(&owner) {
+    Build();
+}
+
+GPiece::GPiece(GPuzzle& owner, const TPieceRec& rec)
+    : Col(rec.Col), Row(rec.Row), X(rec.X), Y(rec.Y), Status(rec.Status), LeftLine(rec.LeftLine != 0),
+      TopLine(rec.TopLine != 0), RightLine(rec.RightLine != 0), BottomLine(rec.BottomLine != 0), Owner(&owner) {
+    Rotation = 1;
+    Build();
+    TurnTo(rec.Rotation);
+}
+
+void GPiece::Build() {
+    GPuzzle& p = *Owner;
+    p.Offsets[Col][Row] = {0, 0};
+    TPoint16 home = p.HomeOf(Col, Row), box = p.BoxSize();
+    const tk::Bitmap* board = p.Board();
+    tk::Bitmap none;
+    PBitmap boxImage = BitmapFromBitmap(board ? *board : none, home.x, home.y, box.x, box.y);
+
+    GArray points(0, 16, sizeof(TPoint16));
+    std::vector<TOutlineStroke> strokes;
+    p.CollectOutline(Col, Row, LeftLine, TopLine, RightLine, BottomLine, points, strokes);
+    tk::Canvas& bc = boxImage->Canvas(); // default pen: black, one pixel
+    for (const TOutlineStroke& s : strokes) {
+        if (s.Side) s.Side->DrawSide(bc, s.DX, s.DY);
+        else DrawLine(bc, s.A.x, s.A.y, s.B.x, s.B.y);
+    }
+
+    auto* pts = static_cast<TPoint16*>(points.Data());
+    TRect16 trim = PointsBounds(pts, points.Count);
+    int w = RectWidth(trim), h = RectHeight(trim);
+    Image = BitmapFromBitmap(*boxImage, trim.left, trim.top, w, h);
+    boxImage.reset();
+    p.Offsets[Col][Row] = {trim.left, trim.top};
+
+    Mask = NewBitmapLike(*Image, w, h, White);
+    std::vector<tk::Point> poly(static_cast<size_t>(points.Count));
+    for (int i = 0; i < points.Count; ++i) poly[i] = {pts[i].x - trim.left, pts[i].y - trim.top};
+    tk::Canvas& mc = Mask->Canvas();
+    mc.PolyFillMode = tk::fmAlternate;
+    mc.Brush = {tk::clBlack, tk::bsSolid};
+    mc.Pen = {};
+    mc.Polygon(poly);
+
+    // Everything outside the outline turns black: destination AND NOT mask.
+    tk::Canvas& ic = Image->Canvas();
+    ic.CopyMode = tk::cmDSna;
+    ic.StretchDraw({0, 0, w, h}, *Mask);
+    ic.CopyMode = tk::cmSrcCopy;
+
+    if (Status == psPlaced) {
+        TPoint16 at = p.HomeOf(Col, Row);
+        X = at.x;
+        Y = at.y;
+    }
+}
+
+void GPiece::Rebuild() {
+    Mask.reset();
+    Image.reset();
+    int rotation = Rotation;
+    Rotation = 1;
+    Build();
+    TurnTo(rotation);
+}
+
+// Whole rows at a time; each pixel inside the mask goes where a quarter or half
+// turn about the top-left corner of the new bitmaps puts it.
+void GPiece::Turn(int kind) {
+    assert(kind >= TurnLeft && kind <= TurnOver);
+    const QImage& om = Mask->Image();
+    const QImage& oi = Image->Image();
+    int w = om.width(), h = om.height();
+    int nw = kind == TurnOver ? w : h, nh = kind == TurnOver ? h : w;
+    PBitmap mask = NewBitmapLike(*Mask, nw, nh, White);
+    PBitmap image = NewBitmapLike(*Image, nw, nh, Black);
+    QImage& nm = mask->Image();
+    QImage& ni = image->Image();
+    auto* mBits = reinterpret_cast<uint32_t*>(nm.bits());
+    auto* iBits = reinterpret_cast<uint32_t*>(ni.bits());
+    const qsizetype stride = nm.bytesPerLine() / 4; // both RGB32 and the same size
+    assert(ni.bytesPerLine() == nm.bytesPerLine() || nw == 0);
+    for (int y = 0; y < h; ++y) {
+        auto* mRow = reinterpret_cast<const uint32_t*>(om.constScanLine(y));
+        auto* iRow = reinterpret_cast<const uint32_t*>(oi.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (!IsBlack(mRow[x])) continue;
+            int tx, ty;
+            switch (kind) {
+            case TurnLeft: tx = y, ty = w - 1 - x; break;
+            case TurnRight: tx = h - 1 - y, ty = x; break;
+            default: tx = w - 1 - x, ty = h - 1 - y; break;
+            }
+            mBits[ty * stride + tx] = Black;
+            iBits[ty * stride + tx] = iRow[x];
+        }
+    }
+    Mask = std::move(mask);
+    Image = std::move(image);
+    int step = kind == TurnLeft ? 3 : kind == TurnRight ? 1 : 2;
+    Rotation = static_cast<uint8_t>((Rotation + step) % 4);
+}
+
+void GPiece::TurnTo(int target) {
+    switch (target - Rotation) {
+    case 1: case -3: Turn(TurnRight); break;
+    case 2: case -2: Turn(TurnOver); break;
+    case 3: case -1: Turn(TurnLeft); break;
+    default: break;
+    }
+}
+
+TPoint16 GPiece::Extent() const {
+    if (!Mask) return {};
+    return {static_cast<int16_t>(Mask->Width()), static_cast<int16_t>(Mask->Height())};
+}
+
+TRect16 GPiece::BoundsOf() const { return BoundsRectPt({X, Y}, Extent()); }
+
+TPoint16 GPiece::Centre() const {
+    TPoint16 e = Extent();
+    return {static_cast<int16_t>(X + e.x / 2), static_cast<int16_t>(Y + e.y / 2)};
+}
+
+bool GPiece::HitTest(int px, int py) const {
+    int u = px - X, v = py - Y;
+    TPoint16 e = Extent();
+    if (u < 0 || v < 0 || u >= e.x || v >= e.y) return false;
+    return Mask->Pixel(u, v) == tk::clBlack;
+}
+
+void GPiece::DrawOn(tk::Canvas& canvas) const {
+    canvas.CopyMode = tk::cmSrcAnd;
+    canvas.Draw(X, Y, *Mask);
+    canvas.CopyMode = tk::cmSrcInvert;
+    canvas.Draw(X, Y, *Image);
+    canvas.CopyMode = tk::cmSrcCopy;
+}
+
+TPieceRec GPiece::Record() const {
+    TPieceRec r;
+    r.Col = Col;
+    r.Row = Row;
+    r.X = X;
+    r.Y = Y;
+    r.Rotation = Rotation;
+    r.Status = Status;
+    r.LeftLine = LeftLine;
+    r.TopLine = TopLine;
+    r.RightLine = RightLine;
+    r.BottomLine = BottomLine;
+    return r;
+}
+
+// ---- GPieces ----
+
+GPieces::GPieces() : Under(std::make_unique<tk::Bitmap>()) {}
+
+GPieces::~GPieces() { delete Dragged; }
+
+void GPieces::Clear() {
+    List.Clear();
+    // A piece in the hand belongs to the old grid too.
+    delete Dragged;
+    Dragged = nullptr;
+}
+
+// ---- GPuzzle ----
+
+GPuzzle::GPuzzle() = default;
+
+GPuzzle::~GPuzzle() = default;
+
+const tk::Bitmap* GPuzzle::Board() const { return Host ? Host->BoardPicture() : nullptr; }
+
+TBoardSize GPuzzle::BoardSize() const {
+    const tk::Bitmap* b = Board();
+    return b ? TBoardSize{b->Width(), b->Height()} : TBoardSize{};
+}
+
+void GPuzzle::MixPieces(bool rotate) {
+    assert(Cols > 0 && Rows > 0);
+    const int n = Cols * Rows;
+    ProgressScope progress("Mixing up puzzle pieces...", rotate ? 2 * n : n);
+    Pieces.Clear(); // a failed mix before may have left some
+    for (int y = 0; y < Rows; ++y)
+        for (int x = 0; x < Cols; ++x) {
+            CheckGDIResources();
+            Progress->Step(y * Cols + x + 1);
+            Pieces.List.Add(new GPiece(*this, x, y, psTray, true, true, true, true));
+        }
+    const auto count = static_cast<uint16_t>(Pieces.List.Count);
+    for (int k = 0; k < 2 * count + 1; ++k) {
+        int i = Random(count);
+        int j = Random(count);
+        GObject* a = Pieces.List.At(i);
+        Pieces.List.PutAt(i, Pieces.List.At(j));
+        Pieces.List.PutAt(j, a);
+    }
+    if (!rotate) return;
+    try {
+        for (int k = 0; k < count; ++k) {
+            CheckGDIResources();
+            Progress->Step(n + k + 1);
+            Pieces.At(k)->TurnTo(Random(4));
+        }
+    } catch (const EOutOfGDIResources&) {
+        Clear();
+        throw;
+    }
+}
+
+TPoint16 GPuzzle::TrayExtent() const {
+    int w = 4, h = 0;
+    for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
+        const GPiece* p = Pieces.At(i);
+        if (p->Status != psTray) continue;
+        TPoint16 e = p->Extent();
+        w += e.x + 4;
+        h = std::max({h, static_cast<int>(e.x), static_cast<int>(e.y)});
+    }
+    return {static_cast<int16_t>(w), static_cast<int16_t>(h)};
+}
+
+void GPuzzle::LayoutTray() {
+    TPoint16 extent = TrayExtent();
+    int x = 4;
+    for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
+        GPiece* p = Pieces.At(i);
+        if (p->Status != psTray) continue;
+        TPoint16 e = p->Extent();
+        p->X = static_cast<int16_t>(x);
+        p->Y = static_cast<int16_t>((extent.y - e.y) / 2);
+        x += e.x + 4;
+    }
+    if (Host) Host->TrayChanged();
+}
+
+int GPuzzle::FirstWithStatus(int status) const {
+    for (int i = 0; i <= Pieces.List.LastIndex(); ++i)
+        if (Pieces.At(i)->Status == status) return i;
+    return -1;
+}
+
+int GPuzzle::FindPlacedAt(int col, int row) const {
+    for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
+        const GPiece* p = Pieces.At(i);
+        if (p->Status == psPlaced && p->Col == col && p->Row == row) return i;
+    }
+    return -1;
+}
+
+void GPuzzle::LoadPieces(const std::vector<TPieceRec>& records) {
+    if (Host) Host->RepaintBoardNow();
+    try {
+        ProgressScope progress("Loading puzzle pieces...", Cols * Rows);
+        for (size_t i = 0; i < records.size(); ++i) {
+            Progress->Step(static_cast<int>(i) + 1);
+            CheckGDIResources();
+            Pieces.List.Add(new GPiece(*this, records[i]));
+        }
+        LayoutTray();
+    } catch (const EOutOfGDIResources&) {
+        Clear();
+        State = pzNone;
+        tk::MessageDlg("There is not enough system resources to load puzzle pieces!", tk::mtWarning, tk::mbOK);
+    }
+}

@@ -13,17 +13,7 @@
 
 namespace {
 
-constexpr int FirstMonth = 1 * 12;          // January of year 1, as year * 12 + month - 1
-constexpr int LastMonth = 9999 * 12 + 11;   // December 9999
-
-// year * 12 + month - 1 of a date; dates outside years 1..9999 give `outside`
-// (the caller chooses the clamp for its end of the range).
-int MonthIndex(TDateStamp t, int below, int above) {
-    uint16_t y, m, d;
-    SplitDate(t, y, m, d);
-    if (y == 0) return t < 1 ? below : above;
-    return y * 12 + (m - 1);
-}
+constexpr int LastMonth = 9999 * 12 + 11; // December 9999, as year * 12 + month - 1
 
 bool InRange(TDateStamp c, TDateStamp from, TDateStamp to) { return from <= c && c < to; }
 
@@ -32,6 +22,55 @@ bool InRange(TDateStamp c, TDateStamp from, TDateStamp to) { return from <= c &&
 bool PeriodicOccursIn(TDateStamp s, double period, TDateStamp from, TDateStamp to) {
     int32_t n = CeilWhole((from - s) / period);
     return s + period * n < to;
+}
+
+// The month of a range's start, clamped to January of year 1. False when the
+// range starts after December 9999.
+struct TMonthStart {
+    int Year, Month;   // [1, 9999], [1, 12]
+    int32_t FirstDay;  // day number of the month's 1st
+};
+bool StartMonth(TDateStamp from, TMonthStart& out) {
+    uint16_t y, m, d;
+    SplitDate(from, y, m, d);
+    if (y == 0) {
+        if (from >= 1) return false;
+        out = {1, 1, 1};
+        return true;
+    }
+    // The day SplitDate placed `from` on, minus the days before it in its month.
+    out = {y, m, static_cast<int32_t>(std::trunc(from + HalfMs)) - (d - 1)};
+    return true;
+}
+
+// year * 12 + month - 1 of a range's end, clamped to December 9999; -1 before year 1.
+int EndMonth(TDateStamp to) {
+    uint16_t y, m, d;
+    SplitDate(to, y, m, d);
+    if (y == 0) return to < 1 ? -1 : LastMonth;
+    return y * 12 + (m - 1);
+}
+
+// The views ask about one range for every event in turn, so the split range
+// ends are kept for the next question.
+struct TRangeMonths {
+    TDateStamp From = std::nan(""), To = std::nan(""); // NaN: nothing kept yet
+    bool StartsInCalendar = false;
+    TMonthStart First{};
+    int Last = -1;
+};
+
+const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
+    thread_local TRangeMonths kept;
+    if (from != kept.From) {
+        kept.From = from;
+        kept.StartsInCalendar = StartMonth(from, kept.First);
+    }
+    if (to != kept.To) {
+        kept.To = to;
+        kept.Last = EndMonth(to);
+    }
+    return kept;
 }
 
 } // namespace
@@ -101,29 +140,34 @@ bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to) {
     SplitDate(s, ys, ms, ds);
     if (ys == 0) return false; // no calendar date
     const TDateStamp t = s - std::floor(s); // time of day of every occurrence
-    const int first = MonthIndex(from, FirstMonth, LastMonth + 1);
-    const int last = MonthIndex(to, FirstMonth - 1, LastMonth);
+    const TRangeMonths& range = RangeMonths(from, to);
+    if (!range.StartsInCalendar) return false;
+    const TMonthStart first = range.First;
+    const int last = range.Last;
 
     if (event.Recurrence == rkYearly) {
         // One candidate per year of the range: Ms/Ds of that year, if it has the day.
-        for (int y = first / 12; y <= last / 12; ++y) { // [1, 9999]
+        for (int y = first.Year; y <= last / 12; ++y) { // [1, 9999]
             TDateStamp c;
             if (TryMakeDate(y, ms, ds, c) && InRange(c + t, from, to)) return true;
         }
         return false;
     }
 
-    const int w = DayOfWeekOf(s);    // [1, 7]
-    const int k = (ds - 1) / 7;      // [0, 4]: which of the month's weekdays w
-    for (int mi = first; mi <= last; ++mi) { // one candidate per month touched
-        const int y = mi / 12, m = mi % 12 + 1;
-        int d = ds;
-        if (event.Recurrence == rkMonthlyDay) {
-            int f = DayOfWeekOf(MakeDate(y, m, 1));  // [1, 7]
-            d = (w - f + 7) % 7 + 7 * k + 1;         // [1, 35]
-        }
-        if (d > DaysInMonth(y, m)) continue; // the month lacks that day; never moved to its end
-        if (InRange(MakeDate(y, m, d) + t, from, to)) return true;
+    // One candidate per month touched, walking the months by their lengths.
+    const int w = DayOfWeekOf(s);                 // [1, 7]
+    const int k = (ds - 1) / 7;                   // [0, 4]: which of the month's weekdays w
+    int y = first.Year, m = first.Month;
+    int32_t firstDay = first.FirstDay;
+    int f = DayOfWeekOf(firstDay);                // [1, 7], weekday of the 1st
+    for (int mi = y * 12 + m - 1; mi <= last; ++mi) {
+        const int len = DaysInMonth(y, m);       // [28, 31]
+        // A month without that day has no occurrence; it is never moved to the month's end.
+        const int d = event.Recurrence == rkMonthlyDay ? (w - f + 7) % 7 + 7 * k + 1 : ds; // [1, 35]
+        if (d <= len && InRange(firstDay + (d - 1) + t, from, to)) return true;
+        firstDay += len;
+        f = (f - 1 + len) % 7 + 1;
+        if (++m > 12) m = 1, ++y;
     }
     return false;
 }

@@ -278,3 +278,46 @@ TEST_F(RebuildTest, NewUserRegistrationGeneratesHolidaysThenMoons) {
     FreeUserData(user);
     FreeUserData(again);
 }
+
+namespace {
+
+// A message box that cannot be shown: the call fails with an exception.
+class ThrowingMessages : public tk::IMessageUi {
+public:
+    ThrowingMessages() : Previous(tk::MessageUi()) { tk::SetMessageUi(this); }
+    ~ThrowingMessages() override { tk::SetMessageUi(Previous); }
+    int MessageDlg(const std::string& text, tk::TMsgDlgType, unsigned) override { throw std::runtime_error(text); }
+
+private:
+    tk::IMessageUi* Previous;
+};
+
+void FillEvents(TUserData& d) {
+    TEventRec filler = Event(At("1990-01-01"));
+    for (size_t i = d.Events.Size() + 1; i <= MaxTableItems; ++i) d.Events.InsertCopy(i, filler);
+    d.EventCount = MaxTableItems;
+}
+
+} // namespace
+
+TEST_F(RebuildTest, FullListStopsAfterOneMessage) {
+    FillEvents(Data);
+    tk::ScriptedMessages msgs;
+    msgs.Answer(tk::mrOk);
+    Data.ViewsLive = true;
+    RebuildGenerated(Data, gkHolidays);
+    EXPECT_EQ(msgs.Calls.size(), 1u);
+    EXPECT_TRUE(msgs.Unexpected.empty());
+    EXPECT_EQ(Data.EventCount, MaxTableItems);
+    EXPECT_TRUE(Data.ViewsLive);
+}
+
+TEST_F(RebuildTest, InterruptedRebuildPutsViewsLiveBack) {
+    FillEvents(Data);
+    ThrowingMessages boom;
+    Data.ViewsLive = true;
+    Log.Calls.clear();
+    EXPECT_THROW(RebuildGenerated(Data, gkMoons), std::runtime_error);
+    EXPECT_TRUE(Data.ViewsLive);
+    EXPECT_TRUE(Log.Calls.empty());
+}

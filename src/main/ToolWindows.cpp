@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -12,6 +11,8 @@
 #include "data/Helpers.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
+#include "toolkit/ui/Overlay.h"
+#include "toolkit/ui/Screen.h"
 
 namespace {
 
@@ -78,36 +79,16 @@ void OpenOrClose(TToolWinKind kind, bool open, bool visible, TUserData& data) {
     w->setVisible(visible);
 }
 
-// The outline that follows the mouse while a window is dragged: a frameless,
-// input-transparent window above everything, drawing only its border.
-class TDragOutline : public QWidget {
-public:
-    TDragOutline()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        // Dark and light together stay visible on any photograph.
-        p.setPen(QPen(Qt::black, 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
 struct TDragState {
     bool Dragging = false;
     QPoint Last;     // screen point of the mouse
     QPoint Origin;   // outline's top-left corner
-    QPointer<QWidget> Form;
-    std::unique_ptr<TDragOutline> Outline;
+    QSize Size;      // the form's size
 };
+
+tk::Rect OutlineAt(const TDragState& d) {
+    return {d.Origin.x(), d.Origin.y(), d.Origin.x() + d.Size.width(), d.Origin.y() + d.Size.height()};
+}
 
 TDragState& Drag() {
     static TDragState state;
@@ -174,32 +155,35 @@ void DragMoveBegin(QWidget* form, QWidget* sender, Qt::MouseButton button, int x
     if (button != Qt::LeftButton) return;
     TDragState& d = Drag();
     d.Dragging = true;
-    d.Form = form;
     d.Last = sender->mapToGlobal(QPoint(x, y));
     d.Origin = form->pos();
-    d.Outline = std::make_unique<TDragOutline>();
-    d.Outline->setGeometry(QRect(d.Origin, form->size()));
-    d.Outline->show();
+    d.Size = form->frameGeometry().size();
     tk::SetScreenCursor(tk::crSizeAll);
+    tk::Screen::ShowMouse(false);
+    tk::Overlay::Instance().ShowOutline(OutlineAt(d));
+    tk::Screen::ShowMouse(true);
 }
 
 void DragMoveTrack(QWidget* /*form*/, QWidget* sender, int x, int y) {
     TDragState& d = Drag();
     if (!d.Dragging) return;
+    tk::Screen::ShowMouse(false);
     QPoint p = sender->mapToGlobal(QPoint(x, y));
     d.Origin += p - d.Last;
     d.Last = p;
-    if (d.Outline) d.Outline->move(d.Origin);
+    tk::Overlay::Instance().MoveOutline(OutlineAt(d));
+    tk::Screen::ShowMouse(true);
 }
 
 void DragMoveEnd(QWidget* form, QWidget* sender, int x, int y) {
     TDragState& d = Drag();
     if (!d.Dragging) return;
     d.Dragging = false;
-    d.Outline.reset();
+    tk::Screen::ShowMouse(false);
+    tk::Overlay::Instance().HideOutline();
     QPoint p = sender->mapToGlobal(QPoint(x, y));
     form->move(d.Origin + (p - d.Last));
-    d.Form = nullptr;
+    tk::Screen::ShowMouse(true);
     tk::SetScreenCursor(tk::crDefault);
 }
 

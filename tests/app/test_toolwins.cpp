@@ -8,6 +8,7 @@
 
 #include "data/UserFile.h"
 #include "main/ToolWindows.h"
+#include "toolkit/ui/Overlay.h"
 
 namespace {
 
@@ -129,11 +130,14 @@ TEST_F(ToolWins, DragMovesWithTheLeftButtonOnly) {
 
     DragMoveBegin(w, w, Qt::LeftButton, 10, 10);
     EXPECT_TRUE(DragMoveActive());
+    EXPECT_TRUE(tk::Overlay::Instance().OutlineVisible());
     DragMoveTrack(w, w, 30, 20);
     EXPECT_EQ(w->pos(), QPoint(100, 100)) << "only the outline moves while dragging";
+    EXPECT_EQ(tk::Overlay::Instance().OutlineRect(), (tk::Rect{120, 110, 320, 210}));
     // Coordinates are the sender's: the window has not moved yet, so 60,40 is 50,30 from the start.
     DragMoveEnd(w, w, 60, 40);
     EXPECT_FALSE(DragMoveActive());
+    EXPECT_FALSE(tk::Overlay::Instance().OutlineVisible());
     EXPECT_EQ(w->pos(), QPoint(150, 130));
     QApplication::processEvents();
     EXPECT_EQ(data.Prefs.WinPos[twAddress].Left, 150);

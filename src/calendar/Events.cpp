@@ -139,7 +139,9 @@ bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to) {
     uint16_t ys, ms, ds;
     SplitDate(s, ys, ms, ds);
     if (ys == 0) return false; // no calendar date
-    const TDateStamp t = s - std::floor(s); // time of day of every occurrence
+    // The time of day of every occurrence, taken from the day SplitDate gave, so
+    // that the candidate of S's own month is S itself.
+    const TDateStamp t = s - std::trunc(s + HalfMs);
     const TRangeMonths& range = RangeMonths(from, to);
     if (!range.StartsInCalendar) return false;
     const TMonthStart first = range.First;

@@ -326,6 +326,20 @@ Canvas::Canvas(QPainter& painter) : Pn(&painter) {}
 Canvas::Canvas() = default;
 Canvas::~Canvas() = default;
 
+void Canvas::Reset(QPainter* painter) {
+    Bmp = nullptr;
+    Pn = painter;
+    Pen = TPen{};
+    Brush = TBrush{};
+    Font = TFont{};
+    CopyMode = cmSrcCopy;
+    PolyFillMode = fmAlternate;
+    StretchMode = smDropRows;
+    Pos = WinOrg = VpOrg = Point{};
+    Sx = Sy = 1.0;
+    DevW = DevH = 0;
+}
+
 void Canvas::Record(const char* kind, std::vector<int> coords, const std::string& text) const {
     if (Rec) Rec->Record(kind, coords, text, *this);
 }

@@ -157,6 +157,9 @@ public:
     QPainter* Painter() { return Pn; }
     void SetRecorder(ICanvasRecorder* recorder) { Rec = recorder; }
     ICanvasRecorder* Recorder() const { return Rec; }
+    // Starts again on another painter (or none: recording only) with default
+    // settings, as a new device context would; the recorder stays.
+    void Reset(QPainter* painter);
     // Device size used by ClipRect when there is no image (printer page in device pixels).
     void SetDeviceSize(int width, int height) { DevW = width; DevH = height; }
 

@@ -317,3 +317,14 @@ TEST(RecurKindText, Names) {
     EXPECT_EQ(RecurKindText(rkYearly), "Every Year");
     EXPECT_EQ(RecurKindText(7), "");
 }
+
+TEST(EventOccursIn, FirstOccurrenceAlwaysCounts) {
+    // Whatever the time of day (also a hair before midnight, which the date
+    // helpers round to the next day), every kind occurs at its own first moment.
+    for (double time : {0.0, 0.5, 1.0 - 1e-9}) {
+        for (uint8_t kind = rkNone; kind <= rkYearly; ++kind) {
+            TEventRec e = Event(At("1996-01-31") + time, kind);
+            EXPECT_TRUE(EventRecOccursIn(e, e.DateTime, e.DateTime + 1e-6)) << "kind " << int(kind) << " time " << time;
+        }
+    }
+}

@@ -1,0 +1,175 @@
+// The saved puzzle with real pieces: same board, another board, a save while a
+// piece is in the hand, running out of resources while loading.
+#include "PuzzleFixture.h"
+#include "toolkit/core/Dialogs.h"
+
+namespace {
+
+std::vector<uint8_t> SaveOf(const GPuzzle& p) {
+    tk::ByteWriter w;
+    p.Save(w);
+    return w.Bytes();
+}
+
+void LoadInto(GPuzzle& p, const std::vector<uint8_t>& bytes) {
+    tk::ByteReader r(bytes.data(), bytes.size(), "Test.ZEL");
+    p.Load(r);
+}
+
+// A 3 x 3 game in play: mixed with rotation, the centre placed, two loose.
+void PlayingGame(GPuzzle& p) {
+    ResetRandomSeed();
+    p.CutGrid(3, 3);
+    p.MixPieces(true);
+    p.State = pzPlaying;
+    p.PuzzleOpen = 1;
+    p.SavedWinOpen[0] = 1;
+    // The centre piece is placed: to the front of the list.
+    int centre = 0;
+    while (p.Pieces.At(centre)->Col != 1 || p.Pieces.At(centre)->Row != 1) ++centre;
+    GPiece* placed = p.Pieces.At(centre);
+    p.Pieces.List.Delete(centre, 1, false);
+    p.Pieces.List.Insert(0, placed);
+    placed->TurnTo(1);
+    placed->Status = psPlaced;
+    TPoint16 home = p.HomeOf(placed->Col, placed->Row);
+    placed->X = home.x, placed->Y = home.y;
+    for (int i : {7, 8}) {
+        p.Pieces.At(i)->Status = psLoose;
+        p.Pieces.At(i)->X = static_cast<int16_t>(100 + 20 * i);
+        p.Pieces.At(i)->Y = static_cast<int16_t>(-15);
+    }
+    p.LayoutTray();
+}
+
+} // namespace
+
+TEST(PuzzleSave, BlockSizesWithRealPieces) {
+    TestHost host(640, 480);
+    GPuzzle p;
+    EXPECT_EQ(SaveOf(p).size(), 8u);
+    ResetRandomSeed();
+    p.CutGrid(3, 3);
+    p.State = pzCut;
+    EXPECT_EQ(SaveOf(p).size(), 1044u);
+    p.MixPieces(false);
+    p.State = pzPlaying;
+    EXPECT_EQ(SaveOf(p).size(), 1152u);
+    // A piece in the hand is outside the list: the save writes what the list holds.
+    p.Pieces.Dragged = p.Pieces.At(3);
+    p.Pieces.List.Delete(3, 1, false);
+    EXPECT_EQ(SaveOf(p).size(), 1140u);
+}
+
+TEST(PuzzleSave, SameBoardGivesTheSameShapesAndPlaces) {
+    // Cells divide the board evenly: a loaded side of the last column or row is
+    // scaled to the standard cell, so only then are the pixels the same.
+    TestHost host(642, 480);
+    RecordingProgress progress;
+    GPuzzle a;
+    PlayingGame(a);
+    auto bytes = SaveOf(a);
+    ASSERT_EQ(bytes.size(), 1152u);
+
+    GPuzzle b;
+    progress.Steps.clear();
+    LoadInto(b, bytes);
+    EXPECT_EQ(host.Repaints, 1);
+    EXPECT_EQ(progress.Text, "Loading puzzle pieces...");
+    EXPECT_EQ(progress.Max, 9);
+    EXPECT_EQ(progress.Steps.size(), 9u);
+    EXPECT_FALSE(progress.Open);
+    EXPECT_EQ(b.State, pzPlaying);
+    EXPECT_EQ(b.PuzzleOpen, 1);
+    EXPECT_EQ(b.SavedWinOpen[0], 1);
+    EXPECT_EQ(SaveOf(b), bytes);
+    ASSERT_EQ(b.Pieces.List.Count, 9);
+    for (int i = 0; i < 9; ++i) {
+        const GPiece& x = *a.Pieces.At(i);
+        const GPiece& y = *b.Pieces.At(i);
+        EXPECT_EQ(y.Rotation, x.Rotation);
+        EXPECT_EQ((TPoint16{y.X, y.Y}), (TPoint16{x.X, x.Y})) << i;
+        EXPECT_TRUE(SameBitmap(*y.Image, *x.Image)) << i;
+        EXPECT_TRUE(SameBitmap(*y.Mask, *x.Mask)) << i;
+    }
+}
+
+TEST(PuzzleSave, AnotherBoardRescalesAndMovesPlacedPieces) {
+    std::vector<uint8_t> bytes;
+    std::vector<TPieceRec> saved;
+    {
+        TestHost host(640, 480);
+        GPuzzle a;
+        PlayingGame(a);
+        bytes = SaveOf(a);
+        for (int i = 0; i < 9; ++i) saved.push_back(a.Pieces.At(i)->Record());
+    }
+    TestHost bigger(960, 600);
+    GPuzzle b;
+    LoadInto(b, bytes);
+    EXPECT_EQ(b.CellW, 320);
+    EXPECT_EQ(b.CellH, 200);
+    EXPECT_EQ(b.VSide(0, 2)->Pts[6], (TPoint16{0, 200}));
+    ASSERT_EQ(b.Pieces.List.Count, 9);
+    for (int i = 0; i < 9; ++i) {
+        const GPiece& pc = *b.Pieces.At(i);
+        EXPECT_EQ(pc.Rotation, saved[i].Rotation);
+        if (pc.Status == psPlaced) {
+            EXPECT_EQ((TPoint16{pc.X, pc.Y}), b.HomeOf(pc.Col, pc.Row));
+            EXPECT_NE(pc.X, saved[i].X);
+        } else if (pc.Status == psLoose) {
+            EXPECT_EQ((TPoint16{pc.X, pc.Y}), (TPoint16{saved[i].X, saved[i].Y}));
+        }
+        // Bigger cells, bigger pieces.
+        EXPECT_GT(pc.Extent().x * pc.Extent().y, 320 * 200 / 2);
+    }
+    EXPECT_EQ(b.FirstWithStatus(psPlaced), 0);
+    EXPECT_EQ(b.Pieces.At(1)->X, 4); // the tray is laid out again
+}
+
+TEST(PuzzleSave, OutOfResourcesWhileLoadingGivesUpThePuzzle) {
+    TestHost host(640, 480);
+    std::vector<uint8_t> bytes;
+    {
+        GPuzzle a;
+        PlayingGame(a);
+        bytes = SaveOf(a);
+    }
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrOk);
+    tk::SetResourceBudget(tk::LiveBitmapBytes() + 1000);
+    GPuzzle b;
+    EXPECT_NO_THROW(LoadInto(b, bytes));
+    tk::SetResourceBudget(0);
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Text, "There is not enough system resources to load puzzle pieces!");
+    EXPECT_EQ(boxes.Calls[0].Type, tk::mtWarning);
+    EXPECT_EQ(boxes.Calls[0].Buttons, unsigned(tk::mbOK));
+    EXPECT_EQ(b.State, pzNone);
+    EXPECT_EQ(b.Cols, 0);
+    EXPECT_EQ(b.Pieces.List.Count, 0);
+    EXPECT_EQ(SaveOf(b).size(), 8u);
+}
+
+TEST(PuzzleSave, EngineIsWhatTheUserDataCreates) {
+    InstallPuzzleEngine();
+    TUserData data;
+    data.UserPuzzle = NewUserPuzzle();
+    ASSERT_NE(PuzzleOf(data), nullptr);
+    TestHost host(300, 300);
+    std::vector<uint8_t> bytes;
+    {
+        GPuzzle a;
+        PlayingGame(a);
+        bytes = SaveOf(a);
+    }
+    tk::ByteReader r(bytes.data(), bytes.size(), "Test.ZEL");
+    data.UserPuzzle->Load(r);
+    EXPECT_EQ(data.UserPuzzle->StateOf(), pzPlaying);
+    EXPECT_TRUE(data.UserPuzzle->IsOpen());
+    EXPECT_EQ(PuzzleOf(data)->Pieces.List.Count, 9);
+    data.UserPuzzle->FreeState();
+    EXPECT_EQ(PuzzleOf(data)->Pieces.List.Count, 0);
+    EXPECT_EQ(data.UserPuzzle->StateOf(), pzNone);
+    SetPuzzleFactory(nullptr);
+}

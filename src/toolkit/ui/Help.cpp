@@ -1,0 +1,282 @@
+#include "toolkit/ui/Help.h"
+
+#include "toolkit/core/Ansi.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/core/Paths.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tk {
+
+namespace {
+
+const char* const HowToUseHelp = R"(<html><head><title>How to Use Help</title></head><body>
+<h2>How to Use Help</h2>
+<p>Help shows the topics of the program's help file in this window. You can keep it open while you work.</p>
+<h3>Contents</h3>
+<p>Press <b>Contents</b> to see the list of topics. Click an underlined title to read that topic.</p>
+<h3>Search</h3>
+<p>Press <b>Search</b> to look a word up in the help index. Type the first letters of the word; the list
+shows every index entry that begins with them. Select an entry and press <b>Go To</b> (or double-click it)
+to read the topic.</p>
+<h3>Back</h3>
+<p>Press <b>Back</b> to return to the topic you read before.</p>
+<h3>Closing Help</h3>
+<p>Close the window with its close box. Help also closes when the program ends.</p>
+</body></html>)";
+
+QString PlainOf(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText().simplified(); }
+
+} // namespace
+
+HelpIndex ParseHelpIndex(const std::string& htmlText) {
+    HelpIndex idx;
+    const QString html = QString::fromStdString(htmlText);
+    const QRegularExpression titleRe("<title[^>]*>(.*?)</title>",
+                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (auto m = titleRe.match(html); m.hasMatch()) idx.Title = PlainOf(m.captured(1)).toStdString();
+
+    // The keyword element runs from its opening tag to the closing tag of the same name.
+    QString scope = html;
+    const QRegularExpression openRe("<([a-zA-Z0-9]+)[^>]*\\bid\\s*=\\s*[\"']keywords[\"'][^>]*>",
+                                    QRegularExpression::CaseInsensitiveOption);
+    if (auto m = openRe.match(html); m.hasMatch()) {
+        const QString tag = m.captured(1);
+        const qsizetype from = m.capturedEnd();
+        const qsizetype to = html.indexOf("</" + tag, from, Qt::CaseInsensitive);
+        scope = html.mid(from, to < 0 ? -1 : to - from);
+    }
+    const QRegularExpression linkRe("<a\\s[^>]*href\\s*=\\s*[\"']#([^\"']+)[\"'][^>]*>(.*?)</a>",
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = linkRe.globalMatch(scope); it.hasNext();) {
+        const auto m = it.next();
+        const std::string word = PlainOf(m.captured(2)).toStdString();
+        if (!word.empty()) idx.Keywords.emplace_back(word, m.captured(1).toStdString());
+    }
+    std::stable_sort(idx.Keywords.begin(), idx.Keywords.end(),
+                     [](const auto& a, const auto& b) { return AsciiLower(a.first) < AsciiLower(b.first); });
+    idx.Keywords.erase(std::unique(idx.Keywords.begin(), idx.Keywords.end()), idx.Keywords.end());
+    return idx;
+}
+
+class HelpWindow : public QWidget {
+public:
+    HelpWindow() : QWidget(nullptr, Qt::Window) {
+        setObjectName("HelpWindow");
+        resize(560, 480);
+        auto* top = new QVBoxLayout(this);
+        auto* buttons = new QHBoxLayout;
+        ContentsBtn = new QPushButton("&Contents", this);
+        SearchBtn = new QPushButton("&Search", this);
+        BackBtn = new QPushButton("&Back", this);
+        HowToBtn = new QPushButton("&How to Use Help", this);
+        for (QPushButton* b : {ContentsBtn, SearchBtn, BackBtn, HowToBtn}) buttons->addWidget(b);
+        buttons->addStretch();
+        top->addLayout(buttons);
+
+        SearchPanel = new QWidget(this);
+        auto* sp = new QVBoxLayout(SearchPanel);
+        sp->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel("Type a &word, or select one from the list:", SearchPanel);
+        Field = new QLineEdit(SearchPanel);
+        label->setBuddy(Field);
+        List = new QListWidget(SearchPanel);
+        List->setMaximumHeight(140);
+        GoToBtn = new QPushButton("&Go To", SearchPanel);
+        sp->addWidget(label);
+        sp->addWidget(Field);
+        sp->addWidget(List);
+        sp->addWidget(GoToBtn, 0, Qt::AlignRight);
+        top->addWidget(SearchPanel);
+        SearchPanel->hide();
+
+        Browser = new QTextBrowser(this);
+        Browser->setOpenLinks(false);
+        top->addWidget(Browser, 1);
+
+        connect(ContentsBtn, &QPushButton::clicked, this, [this] { ShowContents(); });
+        connect(SearchBtn, &QPushButton::clicked, this, [this] { ShowSearch(Field->text().toStdString()); });
+        connect(BackBtn, &QPushButton::clicked, this, [this] { Back(); });
+        connect(HowToBtn, &QPushButton::clicked, this, [this] { ShowHowTo(); });
+        connect(Field, &QLineEdit::textEdited, this, [this] { Filter(); });
+        connect(Field, &QLineEdit::returnPressed, this, [this] { GoTo(); });
+        connect(GoToBtn, &QPushButton::clicked, this, [this] { GoTo(); });
+        connect(List, &QListWidget::itemDoubleClicked, this, [this] { GoTo(); });
+        connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            if (url.hasFragment() && (url.path().isEmpty() || url.isRelative())) ShowTopic(url.fragment().toStdString());
+        });
+    }
+
+    bool Load(const std::string& file) {
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = ReadWholeFile(file);
+        } catch (const EInOutError&) {
+            return false;
+        }
+        std::string text(bytes.begin(), bytes.end());
+        Html = QString::fromStdString(text);
+        Index = ParseHelpIndex(text);
+        File = file;
+        setWindowTitle(QString::fromStdString(Index.Title.empty() ? "Help" : Index.Title));
+        Browser->setHtml(Html);
+        Filter();
+        return true;
+    }
+
+    void ShowContents() {
+        Remember();
+        SearchPanel->hide();
+        layout()->activate();
+        Browser->setHtml(Html);
+        Browser->moveCursor(QTextCursor::Start);
+        Browser->verticalScrollBar()->setValue(0);
+        Showing = "contents";
+    }
+
+    void ShowHowTo() {
+        Remember();
+        SearchPanel->hide();
+        layout()->activate();
+        Browser->setHtml(HowToUseHelp);
+        Showing = "howto";
+    }
+
+    void ShowTopic(const std::string& anchor) {
+        Remember();
+        if (Showing == "howto") Browser->setHtml(Html);
+        Browser->scrollToAnchor(QString::fromStdString(anchor));
+        Showing = "#" + anchor;
+    }
+
+    void ShowSearch(const std::string& text) {
+        if (Showing == "howto") ShowContents();
+        SearchPanel->show();
+        layout()->activate();
+        Field->setText(QString::fromStdString(text));
+        Filter();
+        Field->setFocus();
+    }
+
+    // Keyword lookup: an exact (case-blind) keyword goes to its topic, anything
+    // else opens the search panel with the text typed.
+    void Key(const std::string& key) {
+        for (const auto& [word, anchor] : Index.Keywords)
+            if (SameTextAscii(word, key)) {
+                ShowTopic(anchor);
+                return;
+            }
+        ShowSearch(key);
+    }
+
+    void Filter() {
+        List->clear();
+        const std::string typed = AsciiLower(Field->text().toStdString());
+        for (const auto& [word, anchor] : Index.Keywords)
+            if (AsciiLower(word).rfind(typed, 0) == 0) {
+                auto* item = new QListWidgetItem(QString::fromStdString(word), List);
+                item->setData(Qt::UserRole, QString::fromStdString(anchor));
+            }
+        if (List->count()) List->setCurrentRow(0);
+    }
+
+    void GoTo() {
+        if (QListWidgetItem* item = List->currentItem()) ShowTopic(item->data(Qt::UserRole).toString().toStdString());
+    }
+
+    void Back() {
+        if (History.empty()) return;
+        const std::string prev = History.back();
+        History.pop_back();
+        const size_t keep = History.size();
+        if (prev == "contents") ShowContents();
+        else if (prev == "howto") ShowHowTo();
+        else ShowTopic(prev.substr(1));
+        History.resize(keep); // going back is not a new step
+    }
+
+    void Remember() {
+        if (!Showing.empty()) History.push_back(Showing);
+    }
+
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < List->count(); ++i) out.push_back(List->item(i)->text().toStdString());
+        return out;
+    }
+
+    std::string File;
+    QString Html;
+    HelpIndex Index;
+    std::string Showing;
+    std::vector<std::string> History;
+    QPushButton *ContentsBtn, *SearchBtn, *BackBtn, *HowToBtn, *GoToBtn;
+    QWidget* SearchPanel;
+    QLineEdit* Field;
+    QListWidget* List;
+    QTextBrowser* Browser;
+};
+
+namespace {
+HelpWindow* Window = nullptr;
+}
+
+HelpWindow* CurrentHelpWindow() { return Window; }
+QWidget* HelpWidget() { return Window; }
+std::string HelpShowing() { return Window ? Window->Showing : std::string(); }
+bool HelpSearchVisible() { return Window && Window->isVisible() && Window->SearchPanel->isVisibleTo(Window); }
+std::vector<std::string> HelpListedKeywords() { return Window ? Window->Listed() : std::vector<std::string>{}; }
+void HelpSearchFor(const std::string& text) {
+    if (!Window) return;
+    Window->ShowSearch(text);
+}
+void HelpGoTo() {
+    if (Window) Window->GoTo();
+}
+
+bool WinHelp(const std::string& file, unsigned command, const std::string& key) {
+    if (command == HELP_QUIT) {
+        if (Window) Window->close();
+        return true;
+    }
+    if (!Window) Window = new HelpWindow;
+    const bool loaded = (!Window->File.empty() && Window->File == file) || Window->Load(file);
+    if (!loaded && command != HELP_HELPONHELP) { // "how to use help" needs no file
+        MessageDlg("Cannot find the help file " + ExtractFileName(file) + ".", mtError, mbOK);
+        if (Window->File.empty()) {
+            delete Window;
+            Window = nullptr;
+        }
+        return false;
+    }
+    switch (command) {
+    case HELP_KEY: Window->Key(key); break;
+    case HELP_PARTIALKEY: Window->ShowSearch(key); break;
+    case HELP_HELPONHELP: Window->ShowHowTo(); break;
+    default: Window->ShowContents(); break; // contents and contexts
+    }
+    Window->show();
+    if (QGuiApplication::platformName() != "offscreen") {
+        Window->raise();
+        Window->activateWindow();
+    }
+    return true;
+}
+
+} // namespace tk

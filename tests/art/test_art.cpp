@@ -1,0 +1,387 @@
+// The design-time pictures: sizes, the places the windows rely on, print faces,
+// and a gallery sheet saved for looking at.
+#include "art/Art.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using art::View;
+
+int Lum(QRgb c) { return (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100; }
+
+struct Pic {
+    const char* name;
+    std::function<tk::Bitmap()> make;
+    int w, h;
+};
+
+std::vector<Pic> AllPictures() {
+    std::vector<Pic> v = {
+        {"Toolbar", [] { return art::Toolbar(); }, 315, 49},
+        {"DailyPage", [] { return art::DailyPage(false); }, 285, 436},
+        {"DailyPage print", [] { return art::DailyPage(true); }, 285, 436},
+        {"WeeklySpread", [] { return art::WeeklySpread(false); }, 477, 326},
+        {"WeeklySpread print", [] { return art::WeeklySpread(true); }, 477, 326},
+        {"WeeklyTitle", [] { return art::WeeklyTitle(false); }, 181, 39},
+        {"MonthlyFrame", [] { return art::MonthlyFrame(false); }, 561, 395},
+        {"MonthlyFrame print", [] { return art::MonthlyFrame(true); }, 561, 395},
+        {"MonthlyBottom", [] { return art::MonthlyBottom(false); }, 560, 30},
+        {"MonthlyBottom print", [] { return art::MonthlyBottom(true); }, 560, 30},
+        {"ToDoPage", [] { return art::ToDoPage(); }, 280, 430},
+        {"AddressBook", [] { return art::AddressBook(); }, 429, 308},
+        {"Close daily", [] { return art::CloseIcon(View::Daily); }, 59, 32},
+        {"Close weekly", [] { return art::CloseIcon(View::Weekly); }, 61, 32},
+        {"Close monthly", [] { return art::CloseIcon(View::Monthly); }, 58, 32},
+        {"Close address", [] { return art::CloseIcon(View::Address); }, 46, 28},
+        {"Prev daily", [] { return art::PrevArrow(View::Daily); }, 26, 21},
+        {"Next daily", [] { return art::NextArrow(View::Daily); }, 26, 21},
+        {"Prev weekly", [] { return art::PrevArrow(View::Weekly); }, 26, 21},
+        {"Next weekly", [] { return art::NextArrow(View::Weekly); }, 26, 21},
+        {"Prev monthly", [] { return art::PrevArrow(View::Monthly); }, 30, 25},
+        {"Next monthly", [] { return art::NextArrow(View::Monthly); }, 30, 25},
+        {"Prev address", [] { return art::PrevArrow(View::Address); }, 22, 19},
+        {"Next address", [] { return art::NextArrow(View::Address); }, 22, 19},
+        {"See all daily", [] { return art::SeeAllArrow(View::Daily); }, 15, 12},
+        {"See all weekly", [] { return art::SeeAllArrow(View::Weekly); }, 13, 16},
+        {"See all monthly", [] { return art::SeeAllArrow(View::Monthly); }, 18, 17},
+        {"Candle daily", [] { return art::Candle(View::Daily); }, 17, 25},
+        {"Candle weekly", [] { return art::Candle(View::Weekly); }, 18, 21},
+        {"Weekend Sat", [] { return art::WeekendMark(6); }, 40, 16},
+        {"Weekend Sun", [] { return art::WeekendMark(7); }, 40, 16},
+        {"Check", [] { return art::CheckMark(art::Mark::Check); }, 9, 9},
+        {"TaskCheck", [] { return art::CheckMark(art::Mark::TaskCheck); }, 9, 9},
+        {"Box", [] { return art::CheckMark(art::Mark::Box); }, 9, 9},
+        {"TaskBox", [] { return art::CheckMark(art::Mark::TaskBox); }, 9, 9},
+        {"CheckBox on", [] { return art::CheckBox(true); }, 18, 18},
+        {"CheckBox off", [] { return art::CheckBox(false); }, 18, 18},
+        {"ToDo up", [] { return art::ToDoScrollArrow(true); }, 24, 22},
+        {"ToDo down", [] { return art::ToDoScrollArrow(false); }, 25, 23},
+        {"Address new", [] { return art::AddressNewButton(); }, 32, 17},
+        {"Address sort", [] { return art::AddressSortButton(); }, 32, 17},
+        {"Printer", [] { return art::PrinterGlyph(); }, 18, 18},
+    };
+    for (int t = 1; t <= 8; ++t)
+        v.push_back({"Tabs", [t] { return art::AddressTabs(t); }, t == 1 ? 28 : 25, t == 1 ? 258 : 257});
+    for (int g = 0; g < 7; ++g)
+        for (int d = 0; d < 2; ++d)
+            v.push_back({"Puzzle", [g, d] { return art::PuzzleButton(art::PuzzleGlyph(g), d == 1); }, 36, 36});
+    for (int n = 0; n < art::IconCount; ++n) v.push_back({"Icon", [n] { return art::EventIcon(n); }, 22, 22});
+    return v;
+}
+
+TEST(Art, EveryPictureHasItsSize) {
+    for (const Pic& pic : AllPictures()) {
+        tk::Bitmap b = pic.make();
+        EXPECT_EQ(b.Width(), pic.w) << pic.name;
+        EXPECT_EQ(b.Height(), pic.h) << pic.name;
+    }
+}
+
+TEST(Art, IconsAreDrawnAndAllDifferent) {
+    std::set<std::vector<uint32_t>> seen;
+    for (int n = 0; n < art::IconCount; ++n) {
+        QImage img = art::EventIconImage(n);
+        ASSERT_EQ(img.size(), QSize(22, 22)) << n;
+        int opaque = 0;
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x) {
+                QRgb c = img.pixel(x, y);
+                px.push_back(c);
+                if (qAlpha(c) > 128) ++opaque;
+            }
+        // Legible: each covers a good part of its square, none fills it all.
+        EXPECT_GT(opaque, 22 * 22 / 6) << "icon " << n << " " << art::EventIconName(n);
+        EXPECT_LT(opaque, 22 * 22) << "icon " << n;
+        EXPECT_TRUE(seen.insert(px).second) << "icon " << n << " repeats another";
+        EXPECT_STRNE(art::EventIconName(n), "") << n;
+    }
+}
+
+TEST(Art, IconOnBackgroundAndOutOfRange) {
+    // The corner of the doctor's bag is background, so it takes the colour asked for.
+    EXPECT_EQ(art::EventIcon(24, tk::clBtnFace).Pixel(0, 0), tk::TColor(0xC0C0C0));
+    EXPECT_EQ(art::EventIcon(24).Pixel(0, 0), art::PaperColor);
+    for (int n : {-1, 33, 40}) {
+        tk::Bitmap b = art::EventIcon(n, tk::clWhite);
+        ASSERT_EQ(b.Width(), 22);
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x) ASSERT_EQ(b.Pixel(x, y), tk::clWhite) << n;
+        EXPECT_STREQ(art::EventIconName(n), "");
+    }
+}
+
+TEST(Art, PrintFacesAreBlackAndWhite) {
+    struct Case { const char* name; tk::Bitmap colour, print; } cases[] = {
+        {"daily", art::DailyPage(false), art::DailyPage(true)},
+        {"weekly", art::WeeklySpread(false), art::WeeklySpread(true)},
+        {"monthly", art::MonthlyFrame(false), art::MonthlyFrame(true)},
+        {"bottom", art::MonthlyBottom(false), art::MonthlyBottom(true)},
+    };
+    for (const Case& c : cases) {
+        const QImage& img = c.print.Image();
+        int white = 0, total = img.width() * img.height();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                QRgb p = img.pixel(x, y);
+                ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << c.name << " at " << x << "," << y;
+                if (p == qRgb(255, 255, 255)) ++white;
+            }
+        // Mostly white paper: it prints light, with the ink on top.
+        EXPECT_GT(white, total * 6 / 10) << c.name;
+        EXPECT_NE(c.colour.Image(), c.print.Image()) << c.name;
+    }
+}
+
+// Darker than the page: a rule or a frame line.
+bool IsLine(const QImage& img, int x, int y) { return Lum(img.pixel(x, y)) < 215; }
+bool IsPaper(const QImage& img, int x, int y) { return Lum(img.pixel(x, y)) > 225; }
+
+TEST(Art, DailySlotsAreRuledWhereTheSlotsBegin) {
+    for (bool print : {false, true}) {
+        QImage img = art::DailyPage(print).Image();
+        // A rule just above every slot after the first, and open paper inside the slot.
+        for (int top : {89, 116, 143, 170, 198, 227, 254, 282, 310, 338, 365}) {
+            EXPECT_TRUE(IsLine(img, 150, top - 1)) << top << (print ? " print" : "");
+            EXPECT_TRUE(IsPaper(img, 150, top + 5)) << top << (print ? " print" : "");
+        }
+        EXPECT_TRUE(IsLine(img, 200, 414));
+        // The weekday sits on a dark tab; month, day and year on light paper.
+        EXPECT_LT(Lum(img.pixel(60, 20)), 100);
+        EXPECT_GT(Lum(img.pixel(150, 12)), 200);
+    }
+}
+
+TEST(Art, WeeklyBoxesAndTitle) {
+    QImage img = art::WeeklySpread(false).Image();
+    // Rules between the boxes: Monday/Tuesday, Tuesday/Wednesday on the left,
+    // Thursday/Friday, Friday/Saturday, Saturday/Sunday on the right.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{120, 124}, {120, 210}, {340, 124}, {340, 210}, {340, 256}, {120, 302}})
+        EXPECT_TRUE(IsLine(img, x, y)) << x << "," << y;
+    // The spine between the two pages.
+    EXPECT_TRUE(IsLine(img, 230, 150));
+    // Black behind the caption, paper right of the title.
+    EXPECT_LT(Lum(img.pixel(20, 15)), 60);
+    EXPECT_GT(Lum(img.pixel(300, 20)), 200);
+    // The title end is black on its left, paper in its lower right corner.
+    QImage title = art::WeeklyTitle(false).Image();
+    EXPECT_LT(Lum(title.pixel(10, 10)), 60);
+    EXPECT_GT(Lum(title.pixel(180, 38)), 200);
+}
+
+TEST(Art, MonthlyGridLiesUnderTheCells) {
+    QImage img = art::MonthlyFrame(false).Image();
+    for (int c = 0; c <= 7; ++c)
+        for (int y : {90, 140, 240, 340}) EXPECT_TRUE(IsLine(img, 15 + 75 * c, y)) << "column line " << c << " y " << y;
+    for (int y : {67, 117, 167, 217, 267, 315, 365}) EXPECT_TRUE(IsLine(img, 50, y)) << "row line " << y;
+    // Inside a cell (where the day number and icons go) it is paper.
+    EXPECT_TRUE(IsPaper(img, 15 + 75 * 3 + 40, 217 + 25));
+    // The bottom strip is the frame's own bottom, so it continues the grid's last line.
+    QImage strip = art::MonthlyBottom(false).Image();
+    for (int x = 15; x <= 540; x += 25) EXPECT_EQ(strip.pixel(x, 0), img.pixel(x, 365)) << x;
+}
+
+TEST(Art, ToolbarHasADrawingUnderEveryHotSpot) {
+    QImage img = art::Toolbar().Image();
+    struct Spot { const char* name; int left, width; } spots[] = {
+        {"ToDo", 1, 42}, {"Address", 40, 42}, {"Schedule", 78, 40}, {"Puzzle", 117, 50},
+        {"Daily", 167, 42}, {"Weekly", 209, 42}, {"Monthly", 246, 49}, {"Exit", 295, 20},
+    };
+    for (const Spot& s : spots) {
+        // Light pixels (paper, gilt) in the middle of the hot spot: the drawing.
+        int light = 0;
+        for (int y = 4; y < 34; ++y)
+            for (int x = s.left + s.width / 4; x < s.left + s.width * 3 / 4; ++x) light += Lum(img.pixel(x, y)) > 150;
+        EXPECT_GT(light, 25) << s.name;
+    }
+}
+
+TEST(Art, TheChosenTabStandsInFront) {
+    for (int tab = 1; tab <= 8; ++tab) {
+        QImage img = art::AddressTabs(tab).Image();
+        int w = img.width();
+        for (int i = 0; i < 8; ++i) {
+            int y = i * 32 + 16;
+            // Only the front tab reaches the strip's outer edge.
+            bool reaches = Lum(img.pixel(w - 3, y)) > 150;
+            EXPECT_EQ(reaches, i + 1 == tab) << "strip " << tab << " band " << i;
+        }
+    }
+}
+
+TEST(Art, DisabledPuzzleButtonsAreGreyEngraved) {
+    for (int g = 0; g < 7; ++g) {
+        QImage on = art::PuzzleButton(art::PuzzleGlyph(g), false).Image();
+        QImage off = art::PuzzleButton(art::PuzzleGlyph(g), true).Image();
+        EXPECT_NE(on, off) << g;
+        int grey = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 36; ++x) {
+                QRgb p = off.pixel(x, y);
+                ASSERT_TRUE(p == qRgb(0xC0, 0xC0, 0xC0) || p == qRgb(255, 255, 255) || p == qRgb(128, 128, 128)) << g;
+                grey += p == qRgb(128, 128, 128);
+            }
+        EXPECT_GT(grey, 20) << g;
+    }
+}
+
+TEST(Art, WeekendMarksAreRed) {
+    for (int day : {6, 7}) {
+        QImage img = art::WeekendMark(day).Image();
+        int red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                QRgb p = img.pixel(x, y);
+                red += qRed(p) > 140 && qGreen(p) < 110 && qBlue(p) < 110;
+            }
+        EXPECT_GT(red, 10) << day;
+    }
+}
+
+// ---- Gallery ------------------------------------------------------------------
+
+QString ArtifactDir() {
+    const char* dir = std::getenv("ZELTA_ARTIFACTS");
+    QString d = dir ? QString::fromUtf8(dir) : QString(ZELTA_ART_ARTIFACTS);
+    QDir().mkpath(d);
+    return d;
+}
+
+TEST(Art, GallerySheet) {
+    QImage sheet(1800, 1900, QImage::Format_RGB32);
+    sheet.fill(QColor(0x70, 0x70, 0x70));
+    QPainter p(&sheet);
+    QFont f("Liberation Sans");
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    int x = 10, y = 20, rowH = 0;
+    auto put = [&](const QString& name, const QImage& img, int scale = 1) {
+        int w = img.width() * scale, h = img.height() * scale;
+        if (x + w > sheet.width() - 10) {
+            x = 10;
+            y += rowH + 22;
+            rowH = 0;
+        }
+        p.drawText(x, y - 4, name);
+        p.drawImage(QRect(x, y, w, h), img);
+        x += std::max(w, 40) + 14;
+        rowH = std::max(rowH, h);
+    };
+    put("Toolbar", art::Toolbar().Image());
+    put("ToDo", art::ToDoPage().Image());
+    put("Daily", art::DailyPage(false).Image());
+    put("Daily print", art::DailyPage(true).Image());
+    put("Address", art::AddressBook().Image());
+    put("Weekly", art::WeeklySpread(false).Image());
+    put("Weekly print", art::WeeklySpread(true).Image());
+    put("Monthly", art::MonthlyFrame(false).Image());
+    put("Monthly print", art::MonthlyFrame(true).Image());
+    put("Bottom", art::MonthlyBottom(false).Image());
+    put("Bottom print", art::MonthlyBottom(true).Image());
+    put("Title", art::WeeklyTitle(false).Image());
+    for (int t = 1; t <= 8; ++t) put(QString("T%1").arg(t), art::AddressTabs(t).Image());
+    for (View v : {View::Daily, View::Weekly, View::Monthly, View::Address}) {
+        put("close", art::CloseIcon(v).Image(), 2);
+        put("prev", art::PrevArrow(v).Image(), 2);
+        put("next", art::NextArrow(v).Image(), 2);
+    }
+    for (View v : {View::Daily, View::Weekly, View::Monthly}) put("more", art::SeeAllArrow(v).Image(), 2);
+    put("candle", art::Candle(View::Daily).Image(), 2);
+    put("candle", art::Candle(View::Weekly).Image(), 2);
+    put("sat", art::WeekendMark(6).Image(), 2);
+    put("sun", art::WeekendMark(7).Image(), 2);
+    for (auto m : {art::Mark::Check, art::Mark::TaskCheck, art::Mark::Box, art::Mark::TaskBox})
+        put("mark", art::CheckMark(m).Image(), 3);
+    put("box", art::CheckBox(false).Image(), 2);
+    put("box", art::CheckBox(true).Image(), 2);
+    put("up", art::ToDoScrollArrow(true).Image(), 2);
+    put("down", art::ToDoScrollArrow(false).Image(), 2);
+    put("new", art::AddressNewButton().Image(), 2);
+    put("sort", art::AddressSortButton().Image(), 2);
+    put("printer", art::PrinterGlyph().Image(), 2);
+    for (int g = 0; g < 7; ++g) {
+        put(QString("pz%1").arg(g), art::PuzzleButton(art::PuzzleGlyph(g)).Image(), 2);
+        put("off", art::PuzzleButton(art::PuzzleGlyph(g), true).Image(), 2);
+    }
+    p.end();
+    QString path = ArtifactDir() + "/art_gallery.png";
+    ASSERT_TRUE(sheet.save(path)) << path.toStdString();
+
+    // The icons enlarged three times, with their numbers, on paper and on the button face.
+    QImage icons(11 * 80 + 10, 3 * 2 * 90 + 10, QImage::Format_RGB32);
+    icons.fill(QColor(0x70, 0x70, 0x70));
+    QPainter ip(&icons);
+    ip.setFont(f);
+    ip.setPen(Qt::white);
+    for (int face = 0; face < 2; ++face)
+        for (int n = 0; n < art::IconCount; ++n) {
+            int cx = 10 + (n % 11) * 80, cy = 20 + face * 270 + (n / 11) * 90;
+            ip.drawText(cx, cy - 4, QString("%1 %2").arg(n).arg(art::EventIconName(n)));
+            tk::Bitmap b = art::EventIcon(n, face == 0 ? art::PaperColor : tk::clBtnFace);
+            ip.drawImage(QRect(cx, cy, 66, 66), b.Image());
+        }
+    ip.end();
+    QString iconPath = ArtifactDir() + "/art_icons_x3.png";
+    ASSERT_TRUE(icons.save(iconPath)) << iconPath.toStdString();
+
+    // The small pictures four times enlarged.
+    {
+        QImage small(1200, 700, QImage::Format_RGB32);
+        small.fill(QColor(0x70, 0x70, 0x70));
+        QPainter sp(&small);
+        int sx = 10, sy = 10, sh = 0;
+        auto add = [&](const QImage& img) {
+            int w = img.width() * 4, h = img.height() * 4;
+            if (sx + w > small.width() - 10) { sx = 10; sy += sh + 10; sh = 0; }
+            sp.drawImage(QRect(sx, sy, w, h), img);
+            sx += w + 10;
+            sh = std::max(sh, h);
+        };
+        for (View v : {View::Daily, View::Weekly, View::Monthly, View::Address}) {
+            add(art::CloseIcon(v).Image());
+            add(art::PrevArrow(v).Image());
+            add(art::NextArrow(v).Image());
+        }
+        for (View v : {View::Daily, View::Weekly, View::Monthly}) add(art::SeeAllArrow(v).Image());
+        add(art::Candle(View::Daily).Image());
+        add(art::Candle(View::Weekly).Image());
+        add(art::WeekendMark(6).Image());
+        for (auto m : {art::Mark::Check, art::Mark::TaskCheck, art::Mark::Box, art::Mark::TaskBox}) add(art::CheckMark(m).Image());
+        add(art::CheckBox(false).Image());
+        add(art::CheckBox(true).Image());
+        add(art::ToDoScrollArrow(true).Image());
+        add(art::ToDoScrollArrow(false).Image());
+        add(art::AddressNewButton().Image());
+        add(art::AddressSortButton().Image());
+        add(art::PrinterGlyph().Image());
+        add(art::WeeklyTitle(false).Image());
+        sp.end();
+        ASSERT_TRUE(small.save(ArtifactDir() + "/art_small_x4.png"));
+    }
+
+    // The big pictures one by one, enlarged twice, for a close look.
+    struct Big { const char* file; QImage img; } bigs[] = {
+        {"toolbar", art::Toolbar().Image()},       {"todo", art::ToDoPage().Image()},
+        {"daily", art::DailyPage(false).Image()},  {"address", art::AddressBook().Image()},
+        {"weekly", art::WeeklySpread(false).Image()}, {"monthly", art::MonthlyFrame(false).Image()},
+    };
+    for (const Big& b : bigs) {
+        QString file = ArtifactDir() + "/art_" + b.file + "_x2.png";
+        ASSERT_TRUE(b.img.scaled(b.img.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(file));
+    }
+}
+
+} // namespace

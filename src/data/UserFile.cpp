@@ -141,10 +141,14 @@ void SetNewUserDefaults(TUserData& data) {
     ClearTables(data);
 }
 
-bool LoadUserData(TUserData& data, const std::string& path) {
+bool LoadUserData(TUserData& data, const std::string& givenPath) {
     data.DataValid = false;
     data.ViewsLive = false;
     ClearTables(data);
+    // User files are found case-blind, so "smith" finds SMITH.ZEL instead of registering again.
+    std::string path = givenPath;
+    std::string dir = tk::ExtractFilePath(path);
+    if (!tk::FileExists(path) && !dir.empty()) path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
     // A path the record cannot hold would be cut and the data saved elsewhere.
     if (path.size() > data.FileName.capacity()) throw tk::EInOutError(path, "file name too long");
     data.FileName = path;

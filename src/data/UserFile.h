@@ -9,7 +9,8 @@ constexpr uint16_t UserFileVersion = 327;
 
 // False when a message was shown (wrong magic or version) or registration was
 // declined; DataValid stays false then. Raises tk::EInOutError on a damaged or
-// unreadable file.
+// unreadable file. An existing file whose name differs only in letter case is
+// the one loaded (and later saved).
 bool LoadUserData(TUserData& data, const std::string& path);
 // Writes the whole file anew, safely (the old file survives any failure).
 bool SaveUserData(TUserData& data);

@@ -377,6 +377,18 @@ TEST_F(UserFile, ALoadReplacesWhateverWasLoadedBefore) {
     EXPECT_EQ(data.EventCount, 2);
 }
 
+TEST_F(UserFile, AnExistingFileIsFoundWhateverTheCaseOfTheName) {
+    SavedFile(1, 0, 0);
+    std::filesystem::rename(Dir.File("smith.zel"), Dir.File("SMITH.ZEL"));
+    TUserData data;
+    tk::ScriptedMessages script; // no registration question
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.ZEL")));
+    EXPECT_EQ(data.FileName.str(), Dir.File("SMITH.ZEL"));
+    EXPECT_EQ(data.AddrCount, 1);
+    SaveUserData(data);
+    EXPECT_EQ(Dir.Names(), std::vector<std::string>{"SMITH.ZEL"});
+}
+
 TEST_F(UserFile, APathTooLongForTheRecordIsRefused) {
     TUserData data;
     std::string path = Dir.File(std::string(260, 'a') + ".zel");

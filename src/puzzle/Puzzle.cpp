@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 
 #include "puzzle/PuzzleRandom.h"
 #include "toolkit/core/Dialogs.h"
@@ -27,6 +29,49 @@ PBitmap NewBitmapLike(const tk::Bitmap& like, int w, int h, uint32_t fill) {
     b->SetPalette(like.Palette());
     b->Image().fill(fill);
     return b;
+}
+
+// One pixel of the one-pixel pen, with the canvas's line rule: Bresenham from
+// a to b, b itself left out.
+void PenLine(QImage& img, TPoint16 a, TPoint16 b) {
+    int x = a.x, y = a.y;
+    const int dx = std::abs(b.x - x), dy = -std::abs(b.y - y);
+    const int sx = x < b.x ? 1 : -1, sy = y < b.y ? 1 : -1;
+    int err = dx + dy;
+    while (x != b.x || y != b.y) {
+        if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
+            reinterpret_cast<uint32_t*>(img.scanLine(y))[x] = Black;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x += sx;
+        if (e2 <= dx) err += dx, y += sy;
+    }
+}
+
+// The mask's polygon: black inside by the alternate (odd-even) rule, sampled at
+// pixel centres, then the outline with the black pen. Done here rather than
+// through a painter because every piece needs it and it must be fast; pixels on
+// a cut shared by two pieces end up in both masks.
+void FillMaskPolygon(QImage& img, const TPoint16* pts, int n) {
+    if (n < 2) return;
+    std::vector<double> xs;
+    for (int y = 0; y < img.height(); ++y) {
+        xs.clear();
+        for (int i = 0; i < n; ++i) {
+            TPoint16 a = pts[i], b = pts[(i + 1) % n];
+            if (a.y == b.y) continue;
+            if (a.y > b.y) std::swap(a, b);
+            if (y < a.y || y >= b.y) continue; // half-open: each vertex counted once
+            xs.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            int x0 = std::max(0, static_cast<int>(std::ceil(xs[k])));
+            int x1 = std::min(img.width(), static_cast<int>(std::ceil(xs[k + 1])));
+            for (int x = x0; x < x1; ++x) row[x] = Black;
+        }
+    }
+    for (int i = 0; i < n; ++i) PenLine(img, pts[i], pts[(i + 1) % n]);
 }
 
 } // namespace
@@ -88,19 +133,18 @@ void GPiece::Build() {
     p.Offsets[Col][Row] = {trim.left, trim.top};
 
     Mask = NewBitmapLike(*Image, w, h, White);
-    std::vector<tk::Point> poly(static_cast<size_t>(points.Count));
-    for (int i = 0; i < points.Count; ++i) poly[i] = {pts[i].x - trim.left, pts[i].y - trim.top};
-    tk::Canvas& mc = Mask->Canvas();
-    mc.PolyFillMode = tk::fmAlternate;
-    mc.Brush = {tk::clBlack, tk::bsSolid};
-    mc.Pen = {};
-    mc.Polygon(poly);
+    OffsetPoints(pts, points.Count, -trim.left, -trim.top);
+    FillMaskPolygon(Mask->Image(), pts, points.Count);
 
     // Everything outside the outline turns black: destination AND NOT mask.
-    tk::Canvas& ic = Image->Canvas();
-    ic.CopyMode = tk::cmDSna;
-    ic.StretchDraw({0, 0, w, h}, *Mask);
-    ic.CopyMode = tk::cmSrcCopy;
+    // The mask is only black and white and of the same size, so row by row.
+    QImage& ii = Image->Image();
+    const QImage& mi = Mask->Image();
+    for (int y = 0; y < h; ++y) {
+        auto* dst = reinterpret_cast<uint32_t*>(ii.scanLine(y));
+        auto* src = reinterpret_cast<const uint32_t*>(mi.constScanLine(y));
+        for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (dst[x] & ~src[x] & 0xFFFFFFu);
+    }
 
     if (Status == psPlaced) {
         TPoint16 at = p.HomeOf(Col, Row);

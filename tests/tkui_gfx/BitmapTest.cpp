@@ -26,6 +26,8 @@ struct DepthCase {
     std::vector<uint32_t> Palette; // empty: direct colours
 };
 
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.Name; }
+
 class BmpRoundTrip : public testing::TestWithParam<DepthCase> {};
 
 } // namespace

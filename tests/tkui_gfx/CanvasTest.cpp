@@ -54,6 +54,8 @@ const std::vector<RopCase> RopCases = {
     {"Blackness", cmBlackness, {0, 0, 0, 0}},
 };
 
+void PrintTo(const RopCase& c, std::ostream* os) { *os << c.Name; }
+
 class RasterOps : public testing::TestWithParam<RopCase> {};
 
 } // namespace

@@ -23,20 +23,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 } // namespace
 
-TRect KeepRectOnScreen(TRect r, int screenW, int screenH) {
-    auto shift = [&r](int dx, int dy) {
-        r.Left += dx;
-        r.Right += dx;
-        r.Top += dy;
-        r.Bottom += dy;
-    };
-    if (r.Left < 0) shift(-r.Left, 0);
-    if (r.Top < 0) shift(0, -r.Top);
-    if (r.Right > screenW) shift(screenW - r.Right, 0);
-    if (r.Bottom > screenH) shift(0, screenH - r.Bottom);
-    return r;
-}
-
 void WaitMs(uint32_t ms) {
     uint32_t start = tk::TickCount();
     // Unsigned difference: correct across the counter's wrap.

@@ -5,14 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct TRect {
-    int Left, Top, Right, Bottom;
-    friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-// The rectangle moved so that it lies inside a screen of the given size; one
-// larger than the screen ends with its right or bottom edge on the border.
-TRect KeepRectOnScreen(TRect r, int screenW, int screenH);
+#include "toolkit/core/Geometry.h" // TRect, KeepRectOnScreen
 
 // Busy-waits until the tick count has advanced by at least ms; handles no messages.
 void WaitMs(uint32_t ms);

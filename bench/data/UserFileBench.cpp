@@ -16,7 +16,9 @@ namespace {
 
 struct Fixture {
     Fixture() {
-        Dir = (std::filesystem::temp_directory_path() / ("zelta-bench-" + std::to_string(::getpid()))).string() + "/";
+        Dir = (std::filesystem::temp_directory_path() / ("zelta-bench-" + std::to_string(::getpid())))
+                  .string() +
+              "/";
         std::filesystem::create_directories(Dir);
         Path = Dir + "bench.zel";
         Data.FileName = Path;
@@ -55,7 +57,8 @@ Fixture& F() {
 }
 
 void BM_SaveUserData(benchmark::State& state) {
-    for (auto _ : state) SaveUserData(F().Data);
+    for (auto _ : state)
+        SaveUserData(F().Data);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }
 
@@ -74,7 +77,8 @@ void BM_PlainFileWrite(benchmark::State& state) {
     std::string path = F().Dir + "plain.bin";
     for (auto _ : state) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write");
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            state.SkipWithError("write");
         ::fsync(fd);
         ::close(fd);
     }
@@ -85,7 +89,8 @@ void BM_PlainFileRead(benchmark::State& state) {
     std::vector<char> bytes(F().Size);
     for (auto _ : state) {
         int fd = ::open(F().Path.c_str(), O_RDONLY);
-        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("read");
+        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            state.SkipWithError("read");
         ::close(fd);
         benchmark::DoNotOptimize(bytes.data());
     }

@@ -7,7 +7,8 @@ namespace {
 // An integer as the spins give it: optional blanks and sign around the digits.
 bool ParseInteger(std::string_view s, long& value) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     size_t start = i;
@@ -17,13 +18,16 @@ bool ParseInteger(std::string_view s, long& value) {
         if (v > 2147483647L) return false; // not a 32-bit integer
     }
     if (i == start) return false;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     if (i != s.size()) return false;
     value = negative ? -v : v;
     return true;
 }
 
-void Warn(const char* text) { tk::MessageDlg(text, tk::mtWarning, tk::mbOK); }
+void Warn(const char* text) {
+    tk::MessageDlg(text, tk::mtWarning, tk::mbOK);
+}
 
 } // namespace
 

@@ -30,9 +30,13 @@ void WaitMs(uint32_t ms) {
     }
 }
 
-void Beep() { tk::SystemBeep(); }
+void Beep() {
+    tk::SystemBeep();
+}
 
-void SetCopyBlockHook(void (*hook)(size_t)) { CopyBlockHook = hook; }
+void SetCopyBlockHook(void (*hook)(size_t)) {
+    CopyBlockHook = hook;
+}
 
 void CopyFileTo(const std::string& source, const std::string& dest) {
     int64_t size = tk::FileSize(source);
@@ -61,7 +65,9 @@ int32_t FileSizeOf(const std::string& path) {
     return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
-bool DriveReady(char letter) { return tk::DriveReadyRaw(letter); }
+bool DriveReady(char letter) {
+    return tk::DriveReadyRaw(letter);
+}
 
 std::string ZeroPadInt(int32_t value, int width) {
     std::string s = std::to_string(value);
@@ -77,10 +83,13 @@ int32_t Interpolate(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
 }
 
 void ScreenTrace(int32_t value, const std::string& message) {
-    std::string line = std::to_string(TraceCounter + 1) + "- " + std::to_string(value) + " " + message + "     ";
+    std::string line =
+        std::to_string(TraceCounter + 1) + "- " + std::to_string(value) + " " + message + "     ";
     if (line.size() > 199) line.resize(199); // the line buffer holds 200 bytes with its terminator
     tk::TraceLine(line);
     ++TraceCounter; // wraps after 255
 }
 
-uint8_t ScreenTraceCounter() { return TraceCounter; }
+uint8_t ScreenTraceCounter() {
+    return TraceCounter;
+}

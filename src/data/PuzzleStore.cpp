@@ -37,18 +37,23 @@ void TPlainPuzzleBlock::Load(tk::ByteReader& r) {
 void TPlainPuzzleBlock::FreeState() {
     PuzzleOpen = 0;
     State = pzNone;
-    for (auto& b : SavedWinOpen) b = 0;
+    for (auto& b : SavedWinOpen)
+        b = 0;
     Rest.clear();
 }
 
-void SetPuzzleFactory(TPuzzleFactory f) { Factory() = std::move(f); }
+void SetPuzzleFactory(TPuzzleFactory f) {
+    Factory() = std::move(f);
+}
 
 std::unique_ptr<TPuzzleStore> NewUserPuzzle() {
     if (Factory()) return Factory()();
     return std::make_unique<TPlainPuzzleBlock>();
 }
 
-void SetInvalidateMainWindow(std::function<void()> f) { InvalidateHook() = std::move(f); }
+void SetInvalidateMainWindow(std::function<void()> f) {
+    InvalidateHook() = std::move(f);
+}
 
 void InvalidateMainWindow() {
     if (InvalidateHook()) InvalidateHook()();

@@ -23,4 +23,6 @@ tk::IniFile& Settings() {
     return *ini;
 }
 
-void ResetSettings() { Instance().reset(); }
+void ResetSettings() {
+    Instance().reset();
+}

@@ -49,7 +49,8 @@ template <class T> void WriteTable(tk::ByteWriter& w, uint16_t count, const TRec
     (void)count;
     assert(table.Size() <= MaxTableItems);
     w.Word(static_cast<uint16_t>(table.Size()));
-    for (size_t i = 1; i <= table.Size(); ++i) w.Write(table[i], sizeof(T));
+    for (size_t i = 1; i <= table.Size(); ++i)
+        w.Write(table[i], sizeof(T));
 }
 
 void ReadBody(TUserData& data, tk::ByteReader& r) {
@@ -60,7 +61,8 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     uint16_t addrCount = r.Word();
     data.AddrCurrent = r.Word();
     // The address count sits before AddrCurrent, so its check comes here.
-    if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining()) r.Fail("unexpected end of file");
+    if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining())
+        r.Fail("unexpected end of file");
     TAddressRec addr;
     for (uint16_t i = 1; i <= addrCount; ++i) {
         r.Read(&addr, sizeof addr);
@@ -126,7 +128,8 @@ void SetNewUserDefaults(TUserData& data) {
     p.WeekStart = 1;
     p.ImageWeek = WeekOfYear(NowStamp(), 1);
     p.DailyDate = p.WeeklyDate = p.MonthlyDate = TodayStamp();
-    for (auto& icon : p.UserTypeIcon) icon = 27;
+    for (auto& icon : p.UserTypeIcon)
+        icon = 27;
     for (int k = 0; k < 6; ++k) {
         p.WinOpen[k] = 0;
         p.WinRank[k] = static_cast<uint8_t>(k);
@@ -166,8 +169,8 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
 
 bool SaveUserData(TUserData& data) {
     tk::ByteWriter w;
-    w.Bytes().reserve(285 + sizeof(TAddressRec) * data.Addresses.Size() + sizeof(TToDoRec) * data.ToDos.Size() +
-                      sizeof(TEventRec) * data.Events.Size() + 8);
+    w.Bytes().reserve(285 + sizeof(TAddressRec) * data.Addresses.Size() +
+                      sizeof(TToDoRec) * data.ToDos.Size() + sizeof(TEventRec) * data.Events.Size() + 8);
     w.Write(Magic, sizeof Magic);
     w.Word(UserFileVersion);
     w.Write(&data.Prefs, sizeof data.Prefs);
@@ -177,11 +180,14 @@ bool SaveUserData(TUserData& data) {
     assert(data.AddrCount == data.Addresses.Size());
     w.Word(static_cast<uint16_t>(data.Addresses.Size()));
     w.Word(data.AddrCurrent);
-    for (size_t i = 1; i <= data.Addresses.Size(); ++i) w.Write(data.Addresses[i], sizeof(TAddressRec));
+    for (size_t i = 1; i <= data.Addresses.Size(); ++i)
+        w.Write(data.Addresses[i], sizeof(TAddressRec));
     WriteTable(w, data.ToDoCount, data.ToDos);
     WriteTable(w, data.EventCount, data.Events);
-    if (data.UserPuzzle) data.UserPuzzle->Save(w);
-    else TPlainPuzzleBlock().Save(w);
+    if (data.UserPuzzle)
+        data.UserPuzzle->Save(w);
+    else
+        TPlainPuzzleBlock().Save(w);
     const auto& bytes = w.Bytes();
     tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
     return true;

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool Defined1252(int b) { return !(b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D); }
+bool Defined1252(int b) {
+    return !(b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D);
+}
 
 TEST(Ansi, EveryDefinedByteSurvivesTheRoundTrip) {
     std::string all;
@@ -19,10 +21,10 @@ TEST(Ansi, KnownCharacters) {
     struct Case {
         std::string ansi;
         std::string utf8;
-    } cases[] = {{"\x85", "\xE2\x80\xA6"},           // ellipsis
-                 {"\x80", "\xE2\x82\xAC"},           // euro sign
-                 {"\xE9", "\xC3\xA9"},               // e acute
-                 {"\x9F", "\xC5\xB8"},               // Y diaeresis
+    } cases[] = {{"\x85", "\xE2\x80\xA6"}, // ellipsis
+                 {"\x80", "\xE2\x82\xAC"}, // euro sign
+                 {"\xE9", "\xC3\xA9"},     // e acute
+                 {"\x9F", "\xC5\xB8"},     // Y diaeresis
                  {"Plain text", "Plain text"}};
     for (auto& c : cases) {
         EXPECT_EQ(tk::AnsiToUtf8(c.ansi), c.utf8);
@@ -34,12 +36,15 @@ TEST(Ansi, UnmappableCharactersBecomeQuestionMarks) {
     struct Case {
         std::string utf8;
         std::string ansi;
-    } cases[] = {{"\xC4\x80", "?"},                  // A macron
-                 {"a\xE4\xB8\xAD" "b", "a?b"},       // a CJK character
-                 {"\xF0\x9F\x98\x80", "?"},          // an emoji (4 bytes)
-                 {"\x80z", "?z"},                    // stray continuation byte
-                 {"x\xE2\x82", "x?"}};               // cut sequence at the end
-    for (auto& c : cases) EXPECT_EQ(tk::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+    } cases[] = {{"\xC4\x80", "?"}, // A macron
+                 {"a\xE4\xB8\xAD"
+                  "b",
+                  "a?b"},                   // a CJK character
+                 {"\xF0\x9F\x98\x80", "?"}, // an emoji (4 bytes)
+                 {"\x80z", "?z"},           // stray continuation byte
+                 {"x\xE2\x82", "x?"}};      // cut sequence at the end
+    for (auto& c : cases)
+        EXPECT_EQ(tk::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
 }
 
 TEST(Ansi, CaseConversionTouchesAsciiLettersOnly) {

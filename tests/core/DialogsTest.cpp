@@ -23,7 +23,8 @@ TEST(ScriptedMessages, AnUnscriptedBoxIsRecordedAsUnexpectedAndDismissed) {
         unsigned buttons;
         int answer;
     } cases[] = {{tk::mbYesNo, tk::mrNo}, {tk::mbOKCancel, tk::mrCancel}, {tk::mbOK, tk::mrOk}};
-    for (auto& c : cases) EXPECT_EQ(tk::MessageDlg("?", tk::mtWarning, c.buttons), c.answer);
+    for (auto& c : cases)
+        EXPECT_EQ(tk::MessageDlg("?", tk::mtWarning, c.buttons), c.answer);
     EXPECT_EQ(script.Unexpected.size(), 3u);
 }
 

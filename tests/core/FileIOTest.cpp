@@ -21,7 +21,7 @@ TEST_F(SafeWrite, ReplacesTheFileAndKeepsItsPermissions) {
     std::string data = "new";
     tk::SafeWriteFile(path, data.data(), data.size());
     EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
-    struct stat st{};
+    struct stat st {};
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"});
@@ -42,12 +42,13 @@ TEST_F(SafeWrite, AFaultAtAnyStepLeavesTheOldFile) {
         int nth;
         int err;
         bool sticky;
-    } cases[] = {{tk::FsOp::Open, 1, EACCES, false},  {tk::FsOp::Write, 1, ENOSPC, false},
-                 {tk::FsOp::Write, 1, EIO, true},     {tk::FsOp::Fsync, 1, EIO, false},
-                 {tk::FsOp::Close, 1, EIO, false},    {tk::FsOp::Rename, 1, EXDEV, false}};
+    } cases[] = {{tk::FsOp::Open, 1, EACCES, false}, {tk::FsOp::Write, 1, ENOSPC, false},
+                 {tk::FsOp::Write, 1, EIO, true},    {tk::FsOp::Fsync, 1, EIO, false},
+                 {tk::FsOp::Close, 1, EIO, false},   {tk::FsOp::Rename, 1, EXDEV, false}};
     std::string path = Dir.File("smith.zel");
     std::vector<uint8_t> old(70000);
-    for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<uint8_t>(i * 7);
     std::vector<uint8_t> fresh(200000, 0x5A);
     for (auto& c : cases) {
         WriteBytes(path, old);

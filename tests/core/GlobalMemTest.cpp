@@ -30,13 +30,15 @@ TEST(GlobalMem, ResizeKeepsHandleAndContentsAndZeroFillsGrowth) {
     // Grow far enough that the block has to move.
     ASSERT_EQ(tk::GlobalReAlloc(h, 1 << 20), h);
     auto* p = static_cast<uint8_t*>(tk::GlobalLock(h));
-    for (int i = 0; i < 16; ++i) ASSERT_EQ(p[i], 0xAB);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(p[i], 0xAB);
     EXPECT_TRUE(AllZero(p, 16, 1 << 20));
     // Shrink, then grow again: the bytes cut off come back as zero.
     ASSERT_EQ(tk::GlobalReAlloc(h, 8), h);
     ASSERT_EQ(tk::GlobalReAlloc(h, 32), h);
     p = static_cast<uint8_t*>(tk::GlobalLock(h));
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(p[i], 0xAB);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(p[i], 0xAB);
     EXPECT_TRUE(AllZero(p, 8, 32));
     tk::GlobalFree(h);
 }

@@ -34,15 +34,17 @@ TEST(IniFile, ValuesAreCutTo255Characters) {
 
 TEST(IniFile, ReadIntegerDecimalHexAndDefaults) {
     TempDir dir;
-    WriteText(dir.File("a.ini"), "[Holidays]\r\nCount=12\r\nHex=0x1A\r\nUpperHex=0X10\r\nBad=12abc\r\nEmpty=\r\n"
-                                 "Neg=-5\r\nJustPrefix=0x\r\n");
+    WriteText(dir.File("a.ini"),
+              "[Holidays]\r\nCount=12\r\nHex=0x1A\r\nUpperHex=0X10\r\nBad=12abc\r\nEmpty=\r\n"
+              "Neg=-5\r\nJustPrefix=0x\r\n");
     tk::IniFile ini(dir.File("a.ini"));
     struct Case {
         const char* key;
         long expected;
-    } cases[] = {{"Count", 12}, {"Hex", 26}, {"UpperHex", 16}, {"Bad", -1},      {"Empty", -1},
-                 {"Neg", -5},   {"Absent", -1}, {"JustPrefix", -1}};
-    for (auto& c : cases) EXPECT_EQ(ini.ReadInteger("holidays", c.key, -1), c.expected) << c.key;
+    } cases[] = {{"Count", 12}, {"Hex", 26}, {"UpperHex", 16}, {"Bad", -1},
+                 {"Empty", -1}, {"Neg", -5}, {"Absent", -1},   {"JustPrefix", -1}};
+    for (auto& c : cases)
+        EXPECT_EQ(ini.ReadInteger("holidays", c.key, -1), c.expected) << c.key;
 }
 
 TEST(IniFile, MissingFileReadsAsEmpty) {
@@ -114,7 +116,8 @@ TEST(IniFile, ChangeFileExt) {
                  {"C:\\ZELTA\\ZELTA.EXE", "C:\\ZELTA\\ZELTA.INI"},
                  {"/opt/z.d/zelta", "/opt/z.d/zelta.INI"},
                  {"D:name", "D:name.INI"}};
-    for (auto& c : cases) EXPECT_EQ(tk::ChangeFileExt(c.path, ".INI"), c.expected) << c.path;
+    for (auto& c : cases)
+        EXPECT_EQ(tk::ChangeFileExt(c.path, ".INI"), c.expected) << c.path;
 }
 
 } // namespace

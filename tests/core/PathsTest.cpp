@@ -9,9 +9,11 @@ namespace {
 
 TEST(Paths, FindFilesMatchesTheMaskCaseBlind) {
     TempDir dir;
-    for (const char* n : {"smith.zel", "JONES.ZEL", "Brown.Zel", "notes.zelx", "zel", "a.txt"}) WriteText(dir.File(n), "x");
+    for (const char* n : {"smith.zel", "JONES.ZEL", "Brown.Zel", "notes.zelx", "zel", "a.txt"})
+        WriteText(dir.File(n), "x");
     std::filesystem::create_directory(dir.File("folder.ZEL"));
-    EXPECT_EQ(tk::FindFiles(dir.Path, "*.ZEL"), (std::vector<std::string>{"Brown.Zel", "JONES.ZEL", "smith.zel"}));
+    EXPECT_EQ(tk::FindFiles(dir.Path, "*.ZEL"),
+              (std::vector<std::string>{"Brown.Zel", "JONES.ZEL", "smith.zel"}));
     EXPECT_EQ(tk::FindFiles(dir.Path, "IMG??.BMP"), std::vector<std::string>{});
     WriteText(dir.File("img07.bmp"), "x");
     WriteText(dir.File("img7.bmp"), "x");
@@ -24,10 +26,17 @@ TEST(Paths, MatchesMask) {
         const char* name;
         const char* mask;
         bool match;
-    } cases[] = {{"SMITH.ZEL", "*.zel", true}, {"smith.zel", "*.ZEL", true}, {"smith.zelx", "*.ZEL", false},
-                 {"a.b.zel", "*.zel", true},   {"img01.bmp", "img??.bmp", true}, {"img1.bmp", "img??.bmp", false},
-                 {"", "*", true},              {"abc", "a*c*", true},           {"abc", "*d", false}};
-    for (auto& c : cases) EXPECT_EQ(tk::MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+    } cases[] = {{"SMITH.ZEL", "*.zel", true},
+                 {"smith.zel", "*.ZEL", true},
+                 {"smith.zelx", "*.ZEL", false},
+                 {"a.b.zel", "*.zel", true},
+                 {"img01.bmp", "img??.bmp", true},
+                 {"img1.bmp", "img??.bmp", false},
+                 {"", "*", true},
+                 {"abc", "a*c*", true},
+                 {"abc", "*d", false}};
+    for (auto& c : cases)
+        EXPECT_EQ(tk::MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
 
 TEST(Paths, CaseBlindLookupInTheProgramDirectory) {

@@ -25,7 +25,8 @@ public:
     std::string File(const std::string& name) const { return Path + name; }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(Path)) names.push_back(e.path().filename().string());
+        for (auto& e : std::filesystem::directory_iterator(Path))
+            names.push_back(e.path().filename().string());
         return names;
     }
 

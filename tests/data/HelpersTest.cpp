@@ -22,16 +22,20 @@ TEST(KeepRectOnScreen, Cases) {
         {"wider than the screen", {-10, 0, 690, 100}, {-60, 0, 640, 100}},
         {"taller than the screen", {0, 20, 100, 520}, {0, -20, 100, 480}},
     };
-    for (auto& c : cases) EXPECT_EQ(KeepRectOnScreen(c.in, 640, 480), c.out) << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(KeepRectOnScreen(c.in, 640, 480), c.out) << c.name;
 }
 
 std::vector<size_t> Blocks;
-void RecordBlock(size_t n) { Blocks.push_back(n); }
+void RecordBlock(size_t n) {
+    Blocks.push_back(n);
+}
 
 TEST(CopyFileTo, CopiesInBlocksOfAtMost32768Bytes) {
     TempDir dir;
     std::vector<uint8_t> data(32769);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 31 + 7);
     WriteBytes(dir.File("img07.bmp"), data);
     WriteText(dir.File("zelta.bmp"), std::string(100000, 'x')); // truncated by the copy
     Blocks.clear();
@@ -77,7 +81,8 @@ TEST(FileSizeOf, SizesAndMissingFiles) {
 TEST(DriveReady, FollowsTheDriveTable) {
     TempDir dir;
     auto saved = tk::DriveTable();
-    tk::SetDriveTable({{'C', "/", tk::dtFixed}, {'D', dir.Path, tk::dtCDRom}, {'E', dir.File("gone/"), tk::dtCDRom}});
+    tk::SetDriveTable(
+        {{'C', "/", tk::dtFixed}, {'D', dir.Path, tk::dtCDRom}, {'E', dir.File("gone/"), tk::dtCDRom}});
     EXPECT_TRUE(DriveReady('C'));
     EXPECT_TRUE(DriveReady('d'));
     EXPECT_FALSE(DriveReady('E'));
@@ -90,23 +95,24 @@ TEST(ZeroPadInt, Cases) {
         int value, width;
         const char* text;
     } cases[] = {{7, 2, "07"}, {53, 2, "53"}, {123, 2, "123"}, {0, 3, "000"}, {5, 0, "5"}, {-7, 3, "0-7"}};
-    for (auto& c : cases) EXPECT_EQ(ZeroPadInt(c.value, c.width), c.text) << c.value << " " << c.width;
+    for (auto& c : cases)
+        EXPECT_EQ(ZeroPadInt(c.value, c.width), c.text) << c.value << " " << c.width;
 }
 
 TEST(Interpolate, Cases) {
     struct Case {
         int a, b, c, d, e, result;
     } cases[] = {
-        {0, 5, 10, 0, 100, 50},     // halfway
-        {0, 0, 10, 3, 9, 3},        // at a: d
-        {0, 10, 10, 3, 9, 9},       // at c: e
-        {0, 1, 2, 0, 1, 0},         // 0.5 rounds to even 0
-        {0, 1, 2, 0, 3, 2},         // 1.5 rounds to even 2
-        {0, 1, 2, 0, 5, 2},         // 2.5 rounds to even 2
-        {0, 1, 2, 10, 7, 8},        // 10 - 1.5 -> 8
-        {10, 15, 20, 100, 0, 50},   // falling line
-        {0, 20, 10, 0, 5, 10},      // beyond c
-        {4, 4, 4, 17, 99, 17},      // no slope: stays at d
+        {0, 5, 10, 0, 100, 50},   // halfway
+        {0, 0, 10, 3, 9, 3},      // at a: d
+        {0, 10, 10, 3, 9, 9},     // at c: e
+        {0, 1, 2, 0, 1, 0},       // 0.5 rounds to even 0
+        {0, 1, 2, 0, 3, 2},       // 1.5 rounds to even 2
+        {0, 1, 2, 0, 5, 2},       // 2.5 rounds to even 2
+        {0, 1, 2, 10, 7, 8},      // 10 - 1.5 -> 8
+        {10, 15, 20, 100, 0, 50}, // falling line
+        {0, 20, 10, 0, 5, 10},    // beyond c
+        {4, 4, 4, 17, 99, 17},    // no slope: stays at d
     };
     for (auto& c : cases)
         EXPECT_EQ(Interpolate(c.a, c.b, c.c, c.d, c.e), c.result)
@@ -114,7 +120,9 @@ TEST(Interpolate, Cases) {
 }
 
 uint32_t FakeTicks = 0;
-uint32_t NextTick() { return FakeTicks += 3; }
+uint32_t NextTick() {
+    return FakeTicks += 3;
+}
 
 TEST(WaitMs, WaitsUntilTheCounterHasAdvanced) {
     FakeTicks = 0xFFFFFFF0u; // across the counter's wrap
@@ -128,18 +136,22 @@ TEST(WaitMs, WaitsUntilTheCounterHasAdvanced) {
 }
 
 std::vector<std::string> Lines;
-void RecordLine(const std::string& line) { Lines.push_back(line); }
+void RecordLine(const std::string& line) {
+    Lines.push_back(line);
+}
 
 TEST(ScreenTrace, NumbersTheLinesAndWrapsAfter255) {
     Lines.clear();
     tk::SetTraceHandler(RecordLine);
-    while (ScreenTraceCounter() != 0) ScreenTrace(0, "");
+    while (ScreenTraceCounter() != 0)
+        ScreenTrace(0, "");
     Lines.clear();
     ScreenTrace(42, "Error index");
     ScreenTrace(-1, "Error index");
     EXPECT_EQ(Lines[0], "1- 42 Error index     ");
     EXPECT_EQ(Lines[1], "2- -1 Error index     ");
-    while (ScreenTraceCounter() != 255) ScreenTrace(0, "x");
+    while (ScreenTraceCounter() != 255)
+        ScreenTrace(0, "x");
     ScreenTrace(7, "last");
     EXPECT_EQ(Lines.back(), "256- 7 last     ");
     EXPECT_EQ(ScreenTraceCounter(), 0);
@@ -149,7 +161,9 @@ TEST(ScreenTrace, NumbersTheLinesAndWrapsAfter255) {
 }
 
 int Beeps = 0;
-void CountBeep() { ++Beeps; }
+void CountBeep() {
+    ++Beeps;
+}
 
 TEST(Beep, UsesTheSystemBeep) {
     tk::SetBeepHandler(CountBeep);

@@ -13,9 +13,11 @@ TEST(WeekOfYear, FirstWeekOfAYearStartingOnWednesday) {
         int day;
         double time;
         int week;
-    } cases[] = {{1, 0, 1}, {4, 0.99, 1}, {5, 0, 1}, {11, 0, 1}, {11, 0.999, 1}, {12, 0, 2}, {18, 0.5, 2}, {19, 0, 3}};
+    } cases[] = {{1, 0, 1},      {4, 0.99, 1}, {5, 0, 1},    {11, 0, 1},
+                 {11, 0.999, 1}, {12, 0, 2},   {18, 0.5, 2}, {19, 0, 3}};
     for (auto& c : cases)
-        EXPECT_EQ(WeekOfYear(MakeDate(2025, 1, c.day) + c.time, 1), c.week) << "January " << c.day << " + " << c.time;
+        EXPECT_EQ(WeekOfYear(MakeDate(2025, 1, c.day) + c.time, 1), c.week)
+            << "January " << c.day << " + " << c.time;
 }
 
 TEST(WeekOfYear, WeekStartShiftsTheChange) {
@@ -47,7 +49,9 @@ TEST(WeekOfYear, EveryDayOfFourCenturiesStaysIn1To53AndStepsByOneWeek) {
     }
 }
 
-TEST(WeekOfYear, NoDateGivesWeekOne) { EXPECT_EQ(WeekOfYear(0, 1), 1); }
+TEST(WeekOfYear, NoDateGivesWeekOne) {
+    EXPECT_EQ(WeekOfYear(0, 1), 1);
+}
 
 TEST(RoomForOneMore, RefusesPastTheLargestCount) {
     tk::ScriptedMessages script;

@@ -21,7 +21,9 @@ void PutWord(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-void PutDouble(std::vector<uint8_t>& b, size_t at, double v) { std::memcpy(&b[at], &v, 8); }
+void PutDouble(std::vector<uint8_t>& b, size_t at, double v) {
+    std::memcpy(&b[at], &v, 8);
+}
 
 class UserFile : public ::testing::Test {
 protected:
@@ -53,7 +55,8 @@ protected:
 
     // A user with records in every table, reserved bytes and a cut puzzle.
     void Populate(TUserData& data, int addresses, int todos, int events) {
-        for (int i = 0; i < 32; ++i) data.Prefs.Reserved[i] = static_cast<uint8_t>(0xA0 + i);
+        for (int i = 0; i < 32; ++i)
+            data.Prefs.Reserved[i] = static_cast<uint8_t>(0xA0 + i);
         data.Prefs.HolidaySet = "USA";
         data.Find.FindText = "dentist";
         data.AddrSortKey = 1;
@@ -123,12 +126,15 @@ TEST_F(UserFile, ANewUserGetsTheRegistrationFileByteForByte) {
     const uint8_t head[] = {5, 'Z', 'E', 'L', 'T', 'A', 0x47, 0x01};
     std::copy(std::begin(head), std::end(head), expected.begin());
     size_t p = PrefsAt;
-    for (int i = 64; i <= 68; ++i) expected[p + i] = 1; // colours, moons, sound, week start Sunday
-    expected[p + 69] = 2;                               // week of 12 January 2025
-    double today = 739263;                              // 12 January 2025
+    for (int i = 64; i <= 68; ++i)
+        expected[p + i] = 1; // colours, moons, sound, week start Sunday
+    expected[p + 69] = 2;    // week of 12 January 2025
+    double today = 739263;   // 12 January 2025
     ASSERT_EQ(MakeDate(2025, 1, 12), today);
-    for (size_t at : {70, 78, 86}) PutDouble(expected, p + at, today);
-    for (int i = 0; i < 4; ++i) expected[p + 158 + i] = 27;
+    for (size_t at : {70, 78, 86})
+        PutDouble(expected, p + at, today);
+    for (int i = 0; i < 4; ++i)
+        expected[p + 158 + i] = 27;
     const int16_t pos[6][2] = {{32, 64}, {64, 96}, {96, 128}, {96, 128}, {96, 128}, {96, 128}};
     for (int k = 0; k < 6; ++k) {
         PutWord(expected, p + 200 + 4 * k, static_cast<uint16_t>(pos[k][0]));
@@ -173,10 +179,12 @@ TEST_F(UserFile, LoadAndSaveGiveTheSameFileButForTheViewDates) {
     std::vector<uint8_t> second = ReadBytes(Dir.File("smith.zel"));
     ASSERT_EQ(second.size(), first.size());
     std::vector<uint8_t> expected = first;
-    for (size_t at : {70, 78, 86}) PutDouble(expected, PrefsAt + at, MakeDate(2025, 1, 15));
+    for (size_t at : {70, 78, 86})
+        PutDouble(expected, PrefsAt + at, MakeDate(2025, 1, 15));
     EXPECT_EQ(second, expected);
     // The reserved bytes came back exactly.
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(second[PrefsAt + 162 + i], 0xA0 + i);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(second[PrefsAt + 162 + i], 0xA0 + i);
 }
 
 TEST_F(UserFile, TheFileSizeFollowsTheCounts) {
@@ -195,8 +203,10 @@ TEST_F(UserFile, MagicAndVersionAreChecked) {
         {"first byte not 5", 0, 4, "This is not corect ZELTA file format"},
         {"small letters", 2, 'e', "This is not corect ZELTA file format"},
         {"version 326", 6, 0x46, "This is an obsolete file format that is now not supported by ZELTA!"},
-        {"version 328", 6, 0x48, "Your version of ZELTA is too old!\rUse a newer version to correctly open this file!"},
-        {"version 583", 7, 0x02, "Your version of ZELTA is too old!\rUse a newer version to correctly open this file!"},
+        {"version 328", 6, 0x48,
+         "Your version of ZELTA is too old!\rUse a newer version to correctly open this file!"},
+        {"version 583", 7, 0x02,
+         "Your version of ZELTA is too old!\rUse a newer version to correctly open this file!"},
     };
     for (auto& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -223,8 +233,8 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
     ASSERT_EQ(good.size(), puzzleAt + 16);
     struct Case {
         const char* name;
-        size_t length;                       // cut the file here (npos: keep)
-        size_t countAt = 0;                  // or set a count word
+        size_t length;      // cut the file here (npos: keep)
+        size_t countAt = 0; // or set a count word
         uint16_t count = 0;
     } cases[] = {
         {"empty file", 0},
@@ -250,8 +260,10 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
     };
     for (auto& c : cases) {
         std::vector<uint8_t> bad = good;
-        if (c.length != std::string::npos) bad.resize(c.length);
-        else PutWord(bad, c.countAt, c.count);
+        if (c.length != std::string::npos)
+            bad.resize(c.length);
+        else
+            PutWord(bad, c.countAt, c.count);
         std::string path = Dir.File("smith.zel");
         WriteBytes(path, bad);
         TUserData data;
@@ -288,8 +300,11 @@ TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
     struct Case {
         tk::FsOp op;
         int err;
-    } cases[] = {{tk::FsOp::Open, EACCES}, {tk::FsOp::Write, ENOSPC}, {tk::FsOp::Fsync, EIO},
-                 {tk::FsOp::Close, EDQUOT}, {tk::FsOp::Rename, EBUSY}};
+    } cases[] = {{tk::FsOp::Open, EACCES},
+                 {tk::FsOp::Write, ENOSPC},
+                 {tk::FsOp::Fsync, EIO},
+                 {tk::FsOp::Close, EDQUOT},
+                 {tk::FsOp::Rename, EBUSY}};
     TUserData data;
     {
         tk::ScriptedMessages script;
@@ -399,12 +414,18 @@ TEST(UserNameOfFile, Cases) {
     struct Case {
         const char* path;
         const char* name;
-    } cases[] = {{"C:\\ZELTA\\SMITH.ZEL", "Smith"}, {"/opt/zelta/smith.zel", "Smith"},
-                 {"/opt/zelta/McDonald.ZEL", "Mcdonald"}, {"/opt/z.d/jones", "Jones"},
-                 {"D:brown.zel", "Brown"},                {"a.b.zel", "A.b"},
-                 {"/x/_under.zel", "_under"},             {"/x/9lives.zel", "9lives"},
-                 {"/x/\xC9MILE.ZEL", "\xC9mile"},         {"", ""}};
-    for (auto& c : cases) EXPECT_EQ(UserNameOfFile(c.path), c.name) << c.path;
+    } cases[] = {{"C:\\ZELTA\\SMITH.ZEL", "Smith"},
+                 {"/opt/zelta/smith.zel", "Smith"},
+                 {"/opt/zelta/McDonald.ZEL", "Mcdonald"},
+                 {"/opt/z.d/jones", "Jones"},
+                 {"D:brown.zel", "Brown"},
+                 {"a.b.zel", "A.b"},
+                 {"/x/_under.zel", "_under"},
+                 {"/x/9lives.zel", "9lives"},
+                 {"/x/\xC9MILE.ZEL", "\xC9mile"},
+                 {"", ""}};
+    for (auto& c : cases)
+        EXPECT_EQ(UserNameOfFile(c.path), c.name) << c.path;
 }
 
 } // namespace

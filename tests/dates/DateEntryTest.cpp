@@ -48,15 +48,14 @@ TEST_F(DateEntry, LeapDayIntoACommonYear) {
 TEST_F(DateEntry, DayTyped) {
     struct Case {
         const char* text;
-        const char* shown;  // what the Day spin must show afterwards
-        int day;            // the day held afterwards
+        const char* shown; // what the Day spin must show afterwards
+        int day;           // the day held afterwards
         bool warned;
     } cases[] = {
-        {"31", "10", 10, false},  // April has 30 days: the old day comes back silently
-        {"0", "10", 10, true},    {"-3", "10", 10, true},  {"abc", "10", 10, true}, {"1x", "10", 10, true},
-        {"99999999999", "10", 10, true},
-        {"", "", 10, false},      // ignored
-        {"3", "3", 3, false},     {"30", "30", 30, false}, {"07", "07", 7, false},
+        {"31", "10", 10, false}, // April has 30 days: the old day comes back silently
+        {"0", "10", 10, true},   {"-3", "10", 10, true},          {"abc", "10", 10, true},
+        {"1x", "10", 10, true},  {"99999999999", "10", 10, true}, {"", "", 10, false}, // ignored
+        {"3", "3", 3, false},    {"30", "30", 30, false},         {"07", "07", 7, false},
     };
     for (auto& c : cases) {
         TDateEntryGroup g;
@@ -75,8 +74,8 @@ TEST_F(DateEntry, YearTyped) {
         int year;
         bool warned;
     } cases[] = {
-        {"2030", "2030", 2030, false}, {"1", "1", 1, false},        {"9999", "9999", 9999, false},
-        {"", "", 1995, false},         {"0", "1995", 1995, true},   {"-5", "1995", 1995, true},
+        {"2030", "2030", 2030, false}, {"1", "1", 1, false},         {"9999", "9999", 9999, false},
+        {"", "", 1995, false},         {"0", "1995", 1995, true},    {"-5", "1995", 1995, true},
         {"10000", "1995", 1995, true}, {"19x5", "1995", 1995, true},
     };
     for (auto& c : cases) {

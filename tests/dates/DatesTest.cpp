@@ -85,7 +85,7 @@ TEST(Dates, HalfAMillisecondBeforeMidnightIsTheNextDay) {
 TEST(Dates, DaysInMonthOf) {
     struct Case {
         int y, m, days;
-    } cases[] = {{2000, 2, 29}, {1900, 2, 28}, {2004, 2, 29}, {2001, 2, 28}, {1995, 1, 31},
+    } cases[] = {{2000, 2, 29}, {1900, 2, 28},  {2004, 2, 29},  {2001, 2, 28}, {1995, 1, 31},
                  {1995, 4, 30}, {1995, 12, 31}, {9999, 12, 31}, {1, 2, 28}};
     for (auto& c : cases)
         for (int d : {1, 15, 28})
@@ -96,8 +96,10 @@ TEST(Dates, LeapYears) {
     struct Case {
         int y;
         bool leap;
-    } cases[] = {{2000, true}, {1900, false}, {2004, true}, {2001, false}, {1600, true}, {2100, false}, {4, true}};
-    for (auto& c : cases) EXPECT_EQ(IsLeapYear(c.y), c.leap) << c.y;
+    } cases[] = {{2000, true}, {1900, false}, {2004, true}, {2001, false},
+                 {1600, true}, {2100, false}, {4, true}};
+    for (auto& c : cases)
+        EXPECT_EQ(IsLeapYear(c.y), c.leap) << c.y;
 }
 
 TEST(Dates, TimesSplitAndMakeBack) {
@@ -116,7 +118,8 @@ TEST(Dates, MakeTimeRefusesInvalidTimes) {
     struct Case {
         int h, m, s, ms;
     } cases[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}};
-    for (auto& c : cases) EXPECT_THROW(MakeTime(c.h, c.m, c.s, c.ms), EConvertError);
+    for (auto& c : cases)
+        EXPECT_THROW(MakeTime(c.h, c.m, c.s, c.ms), EConvertError);
     EXPECT_NO_THROW(MakeTime(23, 59, 59, 999));
 }
 
@@ -125,7 +128,8 @@ TEST(Dates, CeilWhole) {
         double v;
         int32_t r;
     } cases[] = {{0, 0}, {1, 1}, {1.0001, 2}, {730119.5, 730120}, {-0.5, 0}, {-1, -1}, {2.9999999, 3}};
-    for (auto& c : cases) EXPECT_EQ(CeilWhole(c.v), c.r) << c.v;
+    for (auto& c : cases)
+        EXPECT_EQ(CeilWhole(c.v), c.r) << c.v;
 }
 
 TEST(Dates, RoundEven) {
@@ -133,7 +137,8 @@ TEST(Dates, RoundEven) {
         double v;
         int64_t r;
     } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
-    for (auto& c : cases) EXPECT_EQ(RoundEven(c.v), c.r) << c.v;
+    for (auto& c : cases)
+        EXPECT_EQ(RoundEven(c.v), c.r) << c.v;
 }
 
 TEST(Dates, NowAndTodayFollowTheClock) {

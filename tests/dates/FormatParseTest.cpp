@@ -17,20 +17,44 @@ struct FormatCase {
 
 TEST(FormatStamp, EveryPatternLetter) {
     const FormatCase cases[] = {
-        {"d", Morning, "3"},          {"dd", Morning, "03"},        {"ddd", Morning, "Sun"},
-        {"dddd", Morning, "Sunday"},  {"m", Morning, "9"},          {"mm", Morning, "09"},
-        {"mmm", Morning, "Sep"},      {"mmmm", Morning, "September"}, {"yy", Morning, "95"},
-        {"yyyy", Morning, "1995"},    {"h", Morning, "9"},          {"hh", Morning, "09"},
-        {"hh", Evening, "21"},        {"n", Morning, "3"},          {"nn", Morning, "03"},
-        {"s", Morning, "4"},          {"ss", Morning, "04"},        {"h:m", Morning, "9:3"},
-        {"hh:mm", Morning, "09:03"},  {"h:mm:ss", Evening, "21:30:07"},
-        {"AM/PM", Morning, "AM"},     {"AM/PM", Evening, "PM"},     {"am/pm", Evening, "pm"},
-        {"A/P", Morning, "A"},        {"a/p", Evening, "p"},        {"ampm", Morning, "am"},
-        {"ampm", Evening, "pm"},      {"h AM/PM", Evening, "9 PM"}, {"h a/p", Morning, "9 a"},
-        {"/", Morning, "/"},          {":", Morning, ":"},          {"DD/MM/YYYY", Morning, "03/09/1995"},
-        {"'d is' d", Morning, "d is 3"}, {"\"mm\" mm", Morning, "mm 09"}, {"yy-mm-dd!", Morning, "95-09-03!"},
+        {"d", Morning, "3"},
+        {"dd", Morning, "03"},
+        {"ddd", Morning, "Sun"},
+        {"dddd", Morning, "Sunday"},
+        {"m", Morning, "9"},
+        {"mm", Morning, "09"},
+        {"mmm", Morning, "Sep"},
+        {"mmmm", Morning, "September"},
+        {"yy", Morning, "95"},
+        {"yyyy", Morning, "1995"},
+        {"h", Morning, "9"},
+        {"hh", Morning, "09"},
+        {"hh", Evening, "21"},
+        {"n", Morning, "3"},
+        {"nn", Morning, "03"},
+        {"s", Morning, "4"},
+        {"ss", Morning, "04"},
+        {"h:m", Morning, "9:3"},
+        {"hh:mm", Morning, "09:03"},
+        {"h:mm:ss", Evening, "21:30:07"},
+        {"AM/PM", Morning, "AM"},
+        {"AM/PM", Evening, "PM"},
+        {"am/pm", Evening, "pm"},
+        {"A/P", Morning, "A"},
+        {"a/p", Evening, "p"},
+        {"ampm", Morning, "am"},
+        {"ampm", Evening, "pm"},
+        {"h AM/PM", Evening, "9 PM"},
+        {"h a/p", Morning, "9 a"},
+        {"/", Morning, "/"},
+        {":", Morning, ":"},
+        {"DD/MM/YYYY", Morning, "03/09/1995"},
+        {"'d is' d", Morning, "d is 3"},
+        {"\"mm\" mm", Morning, "mm 09"},
+        {"yy-mm-dd!", Morning, "95-09-03!"},
     };
-    for (auto& c : cases) EXPECT_EQ(FormatStamp(c.stamp, c.pattern), c.text) << c.pattern;
+    for (auto& c : cases)
+        EXPECT_EQ(FormatStamp(c.stamp, c.pattern), c.text) << c.pattern;
 }
 
 TEST(FormatStamp, ThePatternsInUse) {
@@ -55,7 +79,8 @@ TEST(FormatStamp, ThePatternsInUse) {
         {"hh:mm AM/PM", MakeDate(1995, 9, 30) + MakeTime(12, 30, 0, 0), "12:30 PM"},
         {"hh:mm AM/PM", MakeDate(1995, 9, 30) + MakeTime(23, 59, 0, 0), "11:59 PM"},
     };
-    for (auto& c : cases) EXPECT_EQ(FormatStamp(c.stamp, c.pattern), c.text) << c.pattern;
+    for (auto& c : cases)
+        EXPECT_EQ(FormatStamp(c.stamp, c.pattern), c.text) << c.pattern;
 }
 
 TEST(FormatStamp, FollowsTheRegionalSettings) {
@@ -75,12 +100,29 @@ TEST(ParseTime, Cases) {
         const char* text;
         int h, m, s; // h < 0: a conversion error
     } cases[] = {
-        {"12:15 AM", 0, 15, 0},  {"12:15 PM", 12, 15, 0}, {"9:30pm", 21, 30, 0},   {"09:30 am", 9, 30, 0},
-        {"00:30", 0, 30, 0},     {"23:59:59", 23, 59, 59}, {"  7 : 05 : 09  ", 7, 5, 9}, {"1:2 P M", -1, 0, 0},
-        {"00:30 PM", -1, 0, 0},  {"13:00 PM", -1, 0, 0},  {"24:00", -1, 0, 0},      {"10:60", -1, 0, 0},
-        {"10", -1, 0, 0},        {"10:", -1, 0, 0},       {"10:30:", -1, 0, 0},     {"10:30x", -1, 0, 0},
-        {"", -1, 0, 0},          {"abc", -1, 0, 0},       {"10000:00", -1, 0, 0},   {"-1:00", -1, 0, 0},
-        {"12:00 pm", 12, 0, 0},  {"12:00 am", 0, 0, 0},   {"1:00 PMX", -1, 0, 0},
+        {"12:15 AM", 0, 15, 0},
+        {"12:15 PM", 12, 15, 0},
+        {"9:30pm", 21, 30, 0},
+        {"09:30 am", 9, 30, 0},
+        {"00:30", 0, 30, 0},
+        {"23:59:59", 23, 59, 59},
+        {"  7 : 05 : 09  ", 7, 5, 9},
+        {"1:2 P M", -1, 0, 0},
+        {"00:30 PM", -1, 0, 0},
+        {"13:00 PM", -1, 0, 0},
+        {"24:00", -1, 0, 0},
+        {"10:60", -1, 0, 0},
+        {"10", -1, 0, 0},
+        {"10:", -1, 0, 0},
+        {"10:30:", -1, 0, 0},
+        {"10:30x", -1, 0, 0},
+        {"", -1, 0, 0},
+        {"abc", -1, 0, 0},
+        {"10000:00", -1, 0, 0},
+        {"-1:00", -1, 0, 0},
+        {"12:00 pm", 12, 0, 0},
+        {"12:00 am", 0, 0, 0},
+        {"1:00 PMX", -1, 0, 0},
     };
     for (auto& c : cases) {
         if (c.h < 0) {
@@ -125,12 +167,23 @@ void CheckDates(const std::vector<DateCase>& cases) {
 
 TEST(ParseDate, MonthDayYearByDefault) {
     tk::FixClock({2025, 6, 1, 12, 0, 0, 0});
-    CheckDates({{"01/15/05", 1905, 1, 15}, {"02/29/95", 0, 0, 0},   {"2/29/2000", 2000, 2, 29},
-                {"09/30/1995", 1995, 9, 30}, {"12/31/99", 1999, 12, 31}, {"1/1/100", 100, 1, 1},
-                {"3/4", 2025, 3, 4},         {" 3 / 4 / 96 ", 1996, 3, 4}, {"13/1/95", 0, 0, 0},
-                {"1/32/95", 0, 0, 0},        {"1-2-95", 0, 0, 0},          {"1/2/95/4", 0, 0, 0},
-                {"1/2/", 0, 0, 0},           {"", 0, 0, 0},                {"1/2/12345", 0, 0, 0},
-                {"2/29", 0, 0, 0},           {"0/5/95", 0, 0, 0}});
+    CheckDates({{"01/15/05", 1905, 1, 15},
+                {"02/29/95", 0, 0, 0},
+                {"2/29/2000", 2000, 2, 29},
+                {"09/30/1995", 1995, 9, 30},
+                {"12/31/99", 1999, 12, 31},
+                {"1/1/100", 100, 1, 1},
+                {"3/4", 2025, 3, 4},
+                {" 3 / 4 / 96 ", 1996, 3, 4},
+                {"13/1/95", 0, 0, 0},
+                {"1/32/95", 0, 0, 0},
+                {"1-2-95", 0, 0, 0},
+                {"1/2/95/4", 0, 0, 0},
+                {"1/2/", 0, 0, 0},
+                {"", 0, 0, 0},
+                {"1/2/12345", 0, 0, 0},
+                {"2/29", 0, 0, 0},
+                {"0/5/95", 0, 0, 0}});
     tk::ReleaseClock();
 }
 
@@ -138,10 +191,14 @@ TEST(ParseDate, OrderFollowsTheShortDatePattern) {
     tk::FixClock({2024, 6, 1, 12, 0, 0, 0});
     tk::FormatSettingsScope scope;
     tk::Formats().ShortDateFormat = "dd/mm/yyyy";
-    CheckDates({{"15/01/2005", 2005, 1, 15}, {"3/4", 2024, 4, 3}, {"29/2", 2024, 2, 29}, {"01/15/05", 0, 0, 0}});
+    CheckDates(
+        {{"15/01/2005", 2005, 1, 15}, {"3/4", 2024, 4, 3}, {"29/2", 2024, 2, 29}, {"01/15/05", 0, 0, 0}});
     tk::Formats().ShortDateFormat = "yyyy-mm-dd";
     tk::Formats().DateSeparator = '-';
-    CheckDates({{"2005-01-15", 2005, 1, 15}, {"95-9-30", 1995, 9, 30}, {"3-4", 2024, 3, 4}, {"2005/01/15", 0, 0, 0}});
+    CheckDates({{"2005-01-15", 2005, 1, 15},
+                {"95-9-30", 1995, 9, 30},
+                {"3-4", 2024, 3, 4},
+                {"2005/01/15", 0, 0, 0}});
     // The search dialog's settings.
     tk::Formats().ShortDateFormat = "mm/dd/yy";
     tk::Formats().DateSeparator = '/';

@@ -308,6 +308,51 @@ void GPuzzle::MixPieces(bool rotate) {
     }
 }
 
+bool GPuzzle::MixForPlay(bool expert) {
+    tk::SetScreenCursor(tk::crHourGlass);
+    try {
+        MixPieces(expert);
+    } catch (const EOutOfGDIResources&) {
+        tk::SetScreenCursor(tk::crDefault);
+        tk::MessageDlg("Out of system resources!\r\rPlease try again choosing a smaller\rnumber of puzzle pieces or "
+                       "close\rsome running Windows applications!",
+                       tk::mtWarning, tk::mbOK);
+        // After a failure while turning, MixPieces has cleared the grid already.
+        int16_t cols = expert ? Cols : 0, rows = expert ? Rows : 0;
+        Clear();
+        Cols = cols;
+        Rows = rows;
+        State = pzNone;
+        return false;
+    }
+    State = pzPlaying;
+    LayoutTray();
+    tk::SetScreenCursor(tk::crDefault);
+    return true;
+}
+
+bool GPuzzle::RescalePieces() {
+    if (State == pzNone) return true;
+    SetCellSize();
+    ScaleSides();
+    if (State != pzPlaying) return true;
+    try {
+        ProgressScope progress("Resizing puzzle pieces...", Pieces.List.Count);
+        for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
+            Progress->Step(i + 1);
+            CheckGDIResources();
+            Pieces.At(i)->Rebuild();
+        }
+        LayoutTray();
+    } catch (const EOutOfGDIResources&) {
+        Clear();
+        State = pzNone;
+        tk::MessageDlg("There is not enough system resources to resize puzzle pieces!", tk::mtWarning, tk::mbOK);
+        return false;
+    }
+    return true;
+}
+
 TPoint16 GPuzzle::TrayExtent() const {
     int w = 4, h = 0;
     for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {

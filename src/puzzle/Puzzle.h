@@ -111,6 +111,16 @@ public:
     // Makes every piece into the tray, shuffles them and, with rotate, turns
     // each by a random number of quarter turns. May raise EOutOfGDIResources.
     void MixPieces(bool rotate);
+    // What Beginner (expert false) and Expert do: mix with the hourglass cursor,
+    // then play with the tray laid out. When resources run out: the warning box,
+    // Beginner gives the puzzle up (grid 0 x 0), Expert keeps the grid size for
+    // the dialog without the cuts; either way State is pzNone and false comes
+    // back, and the caller updates its buttons and opens the cut dialog again.
+    bool MixForPlay(bool expert);
+    // The board changed size (or picture): new cells, sides and, while playing,
+    // rebuilt pieces. When resources run out the puzzle is given up with a
+    // warning box and false comes back.
+    bool RescalePieces();
     // Tray width and height: room for every tray piece side by side, and for
     // the largest of them after a quarter turn.
     TPoint16 TrayExtent() const;

@@ -173,3 +173,19 @@ TEST(PuzzleSave, EngineIsWhatTheUserDataCreates) {
     EXPECT_EQ(data.UserPuzzle->StateOf(), pzNone);
     SetPuzzleFactory(nullptr);
 }
+
+TEST(PuzzleSave, LoadWithoutABoardDoesNotFail) {
+    std::vector<uint8_t> bytes;
+    {
+        TestHost host(300, 300);
+        GPuzzle a;
+        PlayingGame(a);
+        bytes = SaveOf(a);
+    }
+    GPuzzle b; // no host: a 0 x 0 board, cells of size 0
+    LoadInto(b, bytes);
+    EXPECT_EQ(b.State, pzPlaying);
+    EXPECT_EQ(b.CellW, 0);
+    EXPECT_EQ(b.Pieces.List.Count, 9);
+    EXPECT_EQ(SaveOf(b).size(), 1152u);
+}

@@ -6,6 +6,7 @@
 
 #include "PuzzleFixture.h"
 #include "puzzle/Real48.h"
+#include "toolkit/core/Dialogs.h"
 
 namespace {
 
@@ -408,6 +409,103 @@ TEST(GPuzzle, PictureOfACutAndPlayedBoard) {
     for (const auto& pc : pieces) pc->DrawOn(bc);
     BevelFrame(bc, 0, 0, 640, 480, -1, bfNoFill, tk::clBtnFace);
     ASSERT_TRUE(board.Image().save(QString::fromStdString(ArtifactPath("puzzle_board.png"))));
+    // Three times as large around a loose piece and the placed edge, to see the outlines.
+    QImage zoom = board.Image().copy(150, 180, 220, 160).scaled(660, 480);
+    ASSERT_TRUE(zoom.save(QString::fromStdString(ArtifactPath("puzzle_board_zoom.png"))));
     EXPECT_EQ(board.Pixel(0, 0), tk::clBlack);
     EXPECT_EQ(board.Pixel(639, 479), tk::clWhite);
+}
+
+TEST(GPuzzle, MixForPlayAndItsFailures) {
+    TestHost host(300, 300);
+    const std::string text =
+        "Out of system resources!\r\rPlease try again choosing a smaller\rnumber of puzzle pieces or close\rsome "
+        "running Windows applications!";
+    {
+        ResetRandomSeed();
+        GPuzzle p;
+        p.CutGrid(3, 3);
+        p.State = pzCut;
+        EXPECT_TRUE(p.MixForPlay(true));
+        EXPECT_EQ(p.State, pzPlaying);
+        EXPECT_EQ(p.Pieces.At(0)->X, 4); // tray laid out
+        EXPECT_EQ(tk::ScreenCursor(), tk::crDefault);
+    }
+    size_t board = tk::LiveBitmapBytes();
+    size_t all;
+    {
+        GPuzzle p;
+        p.CutGrid(3, 3);
+        p.MixPieces(false);
+        all = tk::LiveBitmapBytes();
+    }
+    struct Case {
+        const char* Name;
+        bool Expert;
+        size_t Budget;
+        int WantCols;
+    };
+    const Case cases[] = {
+        {"Beginner, while making", false, static_cast<size_t>((board + (all - board) / 2) / 0.93), 0},
+        {"Expert, while making", true, static_cast<size_t>((board + (all - board) / 2) / 0.93), 3},
+        {"Expert, while turning", true, static_cast<size_t>(all / 0.95), 0},
+    };
+    for (const Case& c : cases) {
+        tk::ScriptedMessages boxes;
+        boxes.Answer(tk::mrOk);
+        GPuzzle p;
+        p.CutGrid(3, 3);
+        p.State = pzCut;
+        tk::SetResourceBudget(c.Budget);
+        EXPECT_FALSE(p.MixForPlay(c.Expert)) << c.Name;
+        tk::SetResourceBudget(0);
+        ASSERT_EQ(boxes.Calls.size(), 1u) << c.Name;
+        EXPECT_EQ(boxes.Calls[0].Text, text);
+        EXPECT_EQ(boxes.Calls[0].Type, tk::mtWarning);
+        EXPECT_EQ(p.State, pzNone) << c.Name;
+        EXPECT_EQ(p.Cols, c.WantCols) << c.Name;
+        EXPECT_EQ(p.Rows, c.WantCols) << c.Name;
+        EXPECT_EQ(p.VLines.Count, 0) << c.Name;
+        EXPECT_EQ(p.Pieces.List.Count, 0) << c.Name;
+        EXPECT_EQ(tk::ScreenCursor(), tk::crDefault);
+    }
+}
+
+TEST(GPuzzle, RescaleRebuildsAtTheNewSize) {
+    TestHost host(300, 300);
+    RecordingProgress progress;
+    ResetRandomSeed();
+    GPuzzle p;
+    p.CutGrid(3, 3);
+    p.MixForPlay(true);
+    GPiece* placed = p.Pieces.At(0);
+    placed->TurnTo(1);
+    placed->Status = psPlaced;
+    GPiece* loose = p.Pieces.At(8);
+    loose->Status = psLoose;
+    loose->X = 77, loose->Y = 88;
+    int rotation = loose->Rotation;
+    PaintBoard(host.Board, 600, 450);
+    ASSERT_TRUE(p.RescalePieces());
+    EXPECT_EQ(p.CellW, 200);
+    EXPECT_EQ(p.CellH, 150);
+    EXPECT_EQ(p.VSide(0, 0)->Pts[6], (TPoint16{0, 150}));
+    EXPECT_EQ(progress.Text, "Resizing puzzle pieces...");
+    EXPECT_EQ(progress.Max, 9);
+    EXPECT_EQ((TPoint16{placed->X, placed->Y}), p.HomeOf(placed->Col, placed->Row));
+    EXPECT_EQ((TPoint16{loose->X, loose->Y}), (TPoint16{77, 88}));
+    EXPECT_EQ(loose->Rotation, rotation);
+    GPiece fresh(p, loose->Col, loose->Row, psLoose, true, true, true, true);
+    fresh.TurnTo(rotation);
+    EXPECT_TRUE(SameBitmap(*loose->Image, *fresh.Image));
+
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrOk);
+    tk::SetResourceBudget(tk::LiveBitmapBytes());
+    EXPECT_FALSE(p.RescalePieces());
+    tk::SetResourceBudget(0);
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Text, "There is not enough system resources to resize puzzle pieces!");
+    EXPECT_EQ(p.State, pzNone);
+    EXPECT_EQ(p.Pieces.List.Count, 0);
 }

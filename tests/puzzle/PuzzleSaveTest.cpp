@@ -1,6 +1,9 @@
 // The saved puzzle with real pieces: same board, another board, a save while a
 // piece is in the hand, running out of resources while loading.
+#include <QTemporaryDir>
+
 #include "PuzzleFixture.h"
+#include "data/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
 namespace {
@@ -188,4 +191,46 @@ TEST(PuzzleSave, LoadWithoutABoardDoesNotFail) {
     EXPECT_EQ(b.CellW, 0);
     EXPECT_EQ(b.Pieces.List.Count, 9);
     EXPECT_EQ(SaveOf(b).size(), 1152u);
+}
+
+// Through the user data file: the puzzle block is its last part.
+TEST(PuzzleSave, UserDataFileCarriesThePuzzle) {
+    InstallPuzzleEngine();
+    TestHost host(642, 480);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/Tester.ZEL";
+    size_t withoutPuzzle = 0;
+    {
+        TUserData data;
+        SetNewUserDefaults(data);
+        data.FileName = path;
+        data.UserPuzzle = NewUserPuzzle();
+        SaveUserData(data);
+        withoutPuzzle = tk::ReadWholeFile(path).size();
+        PlayingGame(*PuzzleOf(data));
+        SaveUserData(data);
+    }
+    std::vector<uint8_t> file = tk::ReadWholeFile(path);
+    EXPECT_EQ(file.size(), withoutPuzzle - 8 + 1152);
+
+    TUserData back;
+    ASSERT_TRUE(LoadUserData(back, path));
+    GPuzzle* p = PuzzleOf(back);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->State, pzPlaying);
+    EXPECT_EQ(p->Pieces.List.Count, 9);
+    SaveUserData(back);
+    std::vector<uint8_t> again = tk::ReadWholeFile(path);
+    ASSERT_EQ(again.size(), file.size());
+    // Only the three view dates (set to today at load) may differ; the puzzle block is the same.
+    EXPECT_TRUE(std::equal(file.end() - 1152, file.end(), again.end() - 1152));
+    FreeUserData(back);
+
+    // A file cut inside the puzzle block ends the load with an input error.
+    file.resize(file.size() - 100);
+    tk::SafeWriteFile(path, file.data(), file.size());
+    TUserData broken;
+    EXPECT_THROW(LoadUserData(broken, path), tk::EInOutError);
+    SetPuzzleFactory(nullptr);
 }

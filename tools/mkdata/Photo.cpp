@@ -1,0 +1,946 @@
+// The photographs are painted back to front: sky (gradient, sun or moon, stars,
+// clouds on a perspective plane), terrain slabs whose top edges are fractal
+// ridgelines (far mountains, then hills), trees standing on those slabs, water
+// that mirrors what is already painted above it, then the near bank with its
+// trees, weather (mist, snowfall) and a little lens falloff and grain.
+// Each terrain slab knows how far away it is; far slabs fade into the haze
+// colour of the sky, which is most of what makes the pictures look deep.
+// Sizes are given for a 1536-pixel-wide picture and scaled by the real width.
+#include "Photo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Scenes.h"
+
+namespace mk {
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+
+struct Light {
+    Rgb Zenith, Mid, Horizon;   // sky gradient
+    Rgb Sun;                    // direct light colour (and the sun disc)
+    Rgb Ambient;                // sky light on the ground
+    Rgb Haze;                   // far distance colour
+    Rgb CloudLit, CloudShade;
+    float Direct = 1;           // strength of the direct light, 0 when overcast
+};
+
+Light LightFor(const Scene& s) {
+    Light l;
+    switch (s.TimeOfDay) {
+        case Tod::Dawn:
+            l = {Hex(0x3c5a8e), Hex(0x9c8fb0), Hex(0xf2c29a), Hex(0xffc890), Hex(0x8a8fa8), Hex(0xd8b8a8),
+                 Hex(0xffd8b8), Hex(0x7a6e8c), 0.8f};
+            break;
+        case Tod::Morning:
+            l = {Hex(0x4178c4), Hex(0x86ade0), Hex(0xd6e4f0), Hex(0xfff0d8), Hex(0x9aaac4), Hex(0xc4d4e6),
+                 Hex(0xffffff), Hex(0x9aa6bc), 1.0f};
+            break;
+        case Tod::Noon:
+            l = {Hex(0x2c66bc), Hex(0x6fa0dc), Hex(0xc8dcf0), Hex(0xfffaf0), Hex(0x94a8c8), Hex(0xbccfe6),
+                 Hex(0xffffff), Hex(0x98a4b8), 1.05f};
+            break;
+        case Tod::Afternoon:
+            l = {Hex(0x356fc0), Hex(0x7aa6dc), Hex(0xd2e0ec), Hex(0xfff2dc), Hex(0x98a8c2), Hex(0xc6d4e2),
+                 Hex(0xfffcf4), Hex(0x9aa2b4), 1.0f};
+            break;
+        case Tod::Golden:
+            l = {Hex(0x4a72b2), Hex(0x9ab0cc), Hex(0xf2d4a0), Hex(0xffc878), Hex(0x8c90a4), Hex(0xe0c8a0),
+                 Hex(0xfff0cc), Hex(0x8c8494), 1.0f};
+            break;
+        case Tod::Sunset:
+            l = {Hex(0x263c78), Hex(0xb06a86), Hex(0xffa050), Hex(0xff8a3c), Hex(0x6a5c78), Hex(0xd0906c),
+                 Hex(0xffb070), Hex(0x5c4468), 0.85f};
+            break;
+        case Tod::Dusk:
+            l = {Hex(0x141e48), Hex(0x44507e), Hex(0xd08c7c), Hex(0xe0a090), Hex(0x44507a), Hex(0x7a6a88),
+                 Hex(0xb08898), Hex(0x2c2c4c), 0.15f};
+            break;
+        case Tod::Night:
+            l = {Hex(0x03081a), Hex(0x0c1834), Hex(0x1e3050), Hex(0xb8c8e8), Hex(0x1c2848), Hex(0x1c2a48),
+                 Hex(0x8090b0), Hex(0x0c1020), 0.35f};
+            break;
+    }
+    auto grey = [](Rgb c, float k) {
+        float y = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        return Mix(c, Rgb{y, y, y}, k);
+    };
+    if (s.Weather == Wx::Overcast || s.Weather == Wx::Storm) {
+        float k = s.Weather == Wx::Storm ? 0.8f : 0.65f;
+        l.Zenith = grey(l.Zenith, k) * (s.Weather == Wx::Storm ? 0.7f : 1.0f);
+        l.Mid = grey(l.Mid, k);
+        l.Horizon = grey(l.Horizon, k * 0.8f);
+        l.Haze = grey(l.Haze, k * 0.8f);
+        l.Ambient = grey(l.Ambient, 0.4f) * 1.15f;
+        l.Direct *= s.Weather == Wx::Storm ? 0.25f : 0.12f;
+        l.CloudLit = grey(l.CloudLit, 0.6f) * 0.92f;
+        l.CloudShade = grey(l.CloudShade, 0.5f) * (s.Weather == Wx::Storm ? 0.62f : 0.95f);
+    }
+    return l;
+}
+
+struct Layer {
+    std::vector<float> Ridge;   // top edge per column (pixel rows)
+    std::vector<float> Slope;   // smoothed d ridge / dx
+    float Base = 0, Amp = 0;    // the slab's foot row and crest height
+    float Depth = 0;            // 1 far .. 0 near
+    Ground Kind = Ground::Meadow;
+    bool Mountain = false;
+    bool BehindWater = false;
+    bool Headland = false;      // stands in the water: ends at its foot
+    uint32_t Seed = 0;
+};
+
+class Painter {
+public:
+    Painter(const Scene& sc, int w, int h)
+        : S(sc), Img(w, h), W(w), H(h), K(static_cast<float>(w) / 1536.0f), L(LightFor(sc)), N1(sc.Seed),
+          N2(sc.Seed * 7 + 3), N3(sc.Seed * 13 + 5), R(sc.Seed * 31 + 7) {
+        HorizonY = S.Horizon * H;
+        WaterY = S.Water == WaterKind::None ? static_cast<float>(H) + 1 : S.WaterLevel * H;
+        SunPx = S.SunX * W;
+        SunPy = HorizonY - S.SunAlt * HorizonY;
+        SunSide = S.SunX >= 0.5f ? 1.0f : -1.0f;
+        Snow = S.Snow;
+    }
+
+    RgbImage Run() {
+        PaintSky();
+        BuildLayers();
+        std::vector<float> occl;
+        // Everything that stands behind the water, then the water that mirrors it.
+        for (size_t i = 0; i < Layers.size(); ++i)
+            if (Layers[i].BehindWater) PaintLayer(i);
+        for (const auto& g : S.Trees)
+            if (TreeLayer(g) >= 0 && Layers[TreeLayer(g)].BehindWater) PaintTrees(g);
+        if (S.Water != WaterKind::None) PaintWater();
+        for (size_t i = 0; i < Layers.size(); ++i)
+            if (!Layers[i].BehindWater) PaintLayer(i);
+        for (const auto& g : S.Trees)
+            if (TreeLayer(g) >= 0 && !Layers[TreeLayer(g)].BehindWater) PaintTrees(g);
+        if (S.Bales) PaintBales();
+        if (S.Snowfall) PaintSnowfall();
+        Finish();
+        return std::move(Img);
+    }
+
+private:
+    int TreeLayer(const TreeGroup& g) const {
+        int li = S.Mountains + g.Hill;
+        return li >= 0 && li < static_cast<int>(Layers.size()) ? li : -1;
+    }
+
+    // ---- small drawing helpers ----
+    void Blend(int x, int y, Rgb c, float a) {
+        if (x < 0 || y < 0 || x >= W || y >= H || a <= 0) return;
+        Rgb& p = Img.At(x, y);
+        p = a >= 1 ? c : Mix(p, c, a);
+    }
+    Rgb Sample(float x, float y) const {
+        x = std::clamp(x, 0.0f, W - 1.001f);
+        y = std::clamp(y, 0.0f, H - 1.001f);
+        int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        float fx = x - ix, fy = y - iy;
+        Rgb a = Mix(Img.At(ix, iy), Img.At(ix + 1, iy), fx);
+        Rgb b = Mix(Img.At(ix, iy + 1), Img.At(ix + 1, iy + 1), fx);
+        return Mix(a, b, fy);
+    }
+    // Lit colour of a surface: albedo under sky light plus direct light.
+    Rgb Lit(Rgb albedo, float lit) const {
+        Rgb light = L.Ambient * 0.85f + L.Sun * (L.Direct * std::max(0.0f, lit));
+        return albedo * light;
+    }
+    float HazeFor(float depth) const {
+        float h = 0.08f + 0.62f * depth * depth + S.Haze * depth;
+        if (S.TimeOfDay == Tod::Night) h *= 0.6f;
+        return Clamp01(h);
+    }
+    // Vertical position of a layer's row as a fraction below the ridge.
+    Rgb HazeColour(float y) const {
+        float t = Clamp01((HorizonY - y) / (HorizonY + 1) + 0.15f);
+        return Mix(L.Haze, L.Horizon, 0.35f * (1 - t));
+    }
+
+    // ---- sky ----
+    Rgb SkyGradient(float y) const {
+        float t = Clamp01((HorizonY - y) / HorizonY);  // 0 horizon .. 1 top
+        Rgb c = t < 0.35f ? Mix(L.Horizon, L.Mid, Smooth(0, 0.35f, t)) : Mix(L.Mid, L.Zenith, Smooth(0.35f, 1.0f, t));
+        return c;
+    }
+
+    void PaintSky() {
+        const bool night = S.TimeOfDay == Tod::Night;
+        const float sunR = 0.016f * W;
+        const float cover = S.Cloud;
+        const int skyRows = H;
+        const bool sunUp = !night && S.TimeOfDay != Tod::Dusk && S.Weather != Wx::Overcast && S.Weather != Wx::Storm;
+        const float moonPx = S.MoonX * W, moonPy = S.MoonY * H, moonR = 0.022f * W;
+        for (int y = 0; y < skyRows; ++y) {
+            Rgb grad = SkyGradient(static_cast<float>(y));
+            float elev = std::max(0.0f, (HorizonY - y) / H);
+            for (int x = 0; x < W; ++x) {
+                Rgb c = grad;
+                float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                // glow around the sun, wider and warmer near the horizon
+                if (S.TimeOfDay != Tod::Night) {
+                    float dx = (fx - SunPx) / W, dy = (fy - SunPy) / W;
+                    float d = std::sqrt(dx * dx + dy * dy);
+                    float glow = (sunUp ? 0.55f : 0.3f) * std::exp(-d * 9.0f) + 0.25f * std::exp(-d * 2.5f);
+                    float low = std::exp(-std::fabs(fy - SunPy) / (0.12f * H));
+                    glow *= 0.7f + 0.6f * low;
+                    if (S.Weather == Wx::Overcast || S.Weather == Wx::Storm) glow *= 0.3f;
+                    c = c + L.Sun * (glow * 0.55f);
+                    if (sunUp) {
+                        float dd = std::sqrt((fx - SunPx) * (fx - SunPx) + (fy - SunPy) * (fy - SunPy));
+                        float a = Clamp01(sunR + 0.8f - dd);
+                        if (a > 0) c = Mix(c, Mix(L.Sun, Rgb{1, 1, 0.96f}, 0.7f) * 1.25f, a);
+                    }
+                }
+                if (night || S.TimeOfDay == Tod::Dusk) c = c + Stars(x, y, elev, night ? 1.0f : 0.35f);
+                if (S.Moon != 0) c = MoonAt(c, fx - moonPx, fy - moonPy, moonR);
+                if (cover > 0 && elev > 0) c = Clouds(c, fx, fy, elev, sunUp);
+                Img.At(x, y) = c;
+            }
+        }
+    }
+
+    Rgb Stars(int x, int y, float elev, float strength) const {
+        uint32_t h = Hash2(x, y, S.Seed + 99);
+        float p = HashUnit(h);
+        float fade = Smooth(0.0f, 0.12f, elev) * strength;
+        float milky = 0;
+        if (S.MilkyWay) {
+            // a band from the upper left to the horizon on the right
+            float ax = 0.15f * W, ay = 0, bx = 0.8f * W, by = HorizonY;
+            float vx = bx - ax, vy = by - ay, len = std::sqrt(vx * vx + vy * vy);
+            float dist = std::fabs((x - ax) * vy - (y - ay) * vx) / len / W;
+            float band = std::exp(-dist * dist / 0.006f);
+            float n = 0.5f + 0.5f * N3.Fbm(x * 0.006f / K, y * 0.006f / K, 5);
+            float dust = Smooth(0.45f, 0.75f, 0.5f + 0.5f * N2.Fbm(x * 0.01f / K, y * 0.01f / K, 4));
+            milky = band * n * (1 - 0.7f * dust);
+        }
+        Rgb out{0, 0, 0};
+        float density = 0.0022f + 0.02f * milky;
+        if (p < density) {
+            float b = 0.25f + 0.75f * std::pow(HashUnit(Hash32(h)), 3.0f);
+            Rgb tint = HashUnit(h * 3 + 1) < 0.3f ? Rgb{1.0f, 0.9f, 0.75f} : Rgb{0.85f, 0.92f, 1.0f};
+            out = tint * (b * fade);
+        }
+        if (milky > 0) out = out + Rgb{0.16f, 0.17f, 0.22f} * (milky * fade);
+        // a few brighter stars with a soft edge, on a coarse grid
+        int gx = x / 23, gy = y / 23;
+        uint32_t g = Hash2(gx, gy, S.Seed + 7);
+        if (HashUnit(g) < 0.12f) {
+            float cx = gx * 23 + 23 * HashUnit(Hash32(g + 1)), cy = gy * 23 + 23 * HashUnit(Hash32(g + 2));
+            float d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            float r = 0.6f + 1.2f * HashUnit(Hash32(g + 3)) * K;
+            float a = std::exp(-d2 / (r * r));
+            out = out + Rgb{0.95f, 0.97f, 1.0f} * (a * fade);
+        }
+        return out;
+    }
+
+    Rgb MoonAt(Rgb c, float dx, float dy, float r) const {
+        float d = std::sqrt(dx * dx + dy * dy);
+        // halo
+        float halo = std::exp(-d / (r * 5.0f)) * 0.22f + std::exp(-d / (r * 1.6f)) * 0.12f;
+        if (S.Moon == 2) halo *= 0.4f;
+        c = c + Rgb{0.7f, 0.76f, 0.9f} * halo;
+        if (d > r + 1) return c;
+        float u = dx / r, v = dy / r;
+        float z = std::sqrt(std::max(0.0f, 1 - u * u - v * v));
+        // terminator: the light comes from the sun's side, at angle phi from the viewer
+        float phi = S.Moon == 1 ? 0.0f : (S.Moon == 2 ? 2.2f : 1.5708f);
+        float lx = std::sin(phi), lz = std::cos(phi);
+        float lit = Smooth(-0.06f, 0.06f, u * lx + z * lz);
+        float maria = 0.5f + 0.5f * N3.Fbm(u * 2.2f + 4, v * 2.2f + 9, 4);
+        float albedo = 0.78f + 0.22f * Smooth(0.35f, 0.65f, maria);
+        albedo *= 0.85f + 0.15f * z;
+        Rgb face = Rgb{0.97f, 0.95f, 0.88f} * (albedo * (0.05f + 0.95f * lit));
+        float a = Clamp01(r + 0.5f - d);
+        return Mix(c, c * (1 - lit) + face, a);
+    }
+
+    Rgb Clouds(Rgb c, float x, float, float elev, bool sunUp) const {
+        if (elev <= 0.002f) return c;
+        float z = 1.0f / (elev * 1.6f + 0.05f);           // distance along the cloud plane
+        float u = (x - W * 0.5f) / W * z * 0.9f + 13.0f, v = z * 0.55f + 7.0f;
+        float su = S.Weather == Wx::Fair ? 1.6f : 1.0f;    // fair weather: smaller cumulus
+        float wx = N2.Fbm(u * 0.7f, v * 0.7f, 3) * 0.6f;   // warp for billowing shapes
+        float base = N1.Fbm(u * su + wx, v * su * 1.6f + wx, 6);
+        float n = 0.5f + 0.5f * base;
+        float thr = 0.72f - 0.5f * S.Cloud;
+        float dens = Smooth(thr, thr + 0.18f + 0.2f * S.Cloud, n);
+        float fade = Smooth(0.003f, 0.06f, elev);
+        dens *= Lerp(0.55f, 1.0f, fade);
+        if (dens <= 0.001f) return c;
+        // light: look a little toward the sun; thinner there means a lit edge
+        float off = 0.12f;
+        float toward = (SunPx - x) / W;
+        float n2 = 0.5f + 0.5f * N1.Fbm(u * su + wx + toward * off * 3, v * su * 1.6f + wx + off, 6);
+        float lit = Clamp01(0.55f + (n - n2) * 3.0f);
+        Rgb lc = L.CloudLit, sc = L.CloudShade;
+        // warm undersides near the sun at low sun
+        float dsun = std::fabs(x - SunPx) / W;
+        if (S.TimeOfDay == Tod::Sunset || S.TimeOfDay == Tod::Dawn || S.TimeOfDay == Tod::Golden) {
+            float warm = std::exp(-dsun * 2.2f) * (1 - Smooth(0.0f, 0.5f, elev) * 0.5f);
+            sc = Mix(sc, L.Sun * 0.85f, 0.5f * warm);
+            lc = Mix(lc, L.Sun * 1.05f, 0.6f * warm);
+        }
+        if (S.TimeOfDay == Tod::Night) {
+            lc = Rgb{0.16f, 0.19f, 0.27f};
+            sc = Rgb{0.05f, 0.07f, 0.12f};
+        }
+        Rgb cloud = Mix(sc, lc, lit * (sunUp ? 1.0f : 0.6f));
+        // far clouds take on the haze
+        cloud = Mix(cloud, L.Horizon, (1 - fade) * 0.5f);
+        return Mix(c, cloud, Clamp01(dens * (S.Weather == Wx::Overcast || S.Weather == Wx::Storm ? 1.0f : 0.95f)));
+    }
+
+    // ---- terrain ----
+    void BuildLayers() {
+        auto ridge = [&](Layer& ly, float freq, int oct, bool mountain) {
+            ly.Ridge.resize(W);
+            Noise2 n(ly.Seed);
+            for (int x = 0; x < W; ++x) {
+                float t = static_cast<float>(x) / W;
+                float s;
+                if (mountain) {
+                    float env = 0.5f + 0.5f * n.Fbm(t * freq, 0.5f, 3, 0.45f);
+                    float det = n.Ridged(t * freq * 2.2f + 3.1f, 7.7f, oct);
+                    s = std::pow(Clamp01(0.85f * env + 0.3f * det - 0.1f), 1.6f);
+                } else {
+                    s = 0.5f + 0.55f * n.Fbm(t * freq, 1.5f, oct, 0.45f);
+                }
+                float y = ly.Base - ly.Amp * s;
+                if (ly.Kind == Ground::Forest || ly.Kind == Ground::Conifers) {
+                    // a skyline of tree tops: spikes for pines, round bumps for broadleaf woods
+                    float period = (3.0f + 9.0f * (1 - ly.Depth)) * K;
+                    float u = x / period;
+                    int cell = static_cast<int>(std::floor(u));
+                    float fr = u - cell;
+                    float th = 0.5f + 0.5f * HashUnit(Hash32(static_cast<uint32_t>(cell) * 977U + ly.Seed));
+                    float top = ly.Kind == Ground::Conifers ? std::pow(1 - std::fabs(2 * fr - 1), 1.3f)
+                                                            : std::sqrt(std::max(0.0f, 1 - (2 * fr - 1) * (2 * fr - 1)));
+                    y -= top * th * period * (ly.Kind == Ground::Conifers ? 2.2f : 0.8f);
+                }
+                ly.Ridge[x] = y;
+            }
+            // Envelope for cliffs: the slab only exists on one side.
+            ly.Slope.assign(W, 0);
+            int r = std::max(2, static_cast<int>(14 * K));
+            for (int x = 0; x < W; ++x) {
+                int a = std::max(0, x - r), b = std::min(W - 1, x + r);
+                ly.Slope[x] = (ly.Ridge[b] - ly.Ridge[a]) / static_cast<float>(b - a);
+            }
+        };
+        const int total = S.Mountains + static_cast<int>(S.Hills.size()) + 1;
+        int idx = 0;
+        for (int i = 0; i < S.Mountains; ++i, ++idx) {
+            Layer ly;
+            ly.Mountain = true;
+            ly.Kind = Ground::Rock;
+            ly.Depth = 1.0f - 0.3f * i / std::max(1, S.Mountains) - 0.05f;
+            ly.Base = HorizonY + 0.01f * H * i;
+            ly.Amp = S.MountainHeight * H * (1.0f - 0.28f * i);
+            ly.Seed = S.Seed * 101 + i;
+            ly.BehindWater = ly.Base <= WaterY + 1;
+            ridge(ly, 2.2f + 1.3f * i, 4, true);
+            Layers.push_back(std::move(ly));
+        }
+        for (size_t j = 0; j < S.Hills.size(); ++j, ++idx) {
+            const HillSpec& hs = S.Hills[j];
+            Layer ly;
+            ly.Kind = hs.Kind;
+            ly.Depth = std::max(0.12f, 1.0f - static_cast<float>(idx + 1) / total * 1.05f) * hs.DepthScale;
+            ly.Base = hs.Base * H;
+            ly.Amp = hs.Height * H;
+            ly.Seed = S.Seed * 211 + static_cast<uint32_t>(j);
+            ly.BehindWater = S.Water != WaterKind::None && hs.Base * H <= WaterY + 2;
+            ridge(ly, hs.Freq, 5, false);
+            if (hs.Side != 0) {
+                // a headland: the slab falls steeply to nothing on one side
+                for (int x = 0; x < W; ++x) {
+                    float t = static_cast<float>(x) / W;
+                    float edge = hs.Side < 0 ? (hs.Extent - t) : (t - (1 - hs.Extent));
+                    float e = edge / 0.16f + 0.25f * N3(t * 18, 2.0f);
+                    float k = Clamp01(e);
+                    if (e < 1) ly.Ridge[x] = Lerp(ly.Base, ly.Ridge[x], std::pow(k * k * (3 - 2 * k), 0.7f));
+                    if (e <= 0) ly.Ridge[x] = static_cast<float>(H) + 10;
+                }
+            }
+            ly.Headland = hs.Side != 0;
+            Layers.push_back(std::move(ly));
+        }
+        // Occlusion: a layer is visible from its ridge down to the top of nearer layers.
+        Occl.assign(Layers.size(), std::vector<float>(W, static_cast<float>(H)));
+        for (int i = static_cast<int>(Layers.size()) - 2; i >= 0; --i)
+            for (int x = 0; x < W; ++x) Occl[i][x] = std::min(Occl[i + 1][x], Layers[i + 1].Ridge[x]);
+    }
+
+    void PaintLayer(size_t li) {
+        const Layer& ly = Layers[li];
+        float limitY = ly.BehindWater ? WaterY : static_cast<float>(H);
+        if (ly.Headland) limitY = std::min(limitY, ly.Base + 1);
+        for (int x = 0; x < W; ++x) {
+            float top = ly.Ridge[x];
+            float bottom = std::min(limitY, Occl[li][x] + 1.0f);
+            int y0 = std::max(0, static_cast<int>(std::floor(top)));
+            int y1 = std::min(H - 1, static_cast<int>(std::ceil(bottom)));
+            for (int y = y0; y <= y1; ++y) {
+                float cov = Clamp01(y + 1.0f - top);
+                if (cov <= 0) continue;
+                if (y >= limitY) break;
+                Rgb c = ShadeGround(ly, li, x, y);
+                Blend(x, y, c, cov);
+            }
+        }
+    }
+
+    Rgb ShadeGround(const Layer& ly, size_t li, int x, int y) const {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        const float top = ly.Ridge[x];
+        const float below = (fy - top);                           // rows below the crest
+        const float depthScale = 1.0f + 2.5f * ly.Depth;          // far things are finer
+        const float f = 0.012f * depthScale / K;
+        Rgb col;
+        float lit = 0.6f;
+        if (ly.Mountain) {
+            float alt = Clamp01((ly.Base - fy) / std::max(1.0f, ly.Amp));
+            float g = N1.Ridged(fx * f * 0.9f, fy * f * 0.35f, 5);      // gullies run downhill
+            float g2 = N1.Ridged((fx + 2 * SunSide * K) * f * 0.9f, (fy - 1.5f * K) * f * 0.35f, 5);
+            float face = -ly.Slope[x] * SunSide * 2.2f * std::exp(-below / (0.05f * H));
+            // big faces and spurs from a coarse height field, gullies on top
+            float fb = f * 0.22f;
+            float b1 = N2.Fbm(fx * fb, fy * fb * 0.6f, 3), b2 = N2.Fbm((fx + 6 * SunSide * K) * fb, (fy - 3 * K) * fb * 0.6f, 3);
+            lit = Clamp01(0.5f + face + (b2 - b1) * 7.0f + (g2 - g) * 4.5f + (g - 0.5f) * 0.25f);
+            Rgb rock = Mix(Hex(0x4f4a48), Hex(0x8a8276), g);
+            float sn = S.SnowLine < 1 ? Smooth(S.SnowLine - 0.05f, S.SnowLine + 0.08f,
+                                               alt + 0.3f * (g - 0.5f) + 0.08f * N2(fx * f * 2, fy * f * 2))
+                                     : 0.0f;
+            sn = std::max(sn, Snow * Smooth(0.3f, 0.6f, g + 0.2f));
+            Rgb snow = Mix(Hex(0x8ea4cc), Hex(0xffffff), Smooth(0.25f, 0.75f, lit));
+            if (S.TimeOfDay == Tod::Sunset || S.TimeOfDay == Tod::Golden)
+                snow = Mix(snow, Hex(0xffc8b0), 0.35f * lit);
+            col = Mix(rock, snow, sn);
+            // forest at the foot of nearer mountains
+            float tree = (1 - sn) * (1 - Smooth(0.12f, 0.32f, alt + 0.15f * N2(fx * f * 3, fy * f * 3))) *
+                         (1 - ly.Depth * 0.6f);
+            col = Mix(col, S.Palette.Conifer, tree);
+            Rgb lc = sn > 0.5f ? Mix(L.Ambient * 1.05f, L.Sun * 1.1f, L.Direct * lit) : Lit(col, lit) * (1 / 0.85f);
+            col = sn > 0.5f ? col * lc : lc;
+        } else {
+            col = GroundAlbedo(ly, fx, fy, f, below, lit);
+            col = Lit(col, lit);
+        }
+        // aerial perspective and valley mist
+        float haze = HazeFor(ly.Depth);
+        float span = std::max(4.0f, Occl[li][x] - top);
+        float mist = S.Fog * Smooth(0.2f, 1.0f, below / (0.5f * span + 0.05f * H)) *
+                     (0.6f + 0.4f * (0.5f + 0.5f * N3.Fbm(fx * 0.003f / K, fy * 0.01f / K, 3)));
+        mist *= 0.4f + 0.6f * ly.Depth;
+        return Mix(col, HazeColour(fy), Clamp01(haze + mist));
+    }
+
+    // Albedo of the non-mountain grounds; `lit` gets the direct-light factor.
+    Rgb GroundAlbedo(const Layer& ly, float x, float y, float f, float below, float& lit) const {
+        const Palette& p = S.Palette;
+        float n = N1.Fbm(x * f, y * f * 1.8f, 4);
+        float ne = N1.Fbm((x + 2 * SunSide * K) * f, (y - 1.5f * K) * f * 1.8f, 4);
+        float emb = (ne - n) * 3.0f;
+        float grain = HashUnit(Hash2(static_cast<int>(x), static_cast<int>(y), ly.Seed)) - 0.5f;
+        float near = 1 - ly.Depth;
+        lit = Clamp01(0.6f + emb - ly.Slope[static_cast<int>(x)] * SunSide * 0.8f);
+        switch (ly.Kind) {
+            case Ground::Forest:
+            case Ground::Conifers: {
+                // crowns: bumpy texture, shaded top-lit
+                float fc = f * 3.2f;
+                float c1 = N2.Fbm(x * fc, y * fc * 1.3f, 3);
+                float c2 = N2.Fbm((x + 1.5f * SunSide * K) * fc, (y - 1.5f * K) * fc * 1.3f, 3);
+                lit = Clamp01(0.45f + (c2 - c1) * 5.0f + emb * 0.5f);
+                float pick = 0.5f + 0.5f * N3.Fbm(x * f * 0.8f, y * f * 1.5f, 3);
+                Rgb c = ly.Kind == Ground::Conifers ? p.Conifer : ForestColour(pick, c1);
+                c = c * (0.8f + 0.25f * (0.5f + 0.5f * c1) + grain * 0.15f);
+                if (Snow > 0) c = Mix(c, Hex(0xdde4f0), Snow * Smooth(0.1f, 0.5f, c2 - c1 + 0.2f) * 0.45f);
+                return c;
+            }
+            case Ground::Snow: {
+                float drift = N2.Fbm(x * f * 0.3f, y * f * 1.0f, 3);
+                float de = N2.Fbm((x + 3 * SunSide * K) * f * 0.3f, (y - 2 * K) * f * 1.0f, 3);
+                lit = Clamp01(0.68f + (de - drift) * 6.0f);
+                Rgb c = Mix(Hex(0xc8d4ea), Hex(0xfafcff), lit);
+                // scattered dark shrubs and stones poking through
+                float dot = HashUnit(Hash2(static_cast<int>(x / (3 * K + 1)), static_cast<int>(y / (2 * K + 1)), ly.Seed));
+                if (dot < 0.012f * (1 - Snow * 0.7f)) c = Mix(c, Hex(0x5a5048), 0.6f);
+                if (grain > 0.497f) c = c * 1.08f;   // sparkle
+                return c * (1 / (0.85f + L.Direct * 0.3f)) * 1.0f;
+            }
+            case Ground::Fields: {
+                // warped patchwork, finer toward the horizon, hedges between
+                float persp = std::max(0.05f, (y - HorizonY) / H + 0.06f);
+                float cw = 120 * K * persp * 6.0f, ch = 28 * K * persp * 6.0f;
+                float wx = x + 40 * K * N2(x * 0.004f / K, y * 0.01f / K);
+                float wy = y + 10 * K * N3(x * 0.006f / K, y * 0.004f / K);
+                float gx = wx / cw, gy = wy / ch;
+                int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
+                float ex = std::min(gx - ix, 1 - (gx - ix)) * cw, ey = std::min(gy - iy, 1 - (gy - iy)) * ch;
+                uint32_t id = Hash2(ix, iy, ly.Seed);
+                Rgb c = p.Field[id % 4];
+                // furrows and mown stripes
+                float stripe = std::sin((wx * 0.25f + wy * 0.9f * ((id >> 4) % 2 ? 1 : -1)) / (2.5f * K * persp * 6));
+                c = c * (0.93f + 0.07f * stripe + 0.12f * n);
+                float hedge = 0.6f * (1 - Smooth(0.3f * K, 1.4f * K * (0.4f + persp * 3), std::min(ex, ey)));
+                if (Snow > 0.3f) c = Mix(c, Hex(0xf4f6fa), Snow * 0.85f);
+                c = Mix(c, p.Hedge * (0.8f + 0.3f * n), hedge * 0.9f);
+                return c * (1 + grain * 0.06f);
+            }
+            case Ground::Heather: {
+                float m = 0.5f + 0.5f * N3.Fbm(x * f * 2, y * f * 3, 4);
+                Rgb c = Mix(Hex(0x7a3f78), Hex(0xa55a9a), m);
+                c = Mix(c, Hex(0x6a6a3a), Smooth(0.55f, 0.8f, 0.5f + 0.5f * N2.Fbm(x * f, y * f * 2, 3)));
+                return c * (0.9f + grain * 0.25f + 0.1f * n);
+            }
+            case Ground::Beach: {
+                float ripple = std::sin((y + 6 * K * N2(x * 0.01f / K, y * 0.02f / K)) / (2.2f * K));
+                Rgb c = Mix(Hex(0xcdb38a), Hex(0xe8d6b0), 0.5f + 0.5f * n);
+                c = c * (0.96f + 0.04f * ripple + grain * 0.08f);
+                return c;
+            }
+            case Ground::Rock: {
+                float g = 0.5f + 0.5f * N1.Fbm(x * f * 1.2f, y * f * 0.35f, 4);
+                float g2 = 0.5f + 0.5f * N1.Fbm((x + 2 * SunSide * K) * f * 1.2f, y * f * 0.35f, 4);
+                lit = Clamp01(0.55f + (g2 - g) * 3.0f + emb * 0.6f + (g - 0.5f) * 0.4f);
+                float cap = 1 - Smooth(0.0f, (3 + 14 * near) * K, below - 4 * K * N2(x * 0.02f / K, 1.0f));
+                if (cap > 0.01f) {
+                    Rgb gc = Mix(p.Grass * 0.85f, p.GrassLight, 0.5f + 0.5f * n);
+                    if (Snow > 0) gc = Mix(gc, Hex(0xf2f4f8), Snow);
+                    Rgb rc = Mix(Hex(0x6a6258), Hex(0xa89e8e), g);
+                    return Mix(rc, gc, cap) * (1 + grain * 0.08f);
+                }
+                Rgb c = Mix(Hex(0x5a5248), Hex(0x9a8e7c), g);
+                float grass = Smooth(0.1f, 0.5f, N2.Fbm(x * f, y * f * 2, 3)) * (1 - Snow);
+                c = Mix(c, p.Grass * 0.8f, grass * 0.5f);
+                if (Snow > 0) c = Mix(c, Hex(0xf2f4f8), Snow * 0.5f * Smooth(0.5f, 0.7f, g));
+                return c * (1 + grain * 0.1f);
+            }
+            case Ground::Lavender:
+            case Ground::Vines:
+            case Ground::Rapeseed:
+            case Ground::Wheat:
+                return RowCrop(ly, x, y, f, lit, grain);
+            case Ground::Meadow:
+            default: {
+                float m = 0.5f + 0.5f * N3.Fbm(x * f * 0.7f, y * f * 1.4f, 4);
+                Rgb c = Mix(p.Grass * 0.82f, p.GrassLight, m);
+                c = c * (0.95f + 0.1f * n + grain * (0.05f + 0.1f * near));
+                if (Snow > 0) {
+                    float sn = Smooth(0.2f, 0.6f, Snow + 0.3f * n);
+                    c = Mix(c, Mix(Hex(0xc4d0e8), Hex(0xfafcff), lit), sn);
+                }
+                // flowers: discs on a grid that grows toward the viewer
+                if (p.FlowerDensity > 0 && y > HorizonY) {
+                    float cell = std::max(1.5f, (y - HorizonY) * 0.03f);
+                    int gx = static_cast<int>(x / cell), gy = static_cast<int>(y / cell);
+                    uint32_t h = Hash2(gx, gy, ly.Seed + 5);
+                    float patch = Smooth(0.3f, 0.7f, 0.5f + 0.5f * N2(x * 0.003f / K, y * 0.008f / K));
+                    if (HashUnit(h) < p.FlowerDensity * (0.3f + patch)) {
+                        float cx = (gx + 0.2f + 0.6f * HashUnit(Hash32(h + 1))) * cell;
+                        float cy = (gy + 0.2f + 0.6f * HashUnit(Hash32(h + 2))) * cell;
+                        float r = cell * (0.22f + 0.2f * HashUnit(Hash32(h + 3)));
+                        float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                        float a = Clamp01(r + 0.5f - d);
+                        Rgb fc = HashUnit(Hash32(h + 4)) < 0.8f ? p.Flower : p.Flower2;
+                        c = Mix(c, fc * (0.85f + 0.3f * (cy - y) / (r + 0.01f) * 0.5f + 0.15f), a);
+                        if (a > 0) lit = std::max(lit, 0.7f);
+                    }
+                }
+                return c;
+            }
+        }
+    }
+
+    Rgb ForestColour(float pick, float c1) const {
+        const Palette& p = S.Palette;
+        if (!p.Autumn) {
+            Rgb c = Mix(p.Leaf[0], p.Leaf[1], Smooth(0.3f, 0.7f, pick));
+            return Mix(c, p.Conifer, Smooth(0.6f, 0.85f, 0.5f + 0.5f * c1) * 0.5f);
+        }
+        float t = pick * 3.999f;
+        int i = static_cast<int>(t);
+        Rgb c = Mix(p.Leaf[i], p.Leaf[std::min(3, i + 1)], Smooth(0.3f, 0.7f, t - i));
+        return Mix(c, p.Conifer, Smooth(0.7f, 0.9f, 0.5f + 0.5f * c1) * 0.6f);
+    }
+
+    // Rows that converge on a vanishing point on the horizon.
+    Rgb RowCrop(const Layer& ly, float x, float y, float f, float& lit, float grain) const {
+        const Palette& p = S.Palette;
+        float dy = std::max(1.0f, y - HorizonY);
+        float u = (x - S.VanishX * W) / dy;                  // constant along a row
+        float rows = 7.0f;
+        float rp = u * rows;
+        float fr = rp - std::floor(rp);
+        float z = H / dy;                                    // distance
+        float bump = 0.5f + 0.5f * std::sin(z * 9.0f + std::floor(rp) * 1.7f);
+        float width = ly.Kind == Ground::Wheat ? 1.0f : (ly.Kind == Ground::Rapeseed ? 0.86f : 0.62f);
+        float core = std::fabs(fr - 0.5f) * 2;               // 0 centre of a row, 1 between rows
+        float plant = 1 - Smooth(width - 0.12f, width + 0.05f, core + 0.08f * bump);
+        float n = N2.Fbm(x * f * 2, y * f * 3, 3);
+        Rgb c;
+        switch (ly.Kind) {
+            case Ground::Lavender: c = Mix(Hex(0x5a3d8a), Hex(0x9a7ccc), 0.5f + 0.5f * n); break;
+            case Ground::Vines: c = Mix(Hex(0x3d5a22), Hex(0x7a9a3a), 0.5f + 0.5f * n); break;
+            case Ground::Rapeseed: c = Mix(Hex(0xd8b41a), Hex(0xf6e04a), 0.5f + 0.5f * n); break;
+            default: c = Mix(p.Wheat * 0.85f, p.Wheat * 1.1f, 0.5f + 0.5f * n); break;
+        }
+        Rgb soil = ly.Kind == Ground::Vines || ly.Kind == Ground::Lavender ? Hex(0x8a6a4a) : p.Grass;
+        float shade = 0.75f + 0.35f * (1 - core) * (0.6f + 0.4f * bump);
+        lit = Clamp01(0.4f + 0.5f * (1 - core) + 0.2f * n);
+        Rgb out = Mix(soil * (0.8f + 0.2f * n), c * shade, plant);
+        if (ly.Kind == Ground::Wheat) {
+            float streak = N1(x * 0.35f / K, y * 0.02f / K);
+            out = out * (0.9f + 0.12f * streak);
+        }
+        return out * (1 + grain * 0.12f);
+    }
+
+    // ---- trees ----
+    void PaintTrees(const TreeGroup& g) {
+        const int li = TreeLayer(g);
+        const Layer& ly = Layers[li];
+        Rng r(S.Seed * 977 + static_cast<uint32_t>(li) * 31 + static_cast<uint32_t>(g.Count));
+        struct T {
+            float x, base, h;
+            uint32_t seed;
+        };
+        std::vector<T> trees;
+        for (int i = 0; i < g.Count; ++i) {
+            float x = Lerp(g.X0, g.X1, r.Unit()) * W;
+            int xi = std::clamp(static_cast<int>(x), 0, W - 1);
+            float base = ly.Ridge[xi] + r.Range(0.2f, 1.0f) * g.Sink * H;
+            float h = g.Height * H * r.Range(0.7f, 1.25f);
+            trees.push_back({x, base, h, r.Next()});
+        }
+        std::sort(trees.begin(), trees.end(), [](const T& a, const T& b) { return a.base < b.base; });
+        const std::vector<float>* occl = &Occl[li];
+        float haze = HazeFor(ly.Depth * 0.9f);
+        for (const T& t : trees) {
+            switch (g.Kind) {
+                case Tree::Conifer: Conifer(t.x, t.base, t.h, t.seed, haze, occl); break;
+                case Tree::Bare: BareTree(t.x, t.base, t.h, t.seed, haze, occl); break;
+                default: Broadleaf(t.x, t.base, t.h, t.seed, haze, occl, g.Kind); break;
+            }
+        }
+    }
+
+    bool Hidden(int x, int y, const std::vector<float>* occl) const {
+        if (x < 0 || x >= W || y < 0 || y >= H) return true;
+        return occl && y > (*occl)[x] + 0.5f;
+    }
+
+    void Conifer(float cx, float base, float h, uint32_t seed, float haze, const std::vector<float>* occl) {
+        Rng r(seed);
+        Noise2 br(seed);
+        float w = h * r.Range(0.26f, 0.36f);
+        float top = base - h;
+        float lean = r.Range(-0.02f, 0.02f) * h;
+        Rgb dark = S.Palette.Conifer * 0.6f, light = S.Palette.Conifer * 1.5f;
+        const float bf = 14.0f / h;   // branch noise: a dozen irregular whorls down the tree
+        for (int y = static_cast<int>(top); y <= static_cast<int>(base); ++y) {
+            float t = (y - top) / h;
+            float axis = cx + lean * (1 - t);
+            // ragged outline, independent on each side, widest near the bottom
+            float envl = 0.5f * w * std::pow(t, 0.85f);
+            float nl = 0.5f + 0.5f * br(y * bf, 1.3f), nr = 0.5f + 0.5f * br(y * bf, 7.9f);
+            float hl = envl * (0.55f + 0.55f * nl), hr = envl * (0.55f + 0.55f * nr);
+            bool trunk = t > 0.95f;
+            if (trunk) hl = hr = std::max(0.7f * K, w * 0.045f);
+            float x0 = axis - hl, x1 = axis + hr;
+            for (int x = static_cast<int>(std::floor(x0)); x <= static_cast<int>(std::ceil(x1)); ++x) {
+                if (Hidden(x, y, occl)) continue;
+                float cov = Clamp01(std::min(x + 1 - x0, x1 - x));
+                float side = x < axis ? -(axis - x) / (hl + 0.01f) : (x - axis) / (hr + 0.01f);
+                float tuft = br(x * bf * 1.6f, y * bf * 1.6f);
+                float lit = Clamp01(0.45f + 0.35f * side * SunSide + 0.35f * tuft);
+                Rgb c = trunk ? Hex(0x3a2a1e) : Mix(dark, light, lit);
+                if (Snow > 0.2f && !trunk) {
+                    float lump = Smooth(0.15f, 0.45f, br(x * bf * 2.2f + 5, y * bf * 2.2f) + 0.25f * std::fabs(side));
+                    c = Mix(c, Mix(Hex(0xa8b8d4), Hex(0xffffff), lit), Snow * lump * 0.9f);
+                }
+                c = Lit(c, lit * 0.8f);
+                c = Mix(c, HazeColour(static_cast<float>(y)), haze);
+                Blend(x, y, c, cov);
+            }
+        }
+    }
+
+    void Broadleaf(float cx, float base, float h, uint32_t seed, float haze, const std::vector<float>* occl, Tree kind) {
+        Rng r(seed);
+        const Palette& p = S.Palette;
+        float R = h * r.Range(0.34f, 0.42f);
+        float ccx = cx, ccy = base - h + R;
+        // trunk and a few limbs
+        float tw = std::max(1.0f * K, h * 0.035f);
+        Capsule(cx, base, cx + r.Range(-0.05f, 0.05f) * h, ccy + R * 0.2f, tw, tw * 0.7f, Hex(0x3e2e22), haze, occl, seed);
+        struct Blob {
+            float x, y, r;
+            int leaf;
+        };
+        std::vector<Blob> blobs;
+        int nb = r.Int(8, 13);
+        for (int i = 0; i < nb; ++i) {
+            float a = r.Range(0, 2 * Pi), d = r.Range(0.0f, 0.62f) * R;
+            blobs.push_back({ccx + std::cos(a) * d * 1.15f, ccy + std::sin(a) * d * 0.8f, R * r.Range(0.42f, 0.62f), r.Int(0, 3)});
+        }
+        Noise2 leafNoise(seed);
+        int x0 = static_cast<int>(ccx - R * 1.9f), x1 = static_cast<int>(ccx + R * 1.9f);
+        int y0 = static_cast<int>(ccy - R * 1.5f), y1 = static_cast<int>(ccy + R * 1.4f);
+        float lf = 2.2f / R;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                if (Hidden(x, y, occl)) continue;
+                float best = -1, nx = 0, ny = 0;
+                for (const Blob& b : blobs) {
+                    float dx = x - b.x, dy = y - b.y;
+                    float v = 1 - std::sqrt(dx * dx + dy * dy) / b.r;
+                    if (v > best) {
+                        best = v;
+                        nx = dx / b.r, ny = dy / b.r;
+                    }
+                }
+                float clump = leafNoise.Fbm(x * lf, y * lf, 4);
+                float clump2 = leafNoise.Fbm((x + SunSide * 0.06f * R) * lf, (y - 0.06f * R) * lf, 4);
+                float dens = best + 0.28f * clump;
+                if (kind == Tree::Bare) dens -= 0.2f;
+                float cov = Smooth(0.0f, 0.12f, dens);
+                if (cov <= 0) continue;
+                float lx = (x - ccx) / R, ly = (y - ccy) / R;
+                // each blob a shaded ball of leaves, darker in the creases between them
+                float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+                float ball = nx * SunSide * 0.55f - ny * 0.6f + nz * 0.45f;
+                float ao = 0.72f + 0.28f * Smooth(0.0f, 0.3f, best);
+                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump2 - clump) * 2.0f) * ao);
+                int leaf = std::clamp(static_cast<int>((0.5f + 0.5f * leafNoise(x * lf * 0.35f + 9, y * lf * 0.35f)) * 4), 0, 3);
+                Rgb c;
+                if (kind == Tree::Blossom) {
+                    float petal = HashUnit(Hash2(x, y, seed + 3));
+                    c = Mix(p.Blossom * 0.9f, Hex(0xfff6f8), Smooth(0.2f, 0.9f, lit));
+                    if (petal < 0.06f + 0.2f * Smooth(0.5f, 0.9f, -clump)) c = Mix(p.Leaf[0], c, 0.35f);
+                } else {
+                    c = p.Leaf[p.Autumn ? leaf : leaf % 2];
+                    c = c * (0.8f + 0.4f * lit) * (1 + (HashUnit(Hash2(x, y, seed)) - 0.5f) * 0.08f);
+                }
+                if (Snow > 0.2f) c = Mix(c, Hex(0xf4f8ff), Snow * Smooth(0.55f, 0.8f, lit) * 0.8f);
+                c = Lit(c, lit);
+                c = Mix(c, HazeColour(static_cast<float>(y)), haze);
+                Blend(x, y, c, cov);
+            }
+    }
+
+    void BareTree(float cx, float base, float h, uint32_t seed, float haze, const std::vector<float>* occl) {
+        Rng r(seed);
+        struct B {
+            float x, y, a, len, w;
+            int depth;
+        };
+        std::vector<B> stack{{cx, base, -Pi / 2 + r.Range(-0.06f, 0.06f), h * 0.34f, std::max(1.2f * K, h * 0.035f), 0}};
+        Rgb bark = Hex(0x3a3028);
+        int guard = 0;
+        while (!stack.empty() && guard++ < 4000) {
+            B b = stack.back();
+            stack.pop_back();
+            float ex = b.x + std::cos(b.a) * b.len, ey = b.y + std::sin(b.a) * b.len;
+            Capsule(b.x, b.y, ex, ey, b.w, b.w * 0.72f, bark, haze, occl, seed + guard);
+            if (b.depth >= 6 || b.w < 0.35f) continue;
+            int kids = b.depth == 0 ? 3 : r.Int(2, 3);
+            for (int k = 0; k < kids; ++k) {
+                float spread = r.Range(0.25f, 0.65f) * (k % 2 ? 1 : -1);
+                stack.push_back({ex, ey, b.a + spread, b.len * r.Range(0.62f, 0.8f), b.w * 0.68f, b.depth + 1});
+            }
+        }
+    }
+
+    void Capsule(float ax, float ay, float bx, float by, float w0, float w1, Rgb col, float haze,
+                 const std::vector<float>* occl, uint32_t seed) {
+        float minx = std::min(ax, bx) - w0 - 1, maxx = std::max(ax, bx) + w0 + 1;
+        float miny = std::min(ay, by) - w0 - 1, maxy = std::max(ay, by) + w0 + 1;
+        float vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy + 1e-6f;
+        for (int y = static_cast<int>(miny); y <= static_cast<int>(maxy); ++y)
+            for (int x = static_cast<int>(minx); x <= static_cast<int>(maxx); ++x) {
+                if (Hidden(x, y, occl)) continue;
+                float t = Clamp01(((x - ax) * vx + (y - ay) * vy) / len2);
+                float px = ax + vx * t - x, py = ay + vy * t - y;
+                float d = std::sqrt(px * px + py * py);
+                float rw = Lerp(w0, w1, t) * 0.5f;
+                float cov = Clamp01(rw + 0.5f - d);
+                if (cov <= 0) continue;
+                float side = -px / (rw + 0.01f) * SunSide;
+                Rgb c = col * (0.8f + 0.45f * Clamp01(0.5f + 0.5f * side));
+                if (Snow > 0.3f && py > rw * 0.2f) c = Mix(c, Hex(0xeef2fa), Snow * 0.7f);
+                c = Lit(c, 0.5f + 0.3f * side);
+                c = Mix(c, HazeColour(static_cast<float>(y)), haze);
+                (void)seed;
+                Blend(x, y, c, cov);
+            }
+    }
+
+    // ---- water ----
+    void PaintWater() {
+        const int y0 = std::max(0, static_cast<int>(std::ceil(WaterY)));
+        const float span = std::max(1.0f, H - WaterY);
+        const bool sea = S.Water == WaterKind::Sea, ice = S.Water == WaterKind::Ice;
+        const bool sunUp = S.TimeOfDay != Tod::Night && S.TimeOfDay != Tod::Dusk && S.Weather != Wx::Overcast &&
+                           S.Weather != Wx::Storm;
+        Rgb deep = sea ? S.Palette.Sea : Mix(S.Palette.Sea, Hex(0x1a2a2a), 0.5f);
+        if (S.TimeOfDay == Tod::Night) deep = deep * 0.25f;
+        else if (S.TimeOfDay == Tod::Dusk) deep = deep * 0.5f;
+        const float glitX = S.Moon != 0 && S.TimeOfDay == Tod::Night ? S.MoonX * W : SunPx;
+        const bool glitter = sunUp || (S.Moon != 0 && S.TimeOfDay == Tod::Night);
+        for (int y = y0; y < H; ++y) {
+            float dz = y - WaterY + 1;
+            float zp = H / (dz + 0.015f * H);       // distance to the water row
+            float near = dz / span;
+            for (int x = 0; x < W; ++x) {
+                float fx = static_cast<float>(x);
+                float wave = N1.Fbm(fx * 0.0009f * zp / K, dz * 0.0009f * zp * zp * 0.12f / K + 3, 3);
+                float calm = sea ? 1.0f : S.Ripple;
+                float xoff = wave * (1.5f + 0.05f * dz) * calm * (sea ? 2.0f : 1.0f);
+                float yoff = std::fabs(wave) * (0.6f + 0.04f * dz) * calm;
+                float my = 2 * WaterY - y - 1 - yoff;
+                Rgb refl = Sample(fx + xoff, my);
+                float fres = sea ? 0.35f + 0.45f * (1 - near) : 0.6f + 0.35f * (1 - near);
+                if (ice) fres *= 0.4f;
+                Rgb c = Mix(deep, refl, fres);
+                // wind lines: long bands of lighter, rougher water
+                float band = N2(fx * 0.0015f / K, (dz * zp * 0.002f) / K);
+                float crest = sea ? Smooth(0.25f, 0.75f, wave + 0.15f) : Smooth(0.4f, 0.8f, band) * 0.3f;
+                c = Mix(c, Mix(L.Horizon, L.Zenith, 0.3f) * 1.02f, crest * (sea ? 0.3f : 0.25f) * calm);
+                if (sea) {
+                    float fine = N3(fx * 0.02f * zp / K, dz * 0.02f * zp * zp * 0.15f / K);
+                    c = c * (0.88f + 0.16f * wave + 0.1f * fine);
+                }
+                if (ice) {
+                    float sn = N3.Fbm(fx * 0.004f * zp / K, dz * 0.02f * zp / K, 4);
+                    Rgb icec = Mix(Hex(0x9fb8d0), Hex(0xe8f0fa), 0.5f + 0.5f * sn);
+                    c = Mix(c, icec * (L.Ambient * 1.2f + L.Sun * L.Direct * 0.3f), 0.55f);
+                    float crack = 1 - Smooth(0.0f, 0.02f, std::fabs(N2(fx * 0.002f * zp / K, dz * 0.01f * zp / K)));
+                    c = Mix(c, c * 0.7f, crack * 0.5f);
+                }
+                if (glitter && !ice) {
+                    float dx = std::fabs(fx - glitX) / W;
+                    float width = 0.015f + 0.08f * near;
+                    float path = std::exp(-dx / width);
+                    float h = HashUnit(Hash2(x, y, S.Seed + 77));
+                    float spark = std::pow(h, 80.0f) * 2.0f * path * Smooth(0.0f, 0.6f, wave + 0.4f);
+                    Rgb sc = S.TimeOfDay == Tod::Night ? Rgb{0.8f, 0.85f, 1.0f} : L.Sun;
+                    c = c + sc * (spark + path * 0.08f * Smooth(0.0f, 1.0f, wave + 0.5f));
+                }
+                if (sea && S.Foam > 0) {
+                    // foam lines near the shore
+                    float f1 = N3(fx * 0.006f / K, dz * 0.03f / K);
+                    float foam = Smooth(0.72f, 1.0f, near + 0.15f * f1) *
+                                 Smooth(0.2f, 0.6f, std::sin(dz * 0.12f / K + f1 * 4) * 0.5f + 0.5f);
+                    c = Mix(c, Hex(0xf0f4f6) * (L.Ambient * 0.9f + L.Sun * L.Direct * 0.4f), foam * S.Foam);
+                }
+                c = Mix(c, HazeColour(static_cast<float>(y)), 0.25f * (1 - near) * (1 - near));
+                Img.At(x, y) = c;
+            }
+        }
+    }
+
+    // Round straw bales on a stubble field.
+    void PaintBales() {
+        Rng r(S.Seed + 555);
+        const int li = static_cast<int>(Layers.size()) - 1;
+        const Layer& ly = Layers[li];
+        struct Bale {
+            float x, y, r;
+        };
+        std::vector<Bale> bales;
+        for (int i = 0; i < 11; ++i) {
+            float y = Lerp(HorizonY + 0.12f * H, static_cast<float>(H) * 0.97f, std::pow(r.Unit(), 1.3f));
+            float x = r.Range(0.04f, 0.96f) * W;
+            float rr = (y - HorizonY) * 0.09f;
+            (void)ly;
+            bales.push_back({x, y, rr});
+        }
+        std::sort(bales.begin(), bales.end(), [](const Bale& a, const Bale& b) { return a.y < b.y; });
+        for (const Bale& b : bales) {
+            // shadow on the ground, then the cylinder seen from the side with its face to the viewer
+            for (int y = static_cast<int>(b.y - b.r * 2.1f); y <= static_cast<int>(b.y + b.r * 0.3f); ++y)
+                for (int x = static_cast<int>(b.x - b.r * 2.6f); x <= static_cast<int>(b.x + b.r * 2.6f); ++x) {
+                    if (x < 0 || y < 0 || x >= W || y >= H) continue;
+                    float sx = (x - (b.x - SunSide * b.r * 0.8f)) / (b.r * 1.7f), sy = (y - b.y) / (b.r * 0.28f);
+                    float sh = Clamp01(1.2f - (sx * sx + sy * sy)) * 0.5f;
+                    if (sh > 0) Img.At(x, y) = Img.At(x, y) * (1 - sh);
+                    float cy = b.y - b.r;
+                    float dx = (x - b.x) / b.r, dy = (y - cy) / b.r;
+                    float body = 1.0f - std::fabs(dx) / 1.05f;                 // across the cylinder
+                    if (std::fabs(dy) > 1.0f) continue;
+                    float d = std::sqrt(dx * dx + dy * dy);
+                    float face = Clamp01(1.0f + 0.5f * 1.0f / b.r - d);       // the round front face
+                    float rings = 0.5f + 0.5f * std::sin(d * 18.0f + N1(x * 0.2f, y * 0.2f) * 1.5f);
+                    float straw = HashUnit(Hash2(x, y, 12)) - 0.5f;
+                    float lit = Clamp01(0.5f + 0.5f * (-dx * SunSide * 0.6f - dy * 0.5f));
+                    Rgb c = Mix(Hex(0xb08a40), Hex(0xe8c878), lit) * (0.85f + 0.15f * rings + straw * 0.15f);
+                    if (face > 0) Blend(x, y, Lit(c, lit), face);
+                    (void)body;
+                }
+        }
+    }
+
+    void PaintSnowfall() {
+        Rng r(S.Seed + 4242);
+        int n = static_cast<int>(2600 * K * K);
+        for (int i = 0; i < n; ++i) {
+            float x = r.Unit() * W, y = r.Unit() * H;
+            float s = std::pow(r.Unit(), 3.0f);
+            float rad = (0.7f + 3.2f * s) * K;
+            float a = 0.45f + 0.45f * r.Unit();
+            for (int yy = static_cast<int>(y - rad - 2); yy <= static_cast<int>(y + rad + 2); ++yy)
+                for (int xx = static_cast<int>(x - rad - 2); xx <= static_cast<int>(x + rad + 2); ++xx) {
+                    float d = std::sqrt((xx - x) * (xx - x) + (yy - y) * (yy - y));
+                    float cov = Clamp01((rad + 0.8f - d) / (0.8f + s * 2.0f * K));
+                    Blend(xx, yy, Rgb{0.93f, 0.95f, 1.0f}, cov * a);
+                }
+        }
+    }
+
+    void Finish() {
+        const float cx = W * 0.5f, cy = H * 0.48f, rr = cx * cx + cy * cy;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                Rgb& p = Img.At(x, y);
+                float d = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / rr;
+                float v = 1.0f - 0.2f * d * d;
+                float g = (HashUnit(Hash2(x, y, S.Seed + 1)) - 0.5f) * 0.018f;
+                p = Rgb{Clamp01(p.r * v * S.Exposure + g), Clamp01(p.g * v * S.Exposure + g), Clamp01(p.b * v * S.Exposure + g)};
+                // a touch of filmic roll-off in the highlights
+                auto tone = [](float c) { return c < 0.8f ? c : 0.8f + (c - 0.8f) * 0.7f; };
+                p = Rgb{tone(p.r), tone(p.g), tone(p.b)};
+            }
+    }
+
+    const Scene& S;
+    RgbImage Img;
+    int W, H;
+    float K;
+    Light L;
+    Noise2 N1, N2, N3;
+    Rng R;
+    float HorizonY = 0, WaterY = 0, SunPx = 0, SunPy = 0, SunSide = 1, Snow = 0;
+    std::vector<Layer> Layers;
+    std::vector<std::vector<float>> Occl;
+};
+
+} // namespace
+
+RgbImage RenderPhoto(int week, int w, int h) {
+    Scene s = SceneOf(week);
+    Painter p(s, w, h);
+    return p.Run();
+}
+
+} // namespace mk

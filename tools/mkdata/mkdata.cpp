@@ -1,0 +1,185 @@
+// mkdata writes a complete program directory: the 53 photographs and the working
+// image, the settings file with holidays and moon phases, the descriptions with
+// the About section, the arrow sound, the help file and the splash picture.
+//
+//   mkdata --out DIR [--cd CDDIR] [--force] [--small] [--only N,N,...] [--jobs N]
+//
+// Files already present are kept unless --force is given (the settings file also
+// holds keys the program writes). --small paints the photographs at 384 x 256 and
+// --only paints a subset (photograph 1 is always included: the working image is
+// its copy); both are for tests. The output depends on nothing but the options.
+#include <QGuiApplication>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Extras.h"
+#include "Photo.h"
+#include "Quantize.h"
+#include "Settings.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/ui/Bitmap.h"
+
+namespace {
+
+struct Options {
+    std::string Out, Cd;
+    bool Force = false, Small = false;
+    std::vector<int> Only;
+    int Jobs = 0;
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: mkdata --out DIR [--cd CDDIR] [--force] [--small] [--only N,N,...] [--jobs N]\n");
+    return 2;
+}
+
+std::string PhotoName(int n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "img%02d.bmp", n);
+    return b;
+}
+
+int AvailableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<uint8_t> BmpBytes(const mk::IndexedImage& img) {
+    tk::Bitmap bmp(img.W, img.H, tk::pf8bit);
+    std::vector<uint32_t> pal;   // 0xBBGGRR
+    for (uint32_t c : img.Palette) pal.push_back(((c & 255) << 16) | (c & 0xFF00) | ((c >> 16) & 255));
+    bmp.SetPalette(pal);
+    QImage& q = bmp.Image();
+    for (int y = 0; y < img.H; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(q.scanLine(y));
+        for (int x = 0; x < img.W; ++x) row[x] = 0xFF000000u | img.Palette[img.Index[static_cast<size_t>(y) * img.W + x]];
+    }
+    return bmp.SaveToBytes();
+}
+
+class Writer {
+public:
+    Writer(std::string dir, bool force) : Dir(std::move(dir)), Force(force) {}
+    bool Wanted(const std::string& name) const { return Force || !std::filesystem::exists(Path(name)); }
+    std::string Path(const std::string& name) const { return (std::filesystem::path(Dir) / name).string(); }
+    void Put(const std::string& name, const void* data, size_t size) {
+        if (!Wanted(name)) {
+            ++Kept;
+            return;
+        }
+        tk::SafeWriteFile(Path(name), data, size);
+        ++Written;
+    }
+    void Put(const std::string& name, const std::string& text) { Put(name, text.data(), text.size()); }
+    void Put(const std::string& name, const std::vector<uint8_t>& bytes) { Put(name, bytes.data(), bytes.size()); }
+    int Written = 0, Kept = 0;
+
+private:
+    std::string Dir;
+    bool Force;
+};
+
+int Run(const Options& o) {
+    std::filesystem::create_directories(o.Out);
+    if (!o.Cd.empty()) std::filesystem::create_directories(o.Cd);
+    Writer out(o.Out, o.Force);
+    Writer cd(o.Cd.empty() ? o.Out : o.Cd, o.Force);
+    const int w = o.Small ? 384 : mk::PhotoWidth, h = o.Small ? 256 : mk::PhotoHeight;
+
+    std::vector<int> weeks;
+    for (int n = 1; n <= mk::PhotoCount; ++n)
+        if (o.Only.empty() || n == 1 || std::find(o.Only.begin(), o.Only.end(), n) != o.Only.end()) weeks.push_back(n);
+    // Paint only what is missing somewhere.
+    std::vector<int> todo;
+    for (int n : weeks)
+        if (out.Wanted(PhotoName(n)) || (!o.Cd.empty() && cd.Wanted(PhotoName(n)))) todo.push_back(n);
+
+    std::vector<std::vector<uint8_t>> files(mk::PhotoCount + 1);
+    std::vector<mk::IndexedImage> done(mk::PhotoCount + 1);
+    std::atomic<size_t> next{0};
+    const int jobs = std::max(1, std::min<int>(o.Jobs > 0 ? o.Jobs : AvailableCores(), static_cast<int>(todo.size())));
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < todo.size();) {
+            const int n = todo[i];
+            done[n] = mk::Quantize(mk::RenderPhoto(n, w, h));
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int j = 1; j < jobs; ++j) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    // Bitmaps are made on this thread only.
+    for (int n : todo) {
+        files[n] = BmpBytes(done[n]);
+        done[n] = {};
+        out.Put(PhotoName(n), files[n]);
+        if (!o.Cd.empty()) cd.Put(PhotoName(n), files[n]);
+    }
+
+    const std::string imageFile = PhotoName(1);
+    if (out.Wanted("zelta.bmp")) {
+        std::vector<uint8_t> src = files[1].empty() ? tk::ReadWholeFile(out.Path(imageFile)) : files[1];
+        out.Put("zelta.bmp", src);
+    } else {
+        ++out.Kept;
+    }
+    out.Put("zelta.INI", mk::SettingsText(imageFile));
+    out.Put("zelta.txt", mk::DescriptionsText());
+    out.Put("zelta.wav", mk::PageTurnWav());
+    out.Put("zelta.hlp", mk::HelpHtml());
+    if (out.Wanted("LOGO.BMP")) out.Put("LOGO.BMP", BmpBytes(mk::Quantize(mk::SplashPicture())));
+    else ++out.Kept;
+    std::printf("mkdata: %s: %d files written, %d kept%s\n", o.Out.c_str(), out.Written, out.Kept,
+                o.Cd.empty() ? "" : (", CD folder " + o.Cd + ": " + std::to_string(cd.Written) + " written, " +
+                                     std::to_string(cd.Kept) + " kept").c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--out") o.Out = value();
+        else if (a == "--cd") o.Cd = value();
+        else if (a == "--force") o.Force = true;
+        else if (a == "--small") o.Small = true;
+        else if (a == "--jobs") o.Jobs = std::atoi(value().c_str());
+        else if (a == "--only") {
+            std::string list = value();
+            for (size_t p = 0; p < list.size();) {
+                size_t q = list.find(',', p);
+                if (q == std::string::npos) q = list.size();
+                int n = std::atoi(list.substr(p, q - p).c_str());
+                if (n < 1 || n > mk::PhotoCount) return Usage();
+                o.Only.push_back(n);
+                p = q + 1;
+            }
+        } else return Usage();
+    }
+    if (o.Out.empty()) return Usage();
+    // Fonts for the splash picture; no display needed.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qargc = 1;
+    QGuiApplication app(qargc, argv);
+    try {
+        return Run(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mkdata: %s\n", e.what());
+        return 1;
+    }
+}

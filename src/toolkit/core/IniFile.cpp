@@ -99,7 +99,8 @@ long IniFile::ReadInteger(std::string_view section, std::string_view key, long d
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     auto lines = ReadLines(Path);
-    std::string line = std::string(key) + "=" + std::string(value);
+    std::string line(key);
+    line.append("=").append(value);
     bool done = ForEachKey(lines, section, [&](size_t i, std::string_view k, std::string_view) {
         if (!SameTextAscii(k, key)) return false;
         lines[i] = line;
@@ -121,7 +122,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         }
         if (insertAt == std::string::npos) {
             if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-            lines.push_back("[" + std::string(section) + "]");
+            std::string header = "[";
+            header.append(section).append("]");
+            lines.push_back(std::move(header));
             lines.push_back(line);
         } else {
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), line);

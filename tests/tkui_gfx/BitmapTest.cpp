@@ -174,3 +174,18 @@ TEST(Bitmap, SetSizeKeepsWhatFitsAndAssignCopies) {
     b.SetPixel(1, 1, 0);
     EXPECT_EQ(c.Pixel(1, 1), 0x123456); // a copy, not shared
 }
+
+TEST(Bitmap, MovingKeepsTheCountRightAndTheCanvasWithItsBitmap) {
+    const size_t before = LiveBitmapBytes();
+    Bitmap a(10, 10);
+    a.Canvas().Brush.Color = clRed;
+    Bitmap b(std::move(a));
+    EXPECT_TRUE(a.Empty());
+    EXPECT_EQ(LiveBitmapBytes(), before + 400);
+    b.Canvas().FillRect({0, 0, 10, 10}); // b's own canvas draws on b
+    EXPECT_EQ(b.Pixel(5, 5), clWhite) << "a fresh canvas has a white brush";
+    a = std::move(b);
+    EXPECT_EQ(a.Width(), 10);
+    a.Clear();
+    EXPECT_EQ(LiveBitmapBytes(), before);
+}

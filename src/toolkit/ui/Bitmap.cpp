@@ -81,6 +81,22 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
     return *this;
 }
 
+Bitmap::Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    if (this == &other) return *this;
+    gLive -= Counted;
+    Img = std::move(other.Img);
+    Format = other.Format;
+    Pal = std::move(other.Pal);
+    Counted = other.Counted;
+    other.Img = QImage();
+    other.Pal.clear();
+    other.Counted = 0;
+    // Each canvas stays with its own bitmap object.
+    return *this;
+}
+
 Bitmap::~Bitmap() { gLive -= Counted; }
 
 void Bitmap::Account() {

@@ -53,6 +53,9 @@ public:
     Bitmap(int width, int height, TPixelFormat format = pf24bit);
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
+    // Moving hands over the pixels; the moved-from bitmap is empty.
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
     ~Bitmap();
 
     int Width() const;

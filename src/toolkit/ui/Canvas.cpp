@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace tk {
 
@@ -162,7 +163,9 @@ Qt::PenStyle QtPenStyle(TPenStyle s) {
 struct CanvasImpl {
     static QImage* Img(Canvas& c) {
         if (c.Bmp) return c.Bmp->Image().isNull() ? nullptr : &c.Bmp->Image();
-        if (c.Pn && c.Pn->device() && c.Pn->device()->devType() == QInternal::Image) {
+        // A painter on an image is worked on directly unless it moves or clips what it draws.
+        if (c.Pn && c.Pn->device() && c.Pn->device()->devType() == QInternal::Image &&
+            c.Pn->worldTransform().isIdentity() && !c.Pn->hasClipping()) {
             auto* img = static_cast<QImage*>(c.Pn->device());
             if (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32 ||
                 img->format() == QImage::Format_ARGB32_Premultiplied)
@@ -269,16 +272,33 @@ struct CanvasImpl {
             sr = scaled.rect();
         }
         const QRect clip = dr.intersected(dst.rect());
+        if (clip.isEmpty()) return;
         const int dw = dr.width(), dh = dr.height(), sw = sr.width(), sh = sr.height();
+        // Source column of every destination column, -1 outside the source.
+        std::vector<int> col(size_t(clip.width()));
+        for (int x = clip.left(); x <= clip.right(); ++x) {
+            const int sxx = sr.left() + int((int64_t(x - dr.left()) * sw) / dw);
+            col[size_t(x - clip.left())] = sxx >= 0 && sxx < src->width() ? sxx : -1;
+        }
         for (int y = clip.top(); y <= clip.bottom(); ++y) {
             const int syy = sr.top() + int((int64_t(y - dr.top()) * sh) / dh);
             if (syy < 0 || syy >= src->height()) continue;
             const auto* srow = reinterpret_cast<const uint32_t*>(src->constScanLine(syy));
-            auto* drow = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-            for (int x = clip.left(); x <= clip.right(); ++x) {
-                const int sxx = sr.left() + int((int64_t(x - dr.left()) * sw) / dw);
-                if (sxx < 0 || sxx >= src->width()) continue;
-                drow[x] = Opaque(ApplyRop3(rop, pattern, srow[sxx], drow[x]));
+            uint32_t* drow = reinterpret_cast<uint32_t*>(dst.scanLine(y)) + clip.left();
+            const int n = clip.width();
+            switch (rop) {
+            case cmSrcCopy:
+                for (int i = 0; i < n; ++i) if (col[size_t(i)] >= 0) drow[i] = Opaque(srow[col[size_t(i)]]);
+                break;
+            case cmSrcAnd:
+                for (int i = 0; i < n; ++i) if (col[size_t(i)] >= 0) drow[i] &= Opaque(srow[col[size_t(i)]]);
+                break;
+            case cmSrcInvert:
+                for (int i = 0; i < n; ++i) if (col[size_t(i)] >= 0) drow[i] = Opaque(drow[i] ^ srow[col[size_t(i)]]);
+                break;
+            default:
+                for (int i = 0; i < n; ++i)
+                    if (col[size_t(i)] >= 0) drow[i] = Opaque(ApplyRop3(rop, pattern, srow[col[size_t(i)]], drow[i]));
             }
         }
     }

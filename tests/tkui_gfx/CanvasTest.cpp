@@ -268,3 +268,19 @@ TEST(Canvas, DrawingSampleLooksRight) {
     QDir().mkpath(dir);
     ASSERT_TRUE(b.Image().scaled(480, 330).save(dir + "/tkgfx_canvas.png"));
 }
+
+// A paint event's painter may be moved (a child's origin); the canvas follows it.
+TEST(Canvas, PainterTransformIsHonoured) {
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.translate(5, 5);
+        Canvas c(p);
+        c.SetPixel(0, 0, clRed);
+        c.Draw(2, 2, Make2x2(clBlue, clBlue, clBlue, clBlue));
+    }
+    EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(7, 7) & 0xFFFFFF, 0x0000FFu);
+}

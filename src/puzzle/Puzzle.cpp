@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "puzzle/PuzzleRandom.h"
 #include "toolkit/core/Dialogs.h"
@@ -29,6 +30,16 @@ PBitmap NewBitmapLike(const tk::Bitmap& like, int w, int h, uint32_t fill) {
     b->SetPalette(like.Palette());
     b->Image().fill(fill);
     return b;
+}
+
+// Copies src from (sx, sy) onto dst from (0, 0), only inside clip (dst
+// coordinates) and inside both pictures.
+void CopyClipped(const QImage& src, int sx, int sy, QImage& dst, TRect16 clip) {
+    int x0 = std::max({0, int(clip.left), -sx}), x1 = std::min({dst.width(), int(clip.right), src.width() - sx});
+    int y0 = std::max({0, int(clip.top), -sy}), y1 = std::min({dst.height(), int(clip.bottom), src.height() - sy});
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(dst.scanLine(y) + x0 * 4, src.constScanLine(y + sy) + (x0 + sx) * 4, size_t(x1 - x0) * 4);
 }
 
 // One pixel of the one-pixel pen, with the canvas's line rule: Bresenham from
@@ -113,23 +124,28 @@ void GPiece::Build() {
     p.Offsets[Col][Row] = {0, 0};
     TPoint16 home = p.HomeOf(Col, Row), box = p.BoxSize();
     const tk::Bitmap* board = p.Board();
-    tk::Bitmap none;
-    PBitmap boxImage = BitmapFromBitmap(board ? *board : none, home.x, home.y, box.x, box.y);
 
     GArray points(0, 16, sizeof(TPoint16));
     std::vector<TOutlineStroke> strokes;
     p.CollectOutline(Col, Row, LeftLine, TopLine, RightLine, BottomLine, points, strokes);
-    tk::Canvas& bc = boxImage->Canvas(); // default pen: black, one pixel
-    for (const TOutlineStroke& s : strokes) {
-        if (s.Side) s.Side->DrawSide(bc, s.DX, s.DY);
-        else DrawLine(bc, s.A.x, s.A.y, s.B.x, s.B.y);
-    }
-
     auto* pts = static_cast<TPoint16*>(points.Data());
     TRect16 trim = PointsBounds(pts, points.Count);
     int w = RectWidth(trim), h = RectHeight(trim);
-    Image = BitmapFromBitmap(*boxImage, trim.left, trim.top, w, h);
-    boxImage.reset();
+
+    // The photograph inside the box, trimmed to the outline's bounds at once:
+    // the same pixels as copying the box and then its trim rectangle, without
+    // the box-sized picture in between. Outside the box or the board: black.
+    tk::Bitmap none;
+    const tk::Bitmap& src = board ? *board : none;
+    Image = NewBitmapLike(src, w, h, Black);
+    CopyClipped(src.Image(), home.x + trim.left, home.y + trim.top, Image->Image(),
+                {static_cast<int16_t>(-trim.left), static_cast<int16_t>(-trim.top),
+                 static_cast<int16_t>(box.x - trim.left), static_cast<int16_t>(box.y - trim.top)});
+    tk::Canvas& ic = Image->Canvas(); // default pen: black, one pixel
+    for (const TOutlineStroke& st : strokes) {
+        if (st.Side) st.Side->DrawSide(ic, st.DX - trim.left, st.DY - trim.top);
+        else DrawLine(ic, st.A.x - trim.left, st.A.y - trim.top, st.B.x - trim.left, st.B.y - trim.top);
+    }
     p.Offsets[Col][Row] = {trim.left, trim.top};
 
     Mask = NewBitmapLike(*Image, w, h, White);

@@ -69,6 +69,13 @@ QWidget* ClientOf(QWidget* w);
 // its alignment rectangle (a panel keeps its bevels free).
 void RealignChildren(QWidget* parent);
 
+// The font a control has until told otherwise: MS Sans Serif, 8 points (11 pixels).
+inline TFont DefaultFont() {
+    TFont f;
+    f.Height = 11;
+    return f;
+}
+
 // The standard width of a vertical scroll bar.
 int VScrollBarWidth();
 // The height of a horizontal scroll bar.
@@ -77,6 +84,8 @@ int HScrollBarHeight();
 namespace detail {
 // Key preview by the form (KeyPreview): true when the form consumed the key.
 bool PreviewKey(QWidget* target, QKeyEvent* e);
+// The key event went no further (the form forgets it previewed it).
+void EndKey(QWidget* target, QKeyEvent* e);
 void InstallAlignWatch(QWidget* parent);
 void ApplyFont(QWidget* w, const TFont& f);
 void ApplyColor(QWidget* w, TColor c, bool fill);
@@ -122,9 +131,9 @@ public:
         detail::ApplyFont(this, f);
         this->update();
     }
-    TColor Color() const { return Col; }
+    TColor Color() const { return Clr; }
     virtual void SetColor(TColor c) {
-        Col = c;
+        Clr = c;
         detail::ApplyColor(this, c, FillsBackground());
         this->update();
     }
@@ -208,11 +217,13 @@ protected:
                 OnKeyDown(this, key, ShiftOf(e->modifiers()));
                 if (key == 0) {
                     e->accept();
+                    detail::EndKey(this, e);
                     return;
                 }
             }
         }
         Base::keyPressEvent(e);
+        if (e->isAccepted()) detail::EndKey(this, e);
     }
     void focusInEvent(QFocusEvent* e) override {
         Base::focusInEvent(e);
@@ -226,8 +237,8 @@ protected:
         if (OnExit) OnExit(this);
     }
 
-    TFont Fnt;
-    TColor Col = clBtnFace;
+    TFont Fnt = DefaultFont();
+    TColor Clr = clBtnFace;
     TAlign Aln = alNone;
     bool Pressed = false;
 };

@@ -141,6 +141,9 @@ public:
 
     // Used by the controls: key preview and the default / cancel buttons.
     bool RunKeyPreview(QWidget* target, QKeyEvent* e);
+    void ForgetKey(QKeyEvent* e) {
+        if (e == Previewed) Previewed = nullptr;
+    }
 
 protected:
     // Paints the client: by default fills with Color and runs OnPaint.
@@ -168,7 +171,7 @@ private:
     TBorderIcons Icons = biSystemMenu | biMinimize | biMaximize;
     TFormStyle Style = fsNormal;
     TPosition Pos = poDesigned;
-    TFont Fnt;
+    TFont Fnt = DefaultFont();
     TColor Col = clBtnFace;
     bool Preview = false;
     int Result = 0;

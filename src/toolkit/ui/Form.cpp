@@ -1,0 +1,390 @@
+#include "toolkit/ui/Form.h"
+
+#include "toolkit/ui/Menus.h"
+#include "toolkit/ui/StdCtrls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWindow>
+
+namespace tk {
+
+namespace {
+IModalRunner* Runner = nullptr;
+}
+
+void SetModalRunner(IModalRunner* runner) { Runner = runner; }
+IModalRunner* ModalRunner() { return Runner; }
+
+// The client area: paints for the form and gives it its mouse events.
+class FormClient : public QWidget {
+public:
+    explicit FormClient(Form* f) : QWidget(f), F(f) {
+        setObjectName(QString());
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        F->PaintClient(p, e->rect());
+    }
+    void mousePressEvent(QMouseEvent* e) override { F->ClientMouse(e, 0); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { F->ClientMouse(e, 1); }
+    void mouseReleaseEvent(QMouseEvent* e) override { F->ClientMouse(e, 2); }
+    void mouseMoveEvent(QMouseEvent* e) override { F->ClientMouse(e, 3); }
+
+private:
+    Form* F;
+};
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    ClientW = new FormClient(this);
+    setMouseTracking(true);
+    ApplyFlags();
+    SetClientSize(320, 240);
+    detail::ApplyColor(ClientW, Col, false);
+}
+
+Form::~Form() {
+    if (!DestroyRan) {
+        DestroyRan = true;
+        if (OnDestroy) OnDestroy(this);
+    }
+    if (Loop) Loop->quit();
+}
+
+int Form::ClientWidth() const { return width(); }
+int Form::ClientHeight() const { return height() - (Bar ? Bar->height() : 0); }
+
+void Form::SetClientSize(int w, int h) {
+    const int barH = Bar ? Bar->height() : 0;
+    if (Border == bsDialog || Border == bsSingle) setFixedSize(w, h + barH);
+    else resize(w, h + barH);
+    LayoutClient();
+}
+
+void Form::SetBounds(int l, int t, int w, int h) {
+    move(l, t);
+    if (Border == bsDialog || Border == bsSingle) setFixedSize(w, h);
+    else resize(w, h);
+    LayoutClient();
+}
+
+void Form::LayoutClient() {
+    const int barH = Bar ? Bar->height() : 0;
+    if (Bar) Bar->setGeometry(0, 0, width(), barH);
+    ClientW->setGeometry(0, barH, width(), std::max(0, height() - barH));
+}
+
+void Form::ApplyFlags() {
+    Qt::WindowFlags f = Qt::Window;
+    switch (Border) {
+    case bsNone: f |= Qt::FramelessWindowHint; break;
+    case bsDialog:
+    case bsSingle:
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+        if (Icons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case bsToolWindow: f = Qt::Tool; break;
+    default:
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (Icons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (Icons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+        if (Icons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
+        break;
+    }
+    if (Style == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+    const bool shown = isVisible();
+    setWindowFlags(f);
+    if (shown) QWidget::setVisible(true);
+}
+
+void Form::SetBorderStyle(TFormBorderStyle b) {
+    const int w = ClientWidth(), h = ClientHeight();
+    Border = b;
+    if (b != bsDialog && b != bsSingle) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    ApplyFlags();
+    SetClientSize(w, h);
+}
+
+void Form::SetBorderIcons(TBorderIcons i) {
+    Icons = i;
+    ApplyFlags();
+}
+
+void Form::SetFormStyle(TFormStyle s) {
+    Style = s;
+    ApplyFlags();
+}
+
+TWindowState Form::WindowState() const {
+    if (isMinimized()) return wsMinimized;
+    if (isMaximized()) return wsMaximized;
+    return wsNormal;
+}
+
+void Form::SetWindowState(TWindowState s) {
+    Qt::WindowStates st = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (s == wsMinimized) st |= Qt::WindowMinimized;
+    if (s == wsMaximized) st |= Qt::WindowMaximized;
+    setWindowState(st);
+}
+
+void Form::SetFont(const TFont& f) {
+    Fnt = f;
+    detail::ApplyFont(this, f);
+    detail::ApplyFont(ClientW, f);
+}
+
+void Form::SetColor(TColor c) {
+    Col = c;
+    ClientW->update();
+}
+
+void Form::SetMenu(MainMenu* menu, QMenuBar* bar) {
+    const int w = ClientWidth(), h = ClientHeight();
+    Mnu = menu;
+    Bar = bar;
+    bar->setParent(this);
+    bar->setNativeMenuBar(false);
+    bar->resize(w, bar->sizeHint().height());
+    bar->show();
+    SetClientSize(w, h);
+}
+
+void Form::Created() {
+    if (OnCreate) OnCreate(this);
+}
+
+void Form::SetActiveControl(QWidget* w) {
+    Active = w;
+    if (w && isVisible()) w->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* Form::ActiveControl() const {
+    QWidget* f = QApplication::focusWidget();
+    if (f && f->window() == this) return f;
+    return Active.data();
+}
+
+void Form::setVisible(bool visible) {
+    if (visible && isHidden() && Pos == poScreenCenter) {
+        const QSize s = ScreenSize();
+        move((s.width() - width()) / 2, (s.height() - height()) / 2);
+    }
+    QWidget::setVisible(visible);
+}
+
+void Form::Show() {
+    show();
+    raise();
+    activateWindow();
+    if (Active) Active->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::BringToFront() {
+    raise();
+    activateWindow();
+}
+
+void Form::Release() {
+    if (Loop) Loop->quit();
+    deleteLater();
+}
+
+bool Form::CloseAllowed(TCloseAction& action) {
+    bool can = true;
+    if (OnCloseQuery) OnCloseQuery(this, can);
+    if (!can) {
+        action = caNone;
+        return false;
+    }
+    if (OnClose) OnClose(this, action);
+    return action != caNone;
+}
+
+void Form::SetModalResult(int r) {
+    Result = r;
+    if (!Modal || r == 0) return;
+    TCloseAction action = caHide;
+    if (!CloseAllowed(action)) {
+        Result = 0;
+        return;
+    }
+    if (action == caFree) deleteLater();
+    if (Loop) Loop->quit();
+}
+
+int Form::ShowModal() {
+    Result = 0;
+    Modal = true;
+    QPointer<Form> self(this);
+    if (Runner) {
+        Show();
+        Runner->RunModal(*this);
+        if (!self) return mrCancel;
+    } else {
+        setWindowModality(Qt::ApplicationModal);
+        Show();
+        QEventLoop loop;
+        Loop = &loop;
+        if (Result == 0) loop.exec(QEventLoop::DialogExec);
+        if (!self) return mrCancel;
+        Loop = nullptr;
+        setWindowModality(Qt::NonModal);
+    }
+    Modal = false;
+    const int r = Result;
+    hide();
+    return r;
+}
+
+bool Form::RunKeyPreview(QWidget* target, QKeyEvent* e) {
+    if (!Preview || target == this || e == Previewed) return false;
+    Previewed = e;
+    if (!OnKeyDown) return false;
+    int key = VirtualKeyOf(e);
+    if (!key) return false;
+    OnKeyDown(this, key, ShiftOf(e->modifiers()));
+    if (key == 0) {
+        e->accept();
+        Previewed = nullptr;
+        return true;
+    }
+    return false;
+}
+
+bool Form::PressDefaultButton(bool cancel) {
+    if (!cancel) {
+        if (auto* b = dynamic_cast<Button*>(QApplication::focusWidget()); b && b->window() == this) {
+            b->Click();
+            return true;
+        }
+    }
+    for (Button* b : findChildren<Button*>()) {
+        if (!b->isVisibleTo(this) || !b->isEnabled()) continue;
+        if (cancel ? b->Cancel() : b->Default()) {
+            b->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    const bool previewed = (e == Previewed);
+    Previewed = nullptr;
+    int key = VirtualKeyOf(e);
+    if (!previewed && OnKeyDown && key) {
+        OnKeyDown(this, key, ShiftOf(e->modifiers()));
+        if (key == 0) {
+            e->accept();
+            return;
+        }
+    }
+    if ((key == vkReturn || key == vkEscape) && e->modifiers() == Qt::NoModifier) {
+        if (PressDefaultButton(key == vkEscape)) {
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Form::PaintClient(QPainter& p, const QRect& update) {
+    p.fillRect(update, QColorOf(Col));
+    if (OnPaint) {
+        Canvas c(p);
+        c.Font = Fnt;
+        OnPaint(c, Rect{update.left(), update.top(), update.right() + 1, update.bottom() + 1});
+    }
+}
+
+void Form::ClientMouse(QMouseEvent* e, int kind) {
+    const auto b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+    const int x = int(e->position().x()), y = int(e->position().y());
+    TShiftState s = ShiftOf(e->modifiers(), e->buttons());
+    e->accept();
+    switch (kind) {
+    case 0:
+        if (e->button() == Qt::LeftButton) ClientPressed = true;
+        if (OnMouseDown) OnMouseDown(this, b, s, x, y);
+        break;
+    case 1:
+        ClientPressed = false;
+        if (e->button() == Qt::LeftButton && OnDblClick) OnDblClick(this);
+        if (OnMouseDown) OnMouseDown(this, b, s | ssDouble, x, y);
+        break;
+    case 2: {
+        const bool click = ClientPressed && e->button() == Qt::LeftButton;
+        if (e->button() == Qt::LeftButton) ClientPressed = false;
+        if (click && OnClick) OnClick(this);
+        if (OnMouseUp) OnMouseUp(this, b, s, x, y);
+        break;
+    }
+    default:
+        if (OnMouseMove) OnMouseMove(this, s, x, y);
+        break;
+    }
+}
+
+void Form::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous() && OnShow) OnShow(this);
+}
+
+void Form::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (!e->spontaneous() && OnHide) OnHide(this);
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    if (Modal) {
+        e->ignore();
+        SetModalResult(mrCancel);
+        return;
+    }
+    TCloseAction action = caHide;
+    if (!CloseAllowed(action)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    if (action == caFree) Release();
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    LayoutClient();
+    if (OnResize) OnResize(this);
+}
+
+void Form::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (OnMove) {
+        const QPoint p = mapToGlobal(QPoint(0, Bar ? Bar->height() : 0));
+        OnMove(this, p.x(), p.y());
+    }
+}
+
+bool Form::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        if (OnActivate) OnActivate(this);
+        break;
+    case QEvent::WindowDeactivate:
+        if (OnDeactivate) OnDeactivate(this);
+        break;
+    default: break;
+    }
+    return QWidget::event(e);
+}
+
+} // namespace tk

@@ -1,0 +1,108 @@
+#include "toolkit/ui/Menus.h"
+
+#include "toolkit/ui/Form.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tk {
+
+MenuItem::MenuItem(QObject* owner, MenuItem* up, const std::string& name, const std::string& caption)
+    : QObject(owner), Text(caption), Up(up) {
+    setObjectName(QStr(name));
+    Act = new QAction(QStr(caption), this);
+    if (caption == "-") Act->setSeparator(true);
+    // A checked item stays as the code set it: choosing it only runs OnClick.
+    QObject::connect(Act, &QAction::triggered, this, [this] {
+        if (Act->isCheckable()) Act->setChecked(Checked());
+        if (!Sub && OnClick) OnClick(nullptr);
+    });
+}
+
+void MenuItem::MakeMenu(QWidget* parentWidget) {
+    if (Sub) return;
+    Sub = new QMenu(parentWidget);
+    Sub->setTitle(QStr(Text));
+    Act->setMenu(Sub);
+    QObject::connect(Sub, &QMenu::aboutToShow, this, [this] {
+        if (OnClick) OnClick(nullptr);
+    });
+}
+
+void MenuItem::SetCaption(const std::string& c) {
+    Text = c;
+    Act->setText(QStr(c));
+    Act->setSeparator(c == "-");
+    if (Sub) Sub->setTitle(QStr(c));
+}
+
+void MenuItem::SetShortCut(const std::string& keys) {
+    Keys = keys;
+    Act->setShortcut(QKeySequence(QStr(keys)));
+}
+
+bool MenuItem::Checked() const { return property("tkChecked").toBool(); }
+void MenuItem::SetChecked(bool c) {
+    setProperty("tkChecked", c);
+    Act->setCheckable(true);
+    Act->setChecked(c);
+}
+bool MenuItem::Enabled() const { return Act->isEnabled(); }
+void MenuItem::SetEnabled(bool e) { Act->setEnabled(e); }
+bool MenuItem::Visible() const { return Act->isVisible(); }
+void MenuItem::SetVisible(bool v) { Act->setVisible(v); }
+
+MenuItem* MenuItem::Add(const std::string& name, const std::string& caption, const std::string& shortcut,
+                        TNotifyEvent onClick) {
+    QWidget* host = nullptr;
+    for (QObject* o = parent(); o && !host; o = o->parent())
+        if (auto* m = dynamic_cast<MainMenu*>(o)) host = m->Bar();
+    MakeMenu(host);
+    auto* item = new MenuItem(this, this, name, caption);
+    if (!shortcut.empty()) item->SetShortCut(shortcut);
+    item->OnClick = std::move(onClick);
+    Sub->addAction(item->Act);
+    // The form carries the action too, so its shortcut works while the menu is closed.
+    if (host && host->window()) host->window()->addAction(item->Act);
+    Children.push_back(item);
+    return item;
+}
+
+MenuItem* MenuItem::AddSeparator() { return Add("", "-"); }
+
+MenuItem* MenuItem::Find(const std::string& name) {
+    if (Name() == name) return this;
+    for (MenuItem* c : Children)
+        if (MenuItem* f = c->Find(name)) return f;
+    return nullptr;
+}
+
+void MenuItem::Click() {
+    if (!Act->isEnabled()) return;
+    if (OnClick) OnClick(nullptr);
+}
+
+MainMenu::MainMenu(Form* owner) : QObject(owner) {
+    MenuBar = new QMenuBar(owner);
+    owner->SetMenu(this, MenuBar);
+}
+
+MenuItem* MainMenu::Add(const std::string& name, const std::string& caption) {
+    auto* item = new MenuItem(this, nullptr, name, caption);
+    item->MakeMenu(MenuBar);
+    MenuBar->addAction(item->Act);
+    Top.push_back(item);
+    // Adding a menu may change the bar's height.
+    if (auto* f = dynamic_cast<Form*>(parent())) f->SetMenu(this, MenuBar);
+    return item;
+}
+
+MenuItem* MainMenu::Find(const std::string& name) {
+    for (MenuItem* m : Top)
+        if (MenuItem* f = m->Find(name)) return f;
+    return nullptr;
+}
+
+} // namespace tk

@@ -45,7 +45,7 @@ const char* const HelpHtml = R"(<html><head><title>Zelta Help</title></head><bod
 <h2 id="daily">Daily view</h2><p>One day in twelve hour slots.</p>
 <h2 id="todo">To do notebook</h2><p>Items and subitems.</p>
 <h2>Index</h2>
-<p id="keywords"><a href="#daily">Day</a>, <a href="#daily">schedule</a>, <a href="#todo">to do items</a>,
+<p id="keywords"><a href="#daily">Day</a>, <a href="#daily">schedule</a>, <a href="#todo">schedule</a>, <a href="#todo">to do items</a>,
 <a href="#todo">Subitems &amp; items</a></p>
 </body></html>)";
 
@@ -82,8 +82,18 @@ TEST(Help, IndexComesFromTheKeywordElement) {
     const HelpIndex idx = ParseHelpIndex(HelpHtml);
     EXPECT_EQ(idx.Title, "Zelta Help");
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Day", "daily"}, {"schedule", "daily"}, {"Subitems & items", "todo"}, {"to do items", "todo"}};
+        {"Day", "daily"}, {"schedule", "daily"}, {"schedule", "todo"}, {"Subitems & items", "todo"}, {"to do items", "todo"}};
     EXPECT_EQ(idx.Keywords, expected);
+    // the installation's layout: a heading "keywords" over the list "index"; contents links are not keywords
+    const HelpIndex inst = ParseHelpIndex(
+        "<h1 id=\"contents\">Contents</h1><ul><li><a href=\"#main\">The main window</a></li></ul>"
+        "<div class=\"topic\" id=\"howtouse\"><h2>How to use help</h2></div>"
+        "<h2 id=\"keywords\">Index</h2><ul id=\"index\"><li><a href=\"#main\">toolbar</a></li>"
+        "<li><a href=\"#main\">photograph</a></li></ul>");
+    EXPECT_EQ(inst.Keywords, (std::vector<std::pair<std::string, std::string>>{{"photograph", "main"}, {"toolbar", "main"}}));
+    EXPECT_TRUE(inst.HasContents);
+    EXPECT_TRUE(inst.HasHowTo);
+    EXPECT_FALSE(idx.HasHowTo);
     // without a keyword element every link to a topic is a keyword
     const HelpIndex loose = ParseHelpIndex("<a href=\"#b\">Beta</a><a href=\"http://x\">no</a><a href=\"#a\">alpha</a>");
     EXPECT_EQ(loose.Keywords, (std::vector<std::pair<std::string, std::string>>{{"alpha", "a"}, {"Beta", "b"}}));
@@ -119,9 +129,10 @@ TEST(Help, ContentsSearchAndHowToUseHelp) {
 
     EXPECT_TRUE(WinHelp(file.toStdString(), HELP_PARTIALKEY));
     EXPECT_TRUE(HelpSearchVisible());
-    EXPECT_EQ(HelpListedKeywords().size(), 4u);
+    EXPECT_EQ(HelpListedKeywords().size(), 5u);
     HelpSearchFor("s");
-    EXPECT_EQ(HelpListedKeywords(), (std::vector<std::string>{"schedule", "Subitems & items"}));
+    // a keyword of two topics names them
+    EXPECT_EQ(HelpListedKeywords(), (std::vector<std::string>{"schedule - Daily view", "schedule - To do notebook", "Subitems & items"}));
     HelpSearchFor("SU");
     HelpGoTo();
     EXPECT_EQ(HelpShowing(), "#todo");

@@ -52,23 +52,33 @@ HelpIndex ParseHelpIndex(const std::string& htmlText) {
                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (auto m = titleRe.match(html); m.hasMatch()) idx.Title = PlainOf(m.captured(1)).toStdString();
 
-    // The keyword element runs from its opening tag to the closing tag of the same name.
-    QString scope = html;
-    const QRegularExpression openRe("<([a-zA-Z0-9]+)[^>]*\\bid\\s*=\\s*[\"']keywords[\"'][^>]*>",
-                                    QRegularExpression::CaseInsensitiveOption);
-    if (auto m = openRe.match(html); m.hasMatch()) {
+    // The keyword element runs from its opening tag to the closing tag of the same
+    // name; the first of id="index" and id="keywords" that holds links is used.
+    const QRegularExpression linkRe("<a\\s[^>]*href\\s*=\\s*[\"']#([^\"']+)[\"'][^>]*>(.*?)</a>",
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    auto collect = [&](const QString& scope) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto it = linkRe.globalMatch(scope); it.hasNext();) {
+            const auto m = it.next();
+            const std::string word = PlainOf(m.captured(2)).toStdString();
+            if (!word.empty()) out.emplace_back(word, m.captured(1).toStdString());
+        }
+        return out;
+    };
+    for (const char* id : {"index", "keywords"}) {
+        const QRegularExpression openRe(QString("<([a-zA-Z0-9]+)[^>]*\\bid\\s*=\\s*[\"']%1[\"'][^>]*>").arg(id),
+                                        QRegularExpression::CaseInsensitiveOption);
+        const auto m = openRe.match(html);
+        if (!m.hasMatch()) continue;
         const QString tag = m.captured(1);
         const qsizetype from = m.capturedEnd();
         const qsizetype to = html.indexOf("</" + tag, from, Qt::CaseInsensitive);
-        scope = html.mid(from, to < 0 ? -1 : to - from);
+        idx.Keywords = collect(html.mid(from, to < 0 ? -1 : to - from));
+        if (!idx.Keywords.empty()) break;
     }
-    const QRegularExpression linkRe("<a\\s[^>]*href\\s*=\\s*[\"']#([^\"']+)[\"'][^>]*>(.*?)</a>",
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = linkRe.globalMatch(scope); it.hasNext();) {
-        const auto m = it.next();
-        const std::string word = PlainOf(m.captured(2)).toStdString();
-        if (!word.empty()) idx.Keywords.emplace_back(word, m.captured(1).toStdString());
-    }
+    if (idx.Keywords.empty()) idx.Keywords = collect(html);
+    idx.HasContents = html.contains(QRegularExpression("\\b(id|name)\\s*=\\s*[\"']contents[\"']", QRegularExpression::CaseInsensitiveOption));
+    idx.HasHowTo = html.contains(QRegularExpression("\\b(id|name)\\s*=\\s*[\"']howtouse[\"']", QRegularExpression::CaseInsensitiveOption));
     std::stable_sort(idx.Keywords.begin(), idx.Keywords.end(),
                      [](const auto& a, const auto& b) { return AsciiLower(a.first) < AsciiLower(b.first); });
     idx.Keywords.erase(std::unique(idx.Keywords.begin(), idx.Keywords.end()), idx.Keywords.end());
@@ -147,6 +157,7 @@ public:
         Browser->setHtml(Html);
         Browser->moveCursor(QTextCursor::Start);
         Browser->verticalScrollBar()->setValue(0);
+        if (Index.HasContents) Browser->scrollToAnchor("contents");
         Showing = "contents";
     }
 
@@ -154,19 +165,24 @@ public:
         Remember();
         SearchPanel->hide();
         layout()->activate();
-        Browser->setHtml(HowToUseHelp);
+        if (Index.HasHowTo) {
+            Browser->setHtml(Html);
+            Browser->scrollToAnchor("howtouse");
+        } else {
+            Browser->setHtml(HowToUseHelp);
+        }
         Showing = "howto";
     }
 
     void ShowTopic(const std::string& anchor) {
         Remember();
-        if (Showing == "howto") Browser->setHtml(Html);
+        if (Showing == "howto" && !Index.HasHowTo) Browser->setHtml(Html);
         Browser->scrollToAnchor(QString::fromStdString(anchor));
         Showing = "#" + anchor;
     }
 
     void ShowSearch(const std::string& text) {
-        if (Showing == "howto") ShowContents();
+        if (Showing == "howto" && !Index.HasHowTo) ShowContents();
         SearchPanel->show();
         layout()->activate();
         Field->setText(QString::fromStdString(text));
@@ -188,12 +204,32 @@ public:
     void Filter() {
         List->clear();
         const std::string typed = AsciiLower(Field->text().toStdString());
-        for (const auto& [word, anchor] : Index.Keywords)
+        const auto& keys = Index.Keywords;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto& [word, anchor] = keys[i];
             if (AsciiLower(word).rfind(typed, 0) == 0) {
-                auto* item = new QListWidgetItem(QString::fromStdString(word), List);
+                // A keyword of several topics names the topic on each of its lines.
+                const bool shared = (i > 0 && SameTextAscii(keys[i - 1].first, word)) ||
+                                    (i + 1 < keys.size() && SameTextAscii(keys[i + 1].first, word));
+                const std::string title = shared ? TopicTitle(anchor) : std::string();
+                auto* item = new QListWidgetItem(QString::fromStdString(title.empty() ? word : word + " - " + title), List);
                 item->setData(Qt::UserRole, QString::fromStdString(anchor));
             }
+        }
         if (List->count()) List->setCurrentRow(0);
+    }
+
+    // The first heading at or after the element carrying the anchor.
+    std::string TopicTitle(const std::string& anchor) const {
+        const QRegularExpression at(QString("\\b(id|name)\\s*=\\s*[\"']%1[\"']").arg(QRegularExpression::escape(QString::fromStdString(anchor))),
+                                    QRegularExpression::CaseInsensitiveOption);
+        const auto m = at.match(Html);
+        if (!m.hasMatch()) return {};
+        const qsizetype tagStart = Html.lastIndexOf('<', m.capturedStart());
+        const QRegularExpression heading("<h[1-6][^>]*>(.*?)</h[1-6]>",
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const auto h = heading.match(Html, tagStart < 0 ? m.capturedStart() : tagStart);
+        return h.hasMatch() ? PlainOf(h.captured(1)).toStdString() : std::string();
     }
 
     void GoTo() {

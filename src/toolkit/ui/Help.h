@@ -2,9 +2,12 @@
 // The help window. The help file is HTML:
 //   - its <title> is the window caption;
 //   - topics begin with an anchor: <h2 id="daily">Daily view</h2> or <a name="daily"></a>;
-//   - the keyword index is the element with id="keywords"; each link in it is one
-//     keyword and the topic it leads to: <p id="keywords"><a href="#daily">day</a> ...</p>.
-//     Without such an element every link to a topic counts as a keyword.
+//   - the keyword index is the element with id="index" (or id="keywords"); each link
+//     in it is one keyword and the topic it leads to:
+//     <ul id="index"><li><a href="#daily">day</a></li> ...</ul>.
+//     Without such an element every link to a topic counts as a keyword;
+//   - an anchor "contents" is where Contents goes (else the top), and an anchor
+//     "howtouse" is what How to Use Help shows (else a page of our own).
 // WinHelp opens (or reuses) one window and returns at once.
 #include <string>
 #include <utility>
@@ -25,6 +28,8 @@ bool WinHelp(const std::string& file, unsigned command, const std::string& key =
 struct HelpIndex {
     std::string Title;
     std::vector<std::pair<std::string, std::string>> Keywords; // keyword, anchor; sorted case-blind
+    bool HasContents = false;
+    bool HasHowTo = false;
 };
 HelpIndex ParseHelpIndex(const std::string& html);
 

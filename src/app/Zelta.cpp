@@ -1,0 +1,222 @@
+#include "app/Zelta.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "app/Logo.h"
+#include "app/User_id.h"
+#include "data/Settings.h"
+#include "data/UserFile.h"
+#include "main/Main_Win.h"
+#include "main/Selimg.h"
+#include "main/ToolWindows.h"
+#include "puzzle/Puzzle.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Drives.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/Paths.h"
+#include "toolkit/ui/Screen.h"
+#include "toolkit/ui/SingleInstance.h"
+
+namespace {
+
+// One running program per OS user; ZELTA_INSTANCE_KEY names a separate one
+// (a second installation, or tests running side by side).
+std::string& InstanceKey() {
+    static std::string key = [] {
+        const char* k = std::getenv("ZELTA_INSTANCE_KEY");
+        return std::string(k && *k ? k : "zelta");
+    }();
+    return key;
+}
+
+std::string& ExeOverride() {
+    static std::string exe;
+    return exe;
+}
+
+std::function<void(TMainWin&)>& LoopHook() {
+    static std::function<void(TMainWin&)> hook;
+    return hook;
+}
+
+// SIGTERM, SIGHUP and SIGINT end the program the normal way: the handler only
+// writes a byte into a socket pair; the event loop, woken by it, closes the main
+// window, and the save after the loop runs once, as at any exit.
+int SignalFds[2] = {-1, -1};
+constexpr int ShutdownSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+extern "C" void OnShutdownSignal(int sig) {
+    unsigned char b = static_cast<unsigned char>(sig);
+    [[maybe_unused]] ssize_t n = ::write(SignalFds[1], &b, 1);
+}
+
+class TShutdownSignals {
+public:
+    explicit TShutdownSignals(std::function<void()> onSignal) : OnSignal(std::move(onSignal)) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalFds) != 0) return;
+        Notifier = std::make_unique<QSocketNotifier>(SignalFds[0], QSocketNotifier::Read);
+        QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] {
+            unsigned char b;
+            [[maybe_unused]] ssize_t n = ::read(SignalFds[0], &b, 1);
+            if (OnSignal) OnSignal();
+        });
+        for (size_t i = 0; i < std::size(ShutdownSignals); ++i) {
+            struct sigaction sa = {};
+            sa.sa_handler = OnShutdownSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            ::sigaction(ShutdownSignals[i], &sa, &Old[i]);
+        }
+    }
+    ~TShutdownSignals() {
+        if (!Notifier) return;
+        for (size_t i = 0; i < std::size(ShutdownSignals); ++i) ::sigaction(ShutdownSignals[i], &Old[i], nullptr);
+        Notifier.reset();
+        ::close(SignalFds[0]);
+        ::close(SignalFds[1]);
+        SignalFds[0] = SignalFds[1] = -1;
+    }
+
+private:
+    std::function<void()> OnSignal;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    struct sigaction Old[std::size(ShutdownSignals)] = {};
+};
+
+// Closes the tool windows that still exist once the data has been saved.
+void DestroyToolWindows() {
+    for (int k = 0; k < ToolWinKindCount; ++k)
+        if (QWidget* w = ToolWinWidget(static_cast<TToolWinKind>(k))) delete w;
+}
+
+int RunSteps(int argc, char** argv) {
+    // 1. Own initialisations before any window.
+    tk::InitProgramDir(argc, argv);
+    if (!ExeOverride().empty()) tk::SetExePath(ExeOverride());
+    ResetSettings();
+    Settings();
+    tk::LoadDriveTable(Settings().FileName());
+    InstallPuzzleEngine();
+    const int screenW = tk::Screen::Width(), screenH = tk::Screen::Height();
+    UserData.DataValid = false;
+
+    // 2. A running instance is brought to the front instead.
+    tk::SingleInstance instance(InstanceKey());
+    if (instance.SendToRunning()) return 0;
+    instance.Listen();
+
+    // 3. The working image is required.
+    if (!tk::FileExists(tk::ProgramFile("zelta.bmp"))) {
+        tk::MessageDlg("File 'ZELTA.BMP' is missing!\r\rPlease install ZELTA Calendar again.", tk::mtError, tk::mbOK);
+        return 0;
+    }
+
+    // 4. The thumbnail sheet.
+    BuildImageSheet();
+
+    // 5. The splash, painted at once.
+    auto logo = std::make_unique<TLogo>();
+    logo->Show();
+    logo->repaint();
+    QApplication::processEvents();
+
+    // 6. The application's name (the help file is named by the help commands).
+    QApplication::setApplicationName("Zelta CD calendar");
+    QApplication::setApplicationDisplayName("Zelta CD calendar");
+
+    // 7. The forms.
+    auto main = std::make_unique<TMainWin>();
+    QApplication::setQuitOnLastWindowClosed(false);
+    main->OnClosed = [] { QCoreApplication::quit(); };
+    instance.SetHandler([&main](int message) {
+        if (message == tk::WM_RAISE_INSTANCE && main) main->RaiseInstance();
+    });
+
+    // 8. The whole screen.
+    main->SetBounds(0, 0, screenW, screenH);
+    main->Show();
+    main->SetWindowState(tk::wsMaximized);
+    main->repaint();
+
+    // 9. The splash goes.
+    logo.reset();
+    main->repaint();
+
+    // 10. Who is working today.
+    if (!IdentifyUser()) return 0;
+
+    // 11.-13.
+    main->UpdateMenus();
+    main->repaint();
+    RestoreToolWindowsAtStart(*main);
+    main->UpdateMenus();
+    tk::SetScreenCursor(tk::crDefault);
+
+    // 14. The message loop, then the one save.
+    {
+        TShutdownSignals onSignal([&main] { main->Close(); });
+        auto session = QObject::connect(qApp, &QGuiApplication::commitDataRequest, [&main](QSessionManager&) {
+            // The session ends: close as the user would, so the data is saved below.
+            main->Close();
+        });
+        if (LoopHook()) {
+            auto hook = LoopHook();
+            QTimer::singleShot(0, [hook, &main] { hook(*main); });
+        }
+        QApplication::exec();
+        QObject::disconnect(session);
+    }
+    SaveUserData(UserData);
+    FreeUserData(UserData);
+    DestroyToolWindows();
+    return 0;
+}
+
+} // namespace
+
+std::string InOutErrorText(const std::string& file, const std::string& reason) {
+    return "Input/output error on the file\r" + file + "\r\r" + reason + "\r\rThe program ends; the file is left as it was.";
+}
+
+void SetZeltaInstanceKey(std::string key) { InstanceKey() = std::move(key); }
+void SetZeltaExePath(std::string path) { ExeOverride() = std::move(path); }
+void SetZeltaLoopHook(std::function<void(TMainWin&)> hook) { LoopHook() = std::move(hook); }
+
+void RestoreToolWindowsAtStart(TMainWin& main) {
+    if (UserData.UserPuzzle && UserData.UserPuzzle->IsOpen()) {
+        RestoringWins = true;
+        main.MainToolbar->Hide();
+        ShowToolWin(twPuzzle, true, true);
+        RestoringWins = false;
+        return;
+    }
+    RestoreToolWindows(UserData, UserData.Prefs.WinOpen, [](TToolWinKind k) { ShowToolWin(k, true, true); });
+}
+
+int RunZelta(int argc, char** argv) {
+    try {
+        return RunSteps(argc, argv);
+    } catch (const tk::EInOutError& e) {
+        tk::SetScreenCursor(tk::crDefault);
+        tk::MessageDlg(InOutErrorText(e.File, e.Reason), tk::mtError, tk::mbOK);
+        FreeUserData(UserData);
+        DestroyToolWindows();
+        return ExitInOutError;
+    } catch (const tk::EIniWriteError& e) {
+        tk::SetScreenCursor(tk::crDefault);
+        tk::MessageDlg(e.what(), tk::mtError, tk::mbOK);
+        FreeUserData(UserData);
+        DestroyToolWindows();
+        return ExitInOutError;
+    }
+}

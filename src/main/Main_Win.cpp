@@ -1,0 +1,488 @@
+#include "main/Main_Win.h"
+
+#include <QPainter>
+
+#include "art/Art.h"
+#include "calendar/Dates.h"
+#include "data/Settings.h"
+#include "main/Descriptions.h"
+#include "main/I_script.h"
+#include "main/ImageCatalog.h"
+#include "main/Selimg.h"
+#include "main/ToolWindows.h"
+#include "main/Wallpaper.h"
+#include "puzzle/Video.h"
+#include "toolkit/core/Ansi.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Paths.h"
+#include "toolkit/ui/Help.h"
+
+bool ResizeInProgress = false;
+
+namespace {
+
+TMainWin* TheMainWin = nullptr;
+
+// Menu commands run from the event loop: an error they raise is reported in
+// one box and the program goes on.
+template <class F> void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        tk::SetScreenCursor(tk::crDefault);
+        tk::MessageDlg(e.what(), tk::mtError, tk::mbOK);
+    }
+}
+
+struct TSpot {
+    const char* Name;
+    int Left, Width;
+    const char* Hint;
+};
+constexpr TSpot Spots[8] = {
+    {"ToDoBtn", 1, 42, "To Do notebook"},   {"AddressBtn", 40, 42, "Address book"}, {"ScheduleBtn", 78, 40, "Scheduler"},
+    {"PuzzleBtn", 117, 50, "Puzzle game"},  {"DailyBtn", 167, 42, "Daily view"},    {"WeeklyBtn", 209, 42, "Weekly view"},
+    {"MonthlyBtn", 246, 49, "Monthly View"}, {"ExtBtn", 295, 20, "Exit from Calendar"},
+};
+
+// The menu items that open tool windows, by kind.
+constexpr const char* ViewItems[6] = {"ToDoList1", "AddressBook1", "Puzzle1", "Daily1", "Weekly1", "Monthly1"};
+
+} // namespace
+
+TMainWinHooks& MainWinHooks() {
+    static TMainWinHooks hooks;
+    return hooks;
+}
+
+TMainWin* MainWin() { return TheMainWin; }
+
+TMainWin::TMainWin() {
+    TheMainWin = this;
+    SetName("MainWin");
+    SetCaption("Zelta CD calendar");
+    SetBorderStyle(tk::bsSizeable);
+    tk::TFont font;
+    font.Name = "System";
+    font.Height = 14;
+    SetFont(font);
+
+    Image = new tk::Image(this);
+    Image->SetName("Image");
+    Image->SetStretch(true);
+    Image->SetCenter(true);
+    Image->Hide();
+
+    BuildToolbar();
+
+    FileListBox = new tk::FileListBox(this);
+    FileListBox->SetName("FileListBox");
+    FileListBox->SetMask("IMG??.BMP");
+    FileListBox->Hide();
+
+    BuildMenus();
+
+    Timer = new tk::Timer(this);
+    Timer->SetName("Timer");
+    Timer->SetInterval(3000);
+    Timer->OnTimer = [this](QWidget*) { Guarded([this] { TimerTimer(); }); };
+
+    OnCreate = [this](QWidget*) { FormCreate(); };
+    OnShow = [this](QWidget*) { FormShow(); };
+    OnResize = [this](QWidget*) { FormResize(); };
+    OnMouseDown = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) { FormMouseDown(b, x, y); };
+    OnMouseMove = [this](QWidget*, tk::TShiftState, int x, int y) { FormMouseMove(x, y); };
+    OnMouseUp = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) { FormMouseUp(b, x, y); };
+    OnClose = [this](QWidget*, tk::TCloseAction&) {
+        if (OnClosed) OnClosed();
+    };
+    SetPuzzleHost(this);
+    Created();
+    WasCreated = true;
+}
+
+TMainWin::~TMainWin() {
+    if (PuzzleHost() == this) SetPuzzleHost(nullptr);
+    if (TheMainWin == this) TheMainWin = nullptr;
+}
+
+void TMainWin::BuildToolbar() {
+    MainToolbar = new tk::Panel(this);
+    MainToolbar->SetName("MainToolbar");
+    MainToolbar->SetBevelOuter(tk::bvNone);
+    MainToolbar->SetBevelInner(tk::bvNone);
+    MainToolbar->SetColor(tk::clWhite);
+    MainToolbar->SetBounds(0, 8, 315, 49);
+
+    Image3 = new tk::Image(MainToolbar);
+    Image3->SetName("Image3");
+    Image3->SetAlign(tk::alClient);
+    ToolbarPicture = art::Toolbar();
+    Image3->SetPicture(ToolbarPicture);
+
+    tk::Label** labels[8] = {&ToDoBtn, &AddressBtn, &ScheduleBtn, &PuzzleBtn, &DailyBtn, &WeeklyBtn, &MonthlyBtn, &ExtBtn};
+    std::function<void()> clicks[8] = {
+        [this] { ToDoBtnClick(); },  [this] { AddressBtnClick(); }, [this] { SheduleBtnClick(); },
+        [this] { PuzzleBtnClick(); }, [this] { DailyBtnClick(); },   [this] { WeeklyBtnClick(); },
+        [this] { MonthlyBtnClick(); }, [this] { ExitBtnClick(); },
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new tk::Label(MainToolbar);
+        l->SetName(Spots[i].Name);
+        l->SetTransparent(true);
+        l->SetAutoSize(false);
+        l->SetCaption("");
+        l->SetBounds(Spots[i].Left, 0, Spots[i].Width, 49);
+        l->SetHint(Spots[i].Hint);
+        l->setCursor(Qt::PointingHandCursor);
+        auto click = clicks[i];
+        l->OnClick = [click](QWidget*) { Guarded(click); };
+        *labels[i] = l;
+    }
+}
+
+void TMainWin::BuildMenus() {
+    MainMenu1 = new tk::MainMenu(this);
+    MainMenu1->SetName("MainMenu1");
+    auto cmd = [this](void (TMainWin::*m)()) {
+        return [this, m](QWidget*) { Guarded([this, m] { (this->*m)(); }); };
+    };
+
+    tk::MenuItem* file = MainMenu1->Add("File1", "&File");
+    file->Add("Print1", "&Print...", "Ctrl+P", cmd(&TMainWin::Print1Click));
+    file->AddSeparator();
+    file->Add("Exit1", "E&xit", "Ctrl+Q", cmd(&TMainWin::Exit1Click));
+
+    tk::MenuItem* edit = MainMenu1->Add("Edit1", "&Edit");
+    edit->OnClick = cmd(&TMainWin::Edit1Click);
+    edit->Add("Find1", "&Find...", "Ctrl+F", cmd(&TMainWin::Find1Click));
+    edit->Add("FindNext1", "Find &Next", "Ctrl+L", cmd(&TMainWin::FindNext1Click));
+    edit->AddSeparator();
+    edit->Add("ScheduleEvent1", "&Schedule Event...", "", cmd(&TMainWin::SheduleBtnClick));
+    edit->AddSeparator();
+    edit->Add("Preferences1", "&Preferences...", "", cmd(&TMainWin::Preferences1Click));
+
+    tk::MenuItem* image = MainMenu1->Add("Image2", "&Image");
+    image->OnClick = cmd(&TMainWin::Image2Click);
+    image->Add("ChangeImage1", "&Change Image...", "", cmd(&TMainWin::ChangeImage1Click));
+    image->AddSeparator();
+    image->Add("NextImage1", "&Next Image...", "", cmd(&TMainWin::NextImage1Click));
+    image->Add("PreviousImage1", "&Previous Image...", "", cmd(&TMainWin::PreviousImage1Click));
+    image->AddSeparator();
+    image->Add("SetWallPaper", "&Set Image As Wallpaper", "", cmd(&TMainWin::SetWallPaperClick));
+    image->Add("RemoveWallpaper1", "&Remove Zelta Wallpaper", "", cmd(&TMainWin::RemoveWallpaper1Click));
+    image->AddSeparator();
+    image->Add("Puzzle1", "Pu&zzle...", "", cmd(&TMainWin::PuzzleBtnClick));
+
+    tk::MenuItem* view = MainMenu1->Add("View1", "&View");
+    view->OnClick = cmd(&TMainWin::View1Click);
+    view->Add("ToDoList1", "&To Do List...", "Ctrl+T", cmd(&TMainWin::ToDoBtnClick));
+    view->Add("AddressBook1", "&Address Book...", "Ctrl+A", cmd(&TMainWin::AddressBtnClick));
+    view->AddSeparator();
+    view->Add("Daily1", "&Daily...", "Ctrl+D", cmd(&TMainWin::DailyBtnClick));
+    view->Add("Weekly1", "&Weekly...", "Ctrl+W", cmd(&TMainWin::WeeklyBtnClick));
+    view->Add("Monthly1", "&Monthly...", "Ctrl+M", cmd(&TMainWin::MonthlyBtnClick));
+    view->AddSeparator();
+    view->Add("Image1", "&Image", "Ctrl+I", cmd(&TMainWin::Image1Click));
+    view->AddSeparator();
+    view->Add("Description1", "De&scription...", "", cmd(&TMainWin::Description1Click));
+
+    tk::MenuItem* help = MainMenu1->Add("Help1", "&Help");
+    help->Add("Contents1", "&Contents", "F1", cmd(&TMainWin::Contents1Click));
+    help->Add("SearchForHelpOn1", "&Search for Help On...", "", cmd(&TMainWin::SearchForHelpOn1Click));
+    help->Add("HowToUseHelp1", "&How to Use Help", "", cmd(&TMainWin::HowToUseHelp1Click));
+    help->AddSeparator();
+    help->Add("AboutCDCalendar1", "&About CD Calendar...", "", cmd(&TMainWin::AboutCDCalendar1Click));
+}
+
+tk::MenuItem* TMainWin::Item(const std::string& name) const { return MainMenu1->Find(name); }
+
+void TMainWin::FormCreate() {
+    ChangeImageTo(0, [this] { FormResize(); });
+    UpdateMenus();
+}
+
+void TMainWin::FormShow() {
+    FileListBox->SetDirectory(tk::ProgramDir());
+    // Only photographs: the working image and the wallpaper copy do not count.
+    for (const char* other : {"ZELTA.BMP", "ZELWALLP.BMP"}) {
+        std::vector<std::string> items = FileListBox->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (tk::SameTextAscii(items[i], other)) {
+                FileListBox->DeleteItem(static_cast<int>(i));
+                break;
+            }
+    }
+    UpdateMenus();
+}
+
+void TMainWin::FormResize() {
+    if (ResizeInProgress || !WasCreated || WindowState() == tk::wsMinimized) return;
+    ResizeInProgress = true;
+    struct Done {
+        ~Done() {
+            tk::SetScreenCursor(tk::crDefault);
+            ResizeInProgress = false;
+        }
+    } done;
+    if (WindowState() != tk::wsMaximized && ClientWidth() > 0 && ClientHeight() > 0) {
+        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth);
+        if (s.Width != ClientWidth() || s.Height != ClientHeight()) SetClientSize(s.Width, s.Height);
+    }
+    LastClientWidth = ClientWidth();
+    tk::SetScreenCursor(tk::crHourGlass);
+    MainToolbar->SetBounds(ClientWidth() - MainToolbar->Width() - 8, 8, MainToolbar->Width(), MainToolbar->Height());
+    update();
+
+    std::string working = tk::ProgramFile("zelta.bmp");
+    tk::Bitmap source;
+    if (tk::FileExists(working)) {
+        source.LoadFromFile(working);
+    } else if (!Image->Picture().Empty()) {
+        // The working image went missing: write back the one in memory.
+        source = Image->Picture();
+        source.SaveToFile(working);
+    }
+    if (!source.Empty() && ClientWidth() > 0 && ClientHeight() > 0) {
+        PBitmap stretched = StretchedBitmap(source, ClientWidth(), ClientHeight());
+        Image->SetPicture(*stretched);
+    }
+    if (UserData.DataValid && UserData.UserPuzzle && UserData.UserPuzzle->StateOf() != pzNone &&
+        MainWinHooks().RescalePuzzle)
+        MainWinHooks().RescalePuzzle();
+}
+
+void TMainWin::PaintClient(QPainter& p, const QRect& update) {
+    tk::Canvas cv(p);
+    uint8_t state = (UserData.DataValid && UserData.UserPuzzle) ? UserData.UserPuzzle->StateOf() : uint8_t(pzNone);
+    tk::Rect clip{update.left(), update.top(), update.right() + 1, update.bottom() + 1};
+    const TMainWinHooks& h = MainWinHooks();
+    bool board = state == pzPlaying && h.PaintBoard;
+    if (!board) {
+        if (!Image->Picture().Empty()) cv.Draw(0, 0, Image->Picture());
+        else {
+            cv.Brush = {tk::clBlack, tk::bsSolid};
+            cv.FillRect({0, 0, ClientWidth(), ClientHeight()});
+        }
+    }
+    if (state == pzCut && h.PaintCutLines) h.PaintCutLines(cv, clip);
+    if (board) h.PaintBoard(cv, clip);
+    BevelFrame(cv, 0, 0, ClientWidth(), ClientHeight(), -1, bfNoFill, tk::clBtnFace);
+}
+
+const tk::Bitmap* TMainWin::BoardPicture() { return Image->Picture().Empty() ? nullptr : &Image->Picture(); }
+
+void TMainWin::RepaintBoardNow() { repaint(); }
+
+void TMainWin::FormMouseDown(tk::TMouseButton button, int x, int y) {
+    if (MainWinHooks().BoardMouseDown) MainWinHooks().BoardMouseDown(button, x, y);
+}
+void TMainWin::FormMouseMove(int x, int y) {
+    if (MainWinHooks().BoardMouseMove) MainWinHooks().BoardMouseMove(x, y);
+}
+void TMainWin::FormMouseUp(tk::TMouseButton button, int x, int y) {
+    if (MainWinHooks().BoardMouseUp) MainWinHooks().BoardMouseUp(button, x, y);
+}
+
+void TMainWin::RaiseInstance() {
+    bool maximized = WindowState() == tk::wsMaximized;
+    showMinimized();
+    if (maximized) showMaximized();
+    else showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- Tool windows ------------------------------------------------------------
+
+void TMainWin::OpenView(TToolWinKind kind) {
+    tk::SetScreenCursor(tk::crHourGlass);
+    ShowToolWin(kind, true, true);
+    BringToolWinToFront(kind);
+    tk::SetScreenCursor(tk::crDefault);
+}
+
+void TMainWin::ToDoBtnClick() { OpenView(twToDo); }
+void TMainWin::AddressBtnClick() { OpenView(twAddress); }
+
+void TMainWin::DailyBtnClick() {
+    ShowToolWin(twWeekly, false, false);
+    ShowToolWin(twMonthly, false, false);
+    OpenView(twDaily);
+}
+
+void TMainWin::WeeklyBtnClick() {
+    ShowToolWin(twDaily, false, false);
+    ShowToolWin(twMonthly, false, false);
+    OpenView(twWeekly);
+}
+
+void TMainWin::MonthlyBtnClick() {
+    ShowToolWin(twDaily, false, false);
+    ShowToolWin(twWeekly, false, false);
+    OpenView(twMonthly);
+}
+
+void TMainWin::PuzzleBtnClick() {
+    if (!ToolWinClassRegistered(twPuzzle)) return;
+    tk::SetScreenCursor(tk::crHourGlass);
+    if (GPuzzle* pz = PuzzleOf(UserData)) {
+        pz->PuzzleOpen = 1;
+        // The windows come back when the puzzle window closes.
+        std::copy(std::begin(UserData.Prefs.WinOpen), std::end(UserData.Prefs.WinOpen), pz->SavedWinOpen);
+    }
+    CloseAllToolWins();
+    MainToolbar->Hide();
+    ShowToolWin(twPuzzle, true, true);
+    tk::SetScreenCursor(tk::crDefault);
+}
+
+void TMainWin::Image1Click() { CloseAllToolWins(); }
+
+void TMainWin::ExitBtnClick() { Exit1Click(); }
+
+void TMainWin::Exit1Click() {
+    tk::SetScreenCursor(tk::crHourGlass);
+    Close();
+}
+
+// ---- Dialog commands of later units ------------------------------------------
+
+void TMainWin::SheduleBtnClick() {
+    if (MainWinHooks().Schedule && UserData.DataValid) MainWinHooks().Schedule(*this);
+}
+void TMainWin::Print1Click() {
+    if (MainWinHooks().Print && UserData.DataValid) MainWinHooks().Print(*this);
+}
+void TMainWin::Find1Click() {
+    if (MainWinHooks().Find && UserData.DataValid) MainWinHooks().Find(*this);
+}
+void TMainWin::FindNext1Click() {
+    if (MainWinHooks().FindNext && UserData.DataValid && !UserData.Find.FindText.empty())
+        MainWinHooks().FindNext(*this);
+}
+void TMainWin::Preferences1Click() {
+    if (MainWinHooks().Preferences && UserData.DataValid) MainWinHooks().Preferences(*this);
+}
+
+// ---- Menus opening -------------------------------------------------------------
+
+std::vector<std::string> TMainWin::Catalog() const { return FileListBox->Items(); }
+
+int TMainWin::CurrentCatalogIndex() const { return CatalogIndexOf(Catalog(), CurrentImageFile()); }
+
+void TMainWin::UpdateMenus() {
+    TMenuInputs in;
+    in.UserLoaded = UserData.DataValid;
+    in.FindText = UserData.Find.FindText.str();
+    for (int k = 0; k < ToolWinKindCount; ++k) {
+        in.ToolWinOpen[k] = ToolWinExists(static_cast<TToolWinKind>(k));
+        in.ToolWinAvailable[k] = ToolWinClassRegistered(static_cast<TToolWinKind>(k));
+    }
+    in.CatalogCount = FileListBox->Count();
+    in.CatalogIndex = CurrentCatalogIndex();
+    in.WallPaper = CurrentWallpaper();
+    const TMainWinHooks& h = MainWinHooks();
+    in.HaveSchedule = static_cast<bool>(h.Schedule);
+    in.HaveFind = static_cast<bool>(h.Find) && static_cast<bool>(h.FindNext);
+    in.HavePreferences = static_cast<bool>(h.Preferences);
+    in.HavePrint = static_cast<bool>(h.Print);
+    TMenuState s = ComputeMenuState(in);
+
+    Item("Print1")->SetEnabled(s.PrintEnabled);
+    Item("Find1")->SetEnabled(s.FindEnabled);
+    Item("FindNext1")->SetEnabled(s.FindNextEnabled);
+    Item("ScheduleEvent1")->SetEnabled(s.ScheduleEnabled);
+    Item("Preferences1")->SetEnabled(s.PreferencesEnabled);
+    Item("NextImage1")->SetEnabled(s.NextImageEnabled);
+    Item("PreviousImage1")->SetEnabled(s.PreviousImageEnabled);
+    Item("RemoveWallpaper1")->SetEnabled(s.RemoveWallpaperEnabled);
+    Item("AboutCDCalendar1")->SetEnabled(static_cast<bool>(h.About));
+    for (int k = 0; k < ToolWinKindCount; ++k) {
+        Item(ViewItems[k])->SetEnabled(s.ViewEnabled[k]);
+        if (k != twPuzzle) Item(ViewItems[k])->SetChecked(s.ViewChecked[k]);
+    }
+    DrawToolbarPicture(s);
+}
+
+void TMainWin::DrawToolbarPicture(const TMenuState& s) {
+    std::array<bool, 8> enabled = {s.ViewEnabled[twToDo],  s.ViewEnabled[twAddress], s.ScheduleEnabled,
+                                   s.ViewEnabled[twPuzzle], s.ViewEnabled[twDaily],  s.ViewEnabled[twWeekly],
+                                   s.ViewEnabled[twMonthly], true};
+    tk::Label* labels[8] = {ToDoBtn, AddressBtn, ScheduleBtn, PuzzleBtn, DailyBtn, WeeklyBtn, MonthlyBtn, ExtBtn};
+    for (int i = 0; i < 8; ++i) labels[i]->SetEnabled(enabled[i]);
+    if (enabled == ToolbarEnabled && !Image3->Picture().Empty()) return;
+    ToolbarEnabled = enabled;
+    // A disabled button is drawn faded, so the picture does not promise what a click will not do.
+    tk::Bitmap pic = ToolbarPicture;
+    QImage& img = pic.Image();
+    {
+        QPainter p(&img);
+        for (int i = 0; i < 8; ++i)
+            if (!enabled[i]) p.fillRect(QRect(Spots[i].Left, 0, Spots[i].Width, 49), QColor(255, 255, 255, 150));
+    }
+    Image3->SetPicture(pic);
+}
+
+void TMainWin::Edit1Click() { UpdateMenus(); }
+void TMainWin::View1Click() { UpdateMenus(); }
+void TMainWin::Image2Click() { UpdateMenus(); }
+
+// ---- Image menu ------------------------------------------------------------------
+
+void TMainWin::ChangeImage(int n) {
+    ChangeImageTo(n, [this] { FormResize(); });
+    update();
+    UpdateMenus();
+}
+
+void TMainWin::ChangeImage1Click() {
+    TSelImgDlg dlg;
+    if (dlg.LoadFlag != 0) {
+        tk::MessageDlg(ImagesMissingText, tk::mtError, tk::mbOK);
+        return;
+    }
+    dlg.Selected = static_cast<uint16_t>(CurrentPhotoNumber());
+    if (dlg.ShowModal() == tk::mrOk && dlg.Selected != 0) ChangeImage(dlg.Selected);
+}
+
+void TMainWin::NextImage1Click() { ChangeImage(CurrentPhotoNumber() + 1); }
+
+void TMainWin::PreviousImage1Click() {
+    int n = CurrentPhotoNumber();
+    ChangeImage(n > 1 ? n - 1 : 1);
+}
+
+void TMainWin::SetWallPaperClick() {
+    SetZeltaWallpaper();
+    UpdateMenus();
+}
+
+void TMainWin::RemoveWallpaper1Click() {
+    RemoveZeltaWallpaper();
+    UpdateMenus();
+}
+
+void TMainWin::Description1Click() {
+    TImgScriptDlg dlg;
+    dlg.Number = static_cast<uint8_t>(CurrentPhotoNumber());
+    dlg.ShowModal();
+}
+
+// ---- Help ----------------------------------------------------------------------
+
+void TMainWin::Contents1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"), tk::HELP_CONTENTS); }
+void TMainWin::SearchForHelpOn1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"), tk::HELP_PARTIALKEY); }
+void TMainWin::HowToUseHelp1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"), tk::HELP_HELPONHELP); }
+
+void TMainWin::AboutCDCalendar1Click() {
+    if (MainWinHooks().About) MainWinHooks().About(*this);
+}
+
+// ---- Timer -------------------------------------------------------------------------
+
+void TMainWin::TimerTimer() {
+    if (!UserData.DataValid) return;
+    WeeklyImageCheck(UserData, NowStamp(), CurrentCatalogIndex(), [this](int w) { ChangeImage(w); });
+    if (MainWinHooks().CheckAlarms) MainWinHooks().CheckAlarms(*this);
+}

@@ -1,0 +1,256 @@
+// The whole program in a program directory written by the installation tool:
+// registration of a new user, a second start that restores the tool windows and
+// changes the photograph, the end by a signal, an unreadable user file, and a
+// second instance.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include "TempDir.h"
+#include "app/User_id.h"
+#include "app/Zelta.h"
+#include "data/Settings.h"
+#include "data/UserFile.h"
+#include "main/ImageCatalog.h"
+#include "main/Main_Win.h"
+#include "main/ToolWindows.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/ui/ScriptedUi.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    return tk::FileExists(path) ? tk::ReadWholeFile(path) : std::vector<uint8_t>{};
+}
+uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+// Offsets in the user data file.
+constexpr size_t PrefsAt = 8, WinOpenAt = PrefsAt + 194, WinPosAt = PrefsAt + 200, WinRankAt = PrefsAt + 224,
+                 FindAt = PrefsAt + 230, EventCountAt = 283, EventsAt = 285;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef MKDATA_EXE
+        GTEST_SKIP() << "the installation tool mkdata is not built";
+#else
+        QProcess mk;
+        mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--small", "--only", "1,2,3"});
+        ASSERT_TRUE(mk.waitForFinished(120000));
+        ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
+#endif
+        SetZeltaInstanceKey("zelta-test-" + std::to_string(::getpid()));
+        SetZeltaExePath(dir.Path("zelta"));
+        for (int k = 0; k < ToolWinKindCount; ++k) {
+            auto kind = static_cast<TToolWinKind>(k);
+            RegisterToolWinClass(kind, [this, kind] {
+                auto* w = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+                w->resize(120, 80);
+                Opened.push_back(kind);
+                return w;
+            });
+        }
+        Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};
+    }
+    void TearDown() override {
+        SetZeltaLoopHook({});
+        SetZeltaExePath({});
+        for (int k = 0; k < ToolWinKindCount; ++k) RegisterToolWinClass(static_cast<TToolWinKind>(k), {});
+        QApplication::processEvents();
+    }
+    int Run() { return RunZelta(3, Argv.data()); }
+    // The identification dialog answered with a name and OK.
+    void TypeUser(tk::ScriptedUi& ui, const std::string& name, std::string* proposed = nullptr) {
+        ui.ExpectModal([name, proposed](tk::Form& f) {
+            auto& d = static_cast<TUserIdDlg&>(f);
+            if (proposed) *proposed = d.UserId->Text();
+            d.UserId->SetText(name);
+            d.OKBtn->Click();
+            return d.ModalResult();
+        });
+    }
+    // Registers "tester" with two tool windows open at exit, the daily view in front.
+    void FirstRun() {
+        tk::ScriptedUi ui;
+        TypeUser(ui, "tester");
+        ui.Messages.Answer(tk::mrYes);
+        SetZeltaLoopHook([this](TMainWin& main) {
+            RegisteredFile = Bytes(dir.Path("tester.ZEL"));
+            ShowToolWin(twToDo, true, true);
+            MarkToolWinActive(twToDo, UserData);
+            ShowToolWin(twDaily, true, true);
+            MarkToolWinActive(twDaily, UserData);
+            ToolWinWidget(twDaily)->move(300, 200);
+            main.Exit1Click();
+        });
+        ASSERT_EQ(Run(), 0);
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    }
+    TempProgramDir dir;
+    std::vector<char*> Argv;
+    std::vector<TToolWinKind> Opened;
+    std::vector<uint8_t> RegisteredFile;
+};
+
+} // namespace
+
+TEST_F(Program, RegisterThenRestoreAndChangeImage) {
+    FirstRun();
+    EXPECT_TRUE(tk::FileExists(tk::FindCaseBlind(dir.Dir, "images.BMP"))) << "the sheet is built at start";
+
+    // The file as registration wrote it.
+    const auto& reg = RegisteredFile;
+    ASSERT_GE(reg.size(), EventsAt + 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reg.data()), 6), std::string("\x05ZELTA", 6));
+    EXPECT_EQ(Word(reg, 6), 327);
+    size_t events = Word(reg, EventCountAt);
+    EXPECT_GT(events, 0u) << "holidays and moon phases of the installation";
+    EXPECT_EQ(reg.size(), EventsAt + 338 * events + 8) << "no addresses, no to-do items, an empty puzzle block";
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(reg[WinOpenAt + k], 0) << k;
+        EXPECT_EQ(reg[WinRankAt + k], k) << k;
+    }
+    EXPECT_EQ(Word(reg, WinPosAt), 32);
+    EXPECT_EQ(Word(reg, WinPosAt + 2), 64);
+    EXPECT_EQ(reg[FindAt], 7) << "search scope of a new user";
+    for (int i = 1; i < 37; ++i) EXPECT_EQ(reg[FindAt + i], 0);
+    EXPECT_EQ(reg[reg.size() - 7], 0) << "puzzle state none";
+
+    // The file as the first exit wrote it: the two windows open, daily in front.
+    auto saved = Bytes(dir.Path("tester.ZEL"));
+    ASSERT_EQ(saved.size(), reg.size());
+    EXPECT_EQ(saved[WinOpenAt + twToDo], 1);
+    EXPECT_EQ(saved[WinOpenAt + twDaily], 1);
+    EXPECT_EQ(saved[WinRankAt + twDaily], 0);
+    EXPECT_EQ(saved[WinRankAt + twToDo], 1);
+    EXPECT_EQ(Word(saved, WinPosAt + 4 * twDaily), 300) << "the move was remembered";
+    EXPECT_EQ(Word(saved, WinPosAt + 4 * twDaily + 2), 200);
+    EXPECT_EQ(tk::IniFile(dir.Path("zelta.INI")).ReadString("Desktop", "User_Name", ""), "Tester");
+
+    // Second start: the user is proposed, the windows come back back to front,
+    // and the photograph is changed before the exit.
+    Opened.clear();
+    {
+        tk::ScriptedUi ui;
+        std::string proposed;
+        TypeUser(ui, "Tester", &proposed);
+        std::vector<TToolWinKind> atLoop;
+        bool daily = false;
+        SetZeltaLoopHook([&](TMainWin& main) {
+            atLoop = Opened;
+            daily = ToolWinWidget(twDaily) && ToolWinWidget(twDaily)->pos() == QPoint(300, 200);
+            main.Image2Click();
+            EXPECT_TRUE(main.Item("NextImage1")->Enabled());
+            main.NextImage1Click();
+            main.repaint();
+            tk::GrabToPng(&main, "app_e2e_main_window");
+            main.Exit1Click();
+        });
+        ASSERT_EQ(Run(), 0);
+        EXPECT_EQ(proposed, "Tester");
+        EXPECT_EQ(atLoop, (std::vector<TToolWinKind>{twToDo, twDaily})) << "to-do first, the daily view last, in front";
+        EXPECT_TRUE(daily) << "at its saved place";
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    }
+    auto again = Bytes(dir.Path("tester.ZEL"));
+    ASSERT_EQ(again.size(), saved.size());
+    EXPECT_EQ(again[WinOpenAt + twToDo], 1) << "still open at exit";
+    EXPECT_EQ(again[WinOpenAt + twDaily], 1);
+    EXPECT_EQ(again[WinRankAt + twDaily], 0) << "restoring kept the ranks";
+    EXPECT_EQ(again[WinRankAt + twToDo], 1);
+    tk::IniFile ini(dir.Path("zelta.INI"));
+    EXPECT_EQ(ini.ReadString("DESKTOP", "ImageFile", ""), "img02.bmp");
+    EXPECT_EQ(Bytes(dir.Path("zelta.bmp")), Bytes(dir.Path("img02.bmp"))) << "the working image is photograph 2";
+}
+
+TEST_F(Program, SignalEndsTheProgramWithOneSave) {
+    FirstRun();
+    std::remove(dir.Path("tester.ZEL").c_str());
+    {
+        tk::ScriptedUi ui;
+        TypeUser(ui, "tester");
+        ui.Messages.Answer(tk::mrYes);
+        SetZeltaLoopHook([](TMainWin&) {
+            UserData.Prefs.WinPos[twAddress] = {111, 222};
+            std::raise(SIGTERM);
+        });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    }
+    auto saved = Bytes(dir.Path("tester.ZEL"));
+    ASSERT_GT(saved.size(), WinPosAt + 8);
+    EXPECT_EQ(Word(saved, WinPosAt + 4 * twAddress), 111) << "the change made before the signal is saved";
+    EXPECT_EQ(Word(saved, WinPosAt + 4 * twAddress + 2), 222);
+}
+
+TEST_F(Program, DamagedUserFileEndsWithAnErrorReport) {
+    std::vector<uint8_t> damaged = {5, 'Z', 'E', 'L', 'T', 'A', 0x47, 0x01, 1, 2, 3};
+    tk::SafeWriteFile(dir.Path("broken.ZEL"), damaged.data(), damaged.size());
+    tk::ScriptedUi ui;
+    TypeUser(ui, "broken");
+    ui.Messages.Answer(tk::mrOk);
+    EXPECT_EQ(Run(), ExitInOutError);
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find(dir.Path("broken.ZEL")), std::string::npos) << ui.Messages.Calls[0].Text;
+    EXPECT_EQ(Bytes(dir.Path("broken.ZEL")), damaged) << "the file is left as it was";
+    EXPECT_FALSE(UserData.DataValid);
+}
+
+TEST_F(Program, MissingWorkingImage) {
+    std::remove(dir.Path("zelta.bmp").c_str());
+    tk::ScriptedUi ui;
+    ui.Messages.Answer(tk::mrOk);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Text, "File 'ZELTA.BMP' is missing!\r\rPlease install ZELTA Calendar again.");
+    EXPECT_FALSE(tk::FileExists(tk::FindCaseBlind(dir.Dir, "images.BMP"))) << "nothing else happened";
+}
+
+TEST_F(Program, CancelAtTheUserNameWritesNothing) {
+    tk::ScriptedUi ui;
+    ui.ExpectModal([](tk::Form& f) {
+        static_cast<TUserIdDlg&>(f).CancelBtn->Click();
+        return f.ModalResult();
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(tk::FindFiles(dir.Dir, "*.ZEL").empty());
+    EXPECT_EQ(tk::IniFile(dir.Path("zelta.INI")).ReadString("Desktop", "User_Name", "(none)"), "(none)");
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+#ifdef ZELTA_EXE
+TEST_F(Program, SecondInstanceRaisesTheFirstAndEnds) {
+    FirstRun();
+    tk::ScriptedUi ui;
+    TypeUser(ui, "tester");
+    int childExit = -1;
+    bool raised = false;
+    SetZeltaLoopHook([&](TMainWin& main) {
+        auto* child = new QProcess(&main);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString("zelta-test-" + std::to_string(::getpid())));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child->setProcessEnvironment(env);
+        main.installEventFilter(new QObject(&main));
+        QObject::connect(child, &QProcess::finished, [&, child](int code) {
+            childExit = code;
+            raised = main.isVisible();
+            main.Exit1Click();
+        });
+        child->start(ZELTA_EXE, {"--dir", QString::fromStdString(dir.Dir)});
+        QTimer::singleShot(30000, [&main] { main.Exit1Click(); });
+    });
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(childExit, 0) << "the second start ends with 0";
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+#endif

@@ -1,0 +1,408 @@
+// The windows of start-up and of the Image menu: user identification, splash,
+// Select Image, Image Description and the main window, with pictures of each.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "Fixture.h"
+#include "app/Logo.h"
+#include "app/User_id.h"
+#include "data/Settings.h"
+#include "data/UserFile.h"
+#include "main/I_script.h"
+#include "main/ImageCatalog.h"
+#include "main/ImageSheet.h"
+#include "main/Main_Win.h"
+#include "main/Selimg.h"
+#include "main/ToolWindows.h"
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/ui/ScriptedUi.h"
+
+namespace {
+
+int Beeps = 0;
+void CountBeep() { ++Beeps; }
+
+struct BeepCounter {
+    BeepCounter() {
+        Beeps = 0;
+        tk::SetBeepHandler(CountBeep);
+    }
+    ~BeepCounter() { tk::SetBeepHandler(nullptr); }
+};
+
+// Presses a button of a modal form as the user would and gives back the result.
+int Press(tk::Form& f, const char* button) {
+    tk::FindChild<tk::Button>(&f, button)->Click();
+    return f.ModalResult();
+}
+
+} // namespace
+
+TEST(UserIdDlg, NamesFromTheUserFilesAndTheOkRule) {
+    TempProgramDir dir;
+    for (auto n : {"SMITH.ZEL", "ann.zel", "Bob.ZEL", "notes.txt"}) dir.Write(n, "");
+    TUserIdDlg dlg;
+    EXPECT_EQ(dlg.Caption(), "User Identification");
+    EXPECT_EQ(dlg.ClientWidth(), 236);
+    EXPECT_EQ(dlg.ClientHeight(), 88);
+    EXPECT_EQ(dlg.UserId->Items(), (std::vector<std::string>{"Ann", "Bob", "Smith"}));
+    dlg.UserId->SetText("");
+    dlg.FormShow();
+    EXPECT_FALSE(dlg.OKBtn->Enabled());
+    tk::TypeText(dlg.UserId, "x");
+    EXPECT_EQ(dlg.UserId->Text(), "x");
+    EXPECT_TRUE(dlg.OKBtn->Enabled()) << "typing runs UserIdChange";
+}
+
+TEST(UserIdDlg, RefusesBadNames) {
+    struct Case { const char* name; bool ok; } cases[] = {
+        {"ann", true}, {"_x9", true}, {"Abcdefgh", true}, {"A_1", true},
+        {"9lives", false}, {"ann b", false}, {"ann-b", false}, {"", false}, {"über", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(IsValidUserName(c.name), c.ok) << c.name;
+
+    TempProgramDir dir;
+    tk::ScriptedUi ui;
+    TUserIdDlg dlg;
+    dlg.UserId->SetText("9lives");
+    dlg.SetModalResult(0);
+    dlg.OKBtn->Click();
+    EXPECT_EQ(dlg.ModalResult(), 0) << "the dialog stays open";
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Text, "Incorrect symbols in User Name!");
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
+    ui.Messages.Calls.clear();
+    ui.Messages.Unexpected.clear();
+    dlg.UserId->SetText("Ann");
+    dlg.OKBtn->Click();
+    EXPECT_EQ(dlg.ModalResult(), tk::mrOk);
+    EXPECT_EQ(dlg.UserFile, dir.Path("Ann.ZEL"));
+    EXPECT_TRUE(ui.Messages.Calls.empty());
+}
+
+TEST(UserIdDlg, IdentifyRegistersOrCancels) {
+    TempProgramDir dir;
+    {
+        tk::ScriptedUi ui;
+        ui.ExpectModal([](tk::Form& f) { return Press(f, "CancelBtn"); });
+        EXPECT_FALSE(IdentifyUser());
+        EXPECT_EQ(Settings().ReadString("Desktop", "User_Name", "(none)"), "(none)");
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    }
+    {
+        tk::ScriptedUi ui;
+        // Declined registration brings the dialog back with the same text.
+        ui.ExpectModal([](tk::Form& f) {
+            auto& d = static_cast<TUserIdDlg&>(f);
+            d.UserId->SetText("carol");
+            return Press(f, "OKBtn");
+        });
+        ui.Messages.Answer(tk::mrNo);
+        std::string shownAgain;
+        ui.ExpectModal([&](tk::Form& f) {
+            shownAgain = static_cast<TUserIdDlg&>(f).UserId->Text();
+            return Press(f, "OKBtn");
+        });
+        ui.Messages.Answer(tk::mrYes);
+        EXPECT_TRUE(IdentifyUser());
+        EXPECT_EQ(shownAgain, "carol");
+        ASSERT_EQ(ui.Messages.Calls.size(), 2u);
+        EXPECT_EQ(ui.Messages.Calls[0].Text, "Carol is not registered.\rRegister Carol as a new user ?");
+        EXPECT_TRUE(tk::FileExists(dir.Path("carol.ZEL")));
+        EXPECT_EQ(Settings().ReadString("Desktop", "User_Name", ""), "Carol");
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+        FreeUserData(UserData);
+    }
+    {
+        // The remembered name is proposed; typed in capitals it opens the same file.
+        tk::ScriptedUi ui;
+        std::string proposed;
+        ui.ExpectModal([&](tk::Form& f) {
+            auto& d = static_cast<TUserIdDlg&>(f);
+            proposed = d.UserId->Text();
+            d.UserId->SetText("CAROL");
+            return Press(f, "OKBtn");
+        });
+        EXPECT_TRUE(IdentifyUser());
+        EXPECT_EQ(proposed, "Carol");
+        EXPECT_EQ(UserData.FileName.str(), dir.Path("carol.ZEL"));
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+        FreeUserData(UserData);
+    }
+}
+
+TEST(UserIdDlg, FirstUserProposedWhenNoneRemembered) {
+    TempProgramDir dir;
+    dir.Write("zed.ZEL", "");
+    dir.Write("adam.ZEL", "");
+    tk::ScriptedUi ui;
+    std::string proposed;
+    ui.ExpectModal([&](tk::Form& f) {
+        proposed = static_cast<TUserIdDlg&>(f).UserId->Text();
+        tk::GrabToPng(&f, "app_user_dialog");
+        return Press(f, "CancelBtn");
+    });
+    EXPECT_FALSE(IdentifyUser());
+    EXPECT_EQ(proposed, "Adam");
+}
+
+TEST(Logo, PictureOrTextInstead) {
+    TempProgramDir dir;
+    {
+        TLogo logo;
+        EXPECT_FALSE(logo.Image->Visible());
+        EXPECT_TRUE(logo.Panel1->Visible());
+        EXPECT_EQ(logo.ClientWidth(), 333);
+        EXPECT_EQ(logo.ClientHeight(), 106);
+        EXPECT_EQ(logo.Label1->Caption(), "Zelta CD Calendar");
+        logo.Show();
+        tk::GrabToPng(&logo, "app_splash_text");
+    }
+    WriteTestPhoto(dir.Path("LOGO.BMP"), 5, 333, 106);
+    WriteTestPhoto(dir.Path("LOGO.BMP"), 5, 320, 100);
+    TLogo logo;
+    EXPECT_TRUE(logo.Image->Visible());
+    EXPECT_FALSE(logo.Panel1->Visible());
+    EXPECT_EQ(logo.ClientWidth(), 320) << "the window takes the picture's size";
+    EXPECT_EQ(logo.ClientHeight(), 100);
+}
+
+class ImageDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteTestInstallation(dir, 14);
+        WriteImageSheet(dir.Dir);
+        std::string text;
+        for (int n = 1; n <= 53; ++n) text += "No:" + std::to_string(n) + " Title\r\nAbout photograph " + std::to_string(n) + ".\r\n";
+        dir.Write("zelta.txt", text);
+    }
+    TempProgramDir dir;
+};
+
+TEST_F(ImageDialogs, SelectImageHitTestAndDescription) {
+    tk::ScriptedUi ui;
+    BeepCounter beeps;
+    TSelImgDlg dlg;
+    EXPECT_EQ(dlg.LoadFlag, 0);
+    dlg.Selected = 3;
+    dlg.FormShow();
+    EXPECT_TRUE(dlg.CurLabel->Visible());
+    EXPECT_EQ(dlg.CurBevel1->Left(), 158);
+    EXPECT_EQ(dlg.CurBevel2->Left(), 159);
+
+    dlg.ImageMouseDown(tk::mbLeft, 79, 20); // the strip between cells 1 and 2
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(dlg.Selected, 3) << "the selection stays";
+
+    dlg.ImageMouseDown(tk::mbLeft, 100, 30);
+    EXPECT_EQ(dlg.Selected, 2);
+    EXPECT_EQ(dlg.CurLabel->Left(), 80);
+    EXPECT_EQ(dlg.CurLabel->Top(), 2);
+
+    std::string memo;
+    ui.ExpectModal([&](tk::Form& f) {
+        memo = static_cast<TImgScriptDlg&>(f).Memo->Text();
+        EXPECT_EQ(f.Caption(), "Image Description");
+        return Press(f, "OKBtn");
+    });
+    dlg.ImageMouseDown(tk::mbRight, 240, 60); // cell 12
+    EXPECT_EQ(dlg.Selected, 12);
+    EXPECT_EQ(memo, "About photograph 12.\r\n");
+    EXPECT_EQ(dlg.ModalResult(), 0) << "the dialog is still open";
+
+    dlg.CurLabelMouseDown(tk::mbLeft);
+    dlg.CurLabelDblClick();
+    EXPECT_EQ(dlg.ModalResult(), tk::mrOk);
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    dlg.Show();
+    tk::GrabToPng(&dlg, "app_select_image");
+}
+
+TEST_F(ImageDialogs, DescriptionDialog) {
+    tk::ScriptedUi ui;
+    TImgScriptDlg dlg;
+    EXPECT_EQ(dlg.ClientWidth(), 435);
+    EXPECT_EQ(dlg.ClientHeight(), 286);
+    dlg.Number = 7;
+    ui.ExpectModal([](tk::Form& f) {
+        tk::GrabToPng(&f, "app_description");
+        return Press(f, "OKBtn");
+    });
+    dlg.ShowModal();
+    EXPECT_EQ(dlg.Memo->Text(), "About photograph 7.\r\n");
+    std::remove(dir.Path("zelta.txt").c_str());
+    TImgScriptDlg missing;
+    missing.Number = 7;
+    missing.FormShow();
+    EXPECT_EQ(missing.Memo->Text(), "Description file ZELTA.TXT is missing!");
+}
+
+TEST_F(ImageDialogs, MissingSheet) {
+    std::remove(tk::FindCaseBlind(dir.Dir, "images.BMP").c_str());
+    TSelImgDlg dlg;
+    EXPECT_EQ(dlg.LoadFlag, -1);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteTestInstallation(dir, 53, 2);
+        WriteImageSheet(dir.Dir);
+        Settings().WriteString("DESKTOP", "ImageFile", "img02.bmp");
+    }
+    TempProgramDir dir;
+};
+
+TEST_F(MainWindow, MenusAndToolbar) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    EXPECT_EQ(w.Caption(), "Zelta CD calendar");
+    EXPECT_EQ(w.MainMenu1->Count(), 5);
+    struct Item { const char* name; const char* caption; const char* shortcut; } items[] = {
+        {"Print1", "&Print...", "Ctrl+P"},   {"Exit1", "E&xit", "Ctrl+Q"},          {"Find1", "&Find...", "Ctrl+F"},
+        {"FindNext1", "Find &Next", "Ctrl+L"}, {"ToDoList1", "&To Do List...", "Ctrl+T"}, {"AddressBook1", "&Address Book...", "Ctrl+A"},
+        {"Daily1", "&Daily...", "Ctrl+D"},   {"Weekly1", "&Weekly...", "Ctrl+W"},   {"Monthly1", "&Monthly...", "Ctrl+M"},
+        {"Image1", "&Image", "Ctrl+I"},      {"Contents1", "&Contents", "F1"},      {"Puzzle1", "Pu&zzle...", ""},
+        {"Description1", "De&scription...", ""}, {"RemoveWallpaper1", "&Remove Zelta Wallpaper", ""},
+    };
+    for (auto& it : items) {
+        tk::MenuItem* m = w.Item(it.name);
+        ASSERT_NE(m, nullptr) << it.name;
+        EXPECT_EQ(m->Caption(), it.caption);
+        EXPECT_EQ(m->ShortCut(), it.shortcut);
+    }
+    // Separators: after Print, after Find Next and Schedule Event, three in the Image menu...
+    auto separators = [&](const char* menu) {
+        int n = 0;
+        tk::MenuItem* m = w.Item(menu);
+        for (int i = 0; i < m->Count(); ++i) n += m->Items(i)->IsSeparator();
+        return n;
+    };
+    EXPECT_EQ(separators("File1"), 1);
+    EXPECT_EQ(separators("Edit1"), 2);
+    EXPECT_EQ(separators("Image2"), 3);
+    EXPECT_EQ(separators("View1"), 3);
+    EXPECT_EQ(separators("Help1"), 1);
+
+    // No tool window exists yet: its commands are disabled, as is everything of later units.
+    w.Item("View1")->Click();
+    for (auto n : {"ToDoList1", "AddressBook1", "Daily1", "Weekly1", "Monthly1", "Puzzle1", "Find1", "Print1"})
+        EXPECT_FALSE(w.Item(n)->Enabled()) << n;
+    EXPECT_FALSE(w.ToDoBtn->Enabled());
+    EXPECT_TRUE(w.ExtBtn->Enabled());
+    EXPECT_EQ(w.ToDoBtn->Hint(), "To Do notebook");
+    EXPECT_EQ(w.MonthlyBtn->Left(), 246);
+    EXPECT_EQ(w.MonthlyBtn->Width(), 49);
+
+    w.Item("Image2")->Click();
+    EXPECT_TRUE(w.Item("NextImage1")->Enabled());
+    EXPECT_TRUE(w.Item("PreviousImage1")->Enabled());
+    Settings().WriteString("DESKTOP", "ImageFile", "img53.bmp");
+    w.Item("Image2")->Click();
+    EXPECT_FALSE(w.Item("NextImage1")->Enabled()) << "53 is the last";
+
+    // A registered kind enables its commands and shows its check mark when open.
+    RegisterToolWinClass(twToDo, [] { return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint); });
+    UserData.DataValid = true;
+    w.Item("View1")->Click();
+    EXPECT_TRUE(w.Item("ToDoList1")->Enabled());
+    EXPECT_FALSE(w.Item("ToDoList1")->Checked());
+    w.Item("ToDoList1")->Click();
+    EXPECT_TRUE(ToolWinExists(twToDo));
+    w.Item("View1")->Click();
+    EXPECT_TRUE(w.Item("ToDoList1")->Checked());
+    w.Item("Image1")->Click();
+    EXPECT_FALSE(ToolWinExists(twToDo)) << "View Image closes every tool window";
+    UserData.DataValid = false;
+    RegisterToolWinClass(twToDo, {});
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST_F(MainWindow, ThreeToTwoAndToolbarPlace) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    w.SetWindowState(tk::wsNormal);
+    w.SetClientSize(900, 100);
+    w.FormResize();
+    EXPECT_EQ(w.ClientWidth(), 900);
+    EXPECT_EQ(w.ClientHeight(), 600);
+    EXPECT_EQ(w.MainToolbar->Left(), 900 - 315 - 8);
+    EXPECT_EQ(w.MainToolbar->Top(), 8);
+    EXPECT_EQ(w.Image->Picture().Width(), 900) << "the working image at the client size";
+    EXPECT_EQ(w.Image->Picture().Height(), 600);
+    w.SetClientSize(900, 400);
+    w.FormResize();
+    EXPECT_EQ(w.ClientWidth(), 600) << "height dragged: the width follows";
+    EXPECT_EQ(w.ClientHeight(), 400);
+
+    // The working image removed during the run is written back from memory.
+    std::remove(dir.Path("zelta.bmp").c_str());
+    w.FormResize();
+    EXPECT_TRUE(tk::FileExists(dir.Path("zelta.bmp")));
+
+    w.SetClientSize(960, 640);
+    w.FormResize();
+    QApplication::processEvents();
+    tk::GrabToPng(&w, "app_main_window");
+}
+
+TEST_F(MainWindow, NextPreviousAndChange) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    w.NextImage1Click();
+    EXPECT_EQ(CurrentImageFile(), "img03.bmp");
+    EXPECT_EQ(tk::FileSize(dir.Path("zelta.bmp")), tk::FileSize(dir.Path("img03.bmp")));
+    w.PreviousImage1Click();
+    w.PreviousImage1Click();
+    EXPECT_EQ(CurrentImageFile(), "img01.bmp");
+    w.PreviousImage1Click();
+    EXPECT_EQ(CurrentImageFile(), "img01.bmp") << "photograph 1 again";
+
+    ui.ExpectModal([](tk::Form& f) {
+        auto& d = static_cast<TSelImgDlg&>(f);
+        EXPECT_EQ(d.Selected, 1) << "opens on the current photograph";
+        TRect r = SheetCellFrame(11);
+        d.ImageMouseDown(tk::mbLeft, r.Left + 10, r.Top + 10);
+        return Press(f, "OKBtn");
+    });
+    w.ChangeImage1Click();
+    EXPECT_EQ(CurrentImageFile(), "img11.bmp");
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+
+    std::remove(tk::FindCaseBlind(dir.Dir, "images.BMP").c_str());
+    ui.Messages.Answer(tk::mrOk);
+    w.ChangeImage1Click();
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Text, "File 'IMAGES.BMP' is missing!\r\n\r\nI can't open dialog!");
+}
+
+TEST_F(MainWindow, TimerAsksAboutTheNewWeekOnce) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    w.TimerTimer(); // no user loaded: nothing
+    EXPECT_TRUE(ui.Messages.Calls.empty());
+    SetNewUserDefaults(UserData);
+    UserData.Prefs.WeekStart = 2;
+    UserData.Prefs.ImageWeek = 1;
+    UserData.DataValid = true;
+    tk::FixClock({2026, 3, 10, 9, 0, 0, 0});
+    ui.Messages.Answer(tk::mrYes);
+    w.TimerTimer();
+    w.TimerTimer();
+    tk::ReleaseClock();
+    UserData.DataValid = false;
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Text, "New week has started.\rDo you want to install new desktop image?");
+    int week = WeekOfYear(MakeDate(2026, 3, 10), 2);
+    EXPECT_EQ(week, 10);
+    EXPECT_EQ(CurrentImageFile(), PhotoFileName(week));
+    EXPECT_EQ(UserData.Prefs.ImageWeek, week);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}

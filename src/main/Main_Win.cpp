@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/Aboutdlg.h"
 #include "art/Art.h"
 #include "calendar/Dates.h"
 #include "data/Settings.h"
@@ -397,7 +398,6 @@ void TMainWin::UpdateMenus() {
     Item("NextImage1")->SetEnabled(s.NextImageEnabled);
     Item("PreviousImage1")->SetEnabled(s.PreviousImageEnabled);
     Item("RemoveWallpaper1")->SetEnabled(s.RemoveWallpaperEnabled);
-    Item("AboutCDCalendar1")->SetEnabled(static_cast<bool>(h.About));
     for (int k = 0; k < ToolWinKindCount; ++k) {
         Item(ViewItems[k])->SetEnabled(s.ViewEnabled[k]);
         if (k != twPuzzle) Item(ViewItems[k])->SetChecked(s.ViewChecked[k]);
@@ -476,7 +476,8 @@ void TMainWin::SearchForHelpOn1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"
 void TMainWin::HowToUseHelp1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"), tk::HELP_HELPONHELP); }
 
 void TMainWin::AboutCDCalendar1Click() {
-    if (MainWinHooks().About) MainWinHooks().About(*this);
+    TAboutBoxDlg dlg;
+    dlg.ShowModal();
 }
 
 // ---- Timer -------------------------------------------------------------------------

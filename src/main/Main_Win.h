@@ -25,7 +25,6 @@ struct TMainWinHooks {
     std::function<void(TMainWin&)> FindNext;     // FindNext1Click
     std::function<void(TMainWin&)> Preferences;  // Preferences1Click
     std::function<void(TMainWin&)> Print;        // Print1Click
-    std::function<void(TMainWin&)> About;        // AboutCDCalendar1Click
     std::function<void(TMainWin&)> CheckAlarms;  // the timer's reminder check
     // Puzzle play on the main window.
     std::function<void(tk::Canvas&, const tk::Rect& clip)> PaintCutLines, PaintBoard;

@@ -440,8 +440,10 @@ private:
         float span = std::max(4.0f, Occl[li][x] - top);
         float mist = S.Fog * Smooth(0.2f, 1.0f, below / (0.5f * span + 0.05f * H)) *
                      (0.6f + 0.4f * (0.5f + 0.5f * N3.Fbm(fx * 0.003f / K, fy * 0.01f / K, 3)));
-        mist *= 0.4f + 0.6f * ly.Depth;
-        return Mix(col, HazeColour(fy), Clamp01(haze + mist));
+        mist *= 0.8f + 0.5f * ly.Depth;
+        Rgb hz = HazeColour(fy);
+        if (mist > 0) hz = Mix(hz, Mix(L.Horizon, Rgb{1, 1, 1}, 0.25f) * (L.Direct > 0.5f ? 1.0f : 0.8f), Clamp01(mist) * 0.5f);
+        return Mix(col, hz, Clamp01(haze + mist));
     }
 
     // Albedo of the non-mountain grounds; `lit` gets the direct-light factor.
@@ -456,14 +458,38 @@ private:
         switch (ly.Kind) {
             case Ground::Forest:
             case Ground::Conifers: {
-                // crowns: bumpy texture, shaded top-lit
-                float fc = f * 3.2f;
-                float c1 = N2.Fbm(x * fc, y * fc * 1.3f, 3);
-                float c2 = N2.Fbm((x + 1.5f * SunSide * K) * fc, (y - 1.5f * K) * fc * 1.3f, 3);
-                lit = Clamp01(0.45f + (c2 - c1) * 5.0f + emb * 0.5f);
+                // rows of crowns: each row a line of small tree shapes, lit on the sun side
+                const bool pines = ly.Kind == Ground::Conifers;
+                float period = (3.0f + 9.0f * near) * K * (0.9f + 0.2f * (0.5f + 0.5f * n));
+                float bh = period * (pines ? 1.5f : 0.9f);
+                float rowf = (y - ly.Ridge[static_cast<int>(x)] * 0.3f - ly.Base * 0.7f) / bh;
+                int row = static_cast<int>(std::floor(rowf));
+                float fy = rowf - row;
+                float u = x / period + HashUnit(Hash32(static_cast<uint32_t>(row) * 131U + ly.Seed)) * 7.0f;
+                int cell = static_cast<int>(std::floor(u));
+                float fr = u - cell;
+                float jitter = HashUnit(Hash2(cell, row, ly.Seed));
+                float dx = fr - 0.5f;
+                float inside;
+                float side;
+                if (pines) {
+                    float hw = 0.5f * std::pow(Clamp01(fy + 0.15f * jitter), 0.8f);
+                    inside = Smooth(0.0f, 0.08f, hw - std::fabs(dx));
+                    side = dx / (hw + 0.05f);
+                } else {
+                    float dy = (fy - 0.55f) * 1.2f;
+                    float d = std::sqrt(dx * dx + dy * dy);
+                    inside = Smooth(0.0f, 0.1f, 0.55f - d);
+                    side = dx * 1.6f - dy * 0.8f;
+                }
+                float c1 = N2.Fbm(x * f * 3.2f, y * f * 4.2f, 2);
+                lit = Clamp01(0.35f + 0.4f * side * SunSide * (1 - 0.5f * ly.Depth) + 0.1f * c1 + emb * 0.3f);
+                lit *= 0.55f + 0.45f * inside;
                 float pick = 0.5f + 0.5f * N3.Fbm(x * f * 0.8f, y * f * 1.5f, 3);
-                Rgb c = ly.Kind == Ground::Conifers ? p.Conifer : ForestColour(pick, c1);
-                c = c * (0.8f + 0.25f * (0.5f + 0.5f * c1) + grain * 0.15f);
+                pick = Clamp01(pick + (jitter - 0.5f) * 0.5f);
+                Rgb c = pines ? p.Conifer * (0.85f + 0.3f * jitter) : ForestColour(pick, c1);
+                c = c * (0.72f + 0.3f * inside + grain * 0.08f);
+                float c2 = c1 + side * SunSide * 0.3f;
                 if (Snow > 0) c = Mix(c, Hex(0xdde4f0), Snow * Smooth(0.1f, 0.5f, c2 - c1 + 0.2f) * 0.45f);
                 return c;
             }
@@ -666,7 +692,8 @@ private:
                 float lit = Clamp01(0.45f + 0.35f * side * SunSide + 0.35f * tuft);
                 Rgb c = trunk ? Hex(0x3a2a1e) : Mix(dark, light, lit);
                 if (Snow > 0.2f && !trunk) {
-                    float lump = Smooth(0.15f, 0.45f, br(x * bf * 2.2f + 5, y * bf * 2.2f) + 0.25f * std::fabs(side));
+                    // snow lies in long lumps along the branches
+                    float lump = Smooth(0.2f, 0.5f, br(x * bf * 1.1f + 5, y * bf * 3.2f) + 0.3f * std::fabs(side) - 0.05f);
                     c = Mix(c, Mix(Hex(0xa8b8d4), Hex(0xffffff), lit), Snow * lump * 0.9f);
                 }
                 c = Lit(c, lit * 0.8f);
@@ -695,6 +722,7 @@ private:
             blobs.push_back({ccx + std::cos(a) * d * 1.15f, ccy + std::sin(a) * d * 0.8f, R * r.Range(0.42f, 0.62f), r.Int(0, 3)});
         }
         Noise2 leafNoise(seed);
+        const float treeHue = r.Range(0.3f, 2.7f);
         int x0 = static_cast<int>(ccx - R * 1.9f), x1 = static_cast<int>(ccx + R * 1.9f);
         int y0 = static_cast<int>(ccy - R * 1.5f), y1 = static_cast<int>(ccy + R * 1.4f);
         float lf = 2.2f / R;
@@ -722,15 +750,18 @@ private:
                 float ball = nx * SunSide * 0.55f - ny * 0.6f + nz * 0.45f;
                 float ao = 0.72f + 0.28f * Smooth(0.0f, 0.3f, best);
                 float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump2 - clump) * 2.0f) * ao);
-                int leaf = std::clamp(static_cast<int>((0.5f + 0.5f * leafNoise(x * lf * 0.35f + 9, y * lf * 0.35f)) * 4), 0, 3);
+                // one hue per tree, varying a little from clump to clump
+                float hue = std::clamp(treeHue + 0.9f * leafNoise.Fbm(x * lf * 0.9f + 9, y * lf * 0.9f, 2), 0.0f, 2.999f);
+                int leaf = static_cast<int>(hue);
+                float hueF = Smooth(0.2f, 0.8f, hue - leaf);
                 Rgb c;
                 if (kind == Tree::Blossom) {
                     float petal = HashUnit(Hash2(x, y, seed + 3));
                     c = Mix(p.Blossom * 0.9f, Hex(0xfff6f8), Smooth(0.2f, 0.9f, lit));
                     if (petal < 0.06f + 0.2f * Smooth(0.5f, 0.9f, -clump)) c = Mix(p.Leaf[0], c, 0.35f);
                 } else {
-                    c = p.Leaf[p.Autumn ? leaf : leaf % 2];
-                    c = c * (0.8f + 0.4f * lit) * (1 + (HashUnit(Hash2(x, y, seed)) - 0.5f) * 0.08f);
+                    c = (p.Autumn ? Mix(p.Leaf[leaf], p.Leaf[leaf + 1], hueF) : Mix(p.Leaf[0], p.Leaf[1], hue / 3.0f)) * 0.78f;
+                    c = c * (0.75f + 0.4f * lit) * (1 + (HashUnit(Hash2(x, y, seed)) - 0.5f) * 0.08f);
                 }
                 if (Snow > 0.2f) c = Mix(c, Hex(0xf4f8ff), Snow * Smooth(0.55f, 0.8f, lit) * 0.8f);
                 c = Lit(c, lit);

@@ -377,7 +377,7 @@ Scene SceneOf(int week) {
             break;
         case 49:  // deep snow in the pine forest
             s.Horizon = 0.55f;
-            s.Hills = {{Ground::Conifers, 0.6f, 0.1f, 3.0f}, {Ground::Snow, 0.78f, 0.06f, 2.0f}, {Ground::Snow, 1.0f, 0.1f, 1.4f}};
+            s.Hills = {{Ground::Conifers, 0.6f, 0.1f, 3.0f}, {Ground::Snow, 0.7f, 0.04f, 2.0f}, {Ground::Snow, 1.0f, 0.1f, 1.4f}};
             s.Trees = {{Tree::Conifer, 0, 60, 0.0f, 1.0f, 0.12f, 0.05f}, {Tree::Conifer, 1, 14, 0.0f, 1.0f, 0.2f, 0.03f},
                        {Tree::Conifer, 2, 3, 0.0f, 1.0f, 0.5f, 0.03f}};
             s.TimeOfDay = Tod::Morning, s.Cloud = 0.2f, s.SunX = 0.8f;
@@ -394,8 +394,9 @@ Scene SceneOf(int week) {
             break;
         case 52:  // snowfall among the firs
             s.Horizon = 0.55f;
-            s.Hills = {{Ground::Conifers, 0.62f, 0.1f, 3.0f}, {Ground::Snow, 1.0f, 0.12f, 1.4f}};
-            s.Trees = {{Tree::Conifer, 0, 50, 0.0f, 1.0f, 0.14f, 0.06f}, {Tree::Conifer, 1, 4, 0.0f, 1.0f, 0.5f, 0.04f}};
+            s.Hills = {{Ground::Conifers, 0.62f, 0.1f, 3.0f}, {Ground::Snow, 0.72f, 0.04f, 2.0f}, {Ground::Snow, 1.0f, 0.1f, 1.4f}};
+            s.Trees = {{Tree::Conifer, 0, 50, 0.0f, 1.0f, 0.14f, 0.06f}, {Tree::Conifer, 1, 16, 0.0f, 1.0f, 0.2f, 0.02f},
+                       {Tree::Conifer, 2, 4, 0.0f, 1.0f, 0.5f, 0.04f}};
             s.TimeOfDay = Tod::Dusk, s.Weather = Wx::Overcast, s.Cloud = 1.0f, s.Snowfall = true, s.Haze = 0.3f;
             break;
         default:  // 53: moon over the frozen lake on the last night of the year

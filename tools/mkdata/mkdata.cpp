@@ -2,10 +2,11 @@
 // image, the settings file with holidays and moon phases, the descriptions with
 // the About section, the arrow sound, the help file and the splash picture.
 //
-//   mkdata --out DIR [--cd CDDIR] [--force] [--small] [--only N,N,...] [--jobs N]
+//   mkdata --out DIR [--cd CDDIR] [--force] [--small | --width W] [--only N,N,...] [--jobs N]
 //
 // Files already present are kept unless --force is given (the settings file also
-// holds keys the program writes). --small paints the photographs at 384 x 256 and
+// holds keys the program writes). --small paints the photographs at 384 x 256
+// (--width any width, 3:2), and
 // --only paints a subset (photograph 1 is always included: the working image is
 // its copy); both are for tests. The output depends on nothing but the options.
 #include <QGuiApplication>
@@ -34,13 +35,14 @@ namespace {
 
 struct Options {
     std::string Out, Cd;
-    bool Force = false, Small = false;
+    bool Force = false;
+    int Width = 0;
     std::vector<int> Only;
     int Jobs = 0;
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: mkdata --out DIR [--cd CDDIR] [--force] [--small] [--only N,N,...] [--jobs N]\n");
+    std::fprintf(stderr, "usage: mkdata --out DIR [--cd CDDIR] [--force] [--small | --width W] [--only N,N,...] [--jobs N]\n");
     return 2;
 }
 
@@ -96,7 +98,7 @@ int Run(const Options& o) {
     if (!o.Cd.empty()) std::filesystem::create_directories(o.Cd);
     Writer out(o.Out, o.Force);
     Writer cd(o.Cd.empty() ? o.Out : o.Cd, o.Force);
-    const int w = o.Small ? 384 : mk::PhotoWidth, h = o.Small ? 256 : mk::PhotoHeight;
+    const int w = o.Width > 0 ? o.Width : mk::PhotoWidth, h = o.Width > 0 ? o.Width * 2 / 3 : mk::PhotoHeight;
 
     std::vector<int> weeks;
     for (int n = 1; n <= mk::PhotoCount; ++n)
@@ -109,7 +111,8 @@ int Run(const Options& o) {
     std::vector<std::vector<uint8_t>> files(mk::PhotoCount + 1);
     std::vector<mk::IndexedImage> done(mk::PhotoCount + 1);
     std::atomic<size_t> next{0};
-    const int jobs = std::max(1, std::min<int>(o.Jobs > 0 ? o.Jobs : AvailableCores(), static_cast<int>(todo.size())));
+    // Each painter holds a few full-size float buffers; four at a time is plenty.
+    const int jobs = std::max(1, std::min<int>(o.Jobs > 0 ? o.Jobs : std::min(4, AvailableCores()), static_cast<int>(todo.size())));
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < todo.size();) {
             const int n = todo[i];
@@ -157,7 +160,11 @@ int main(int argc, char** argv) {
         if (a == "--out") o.Out = value();
         else if (a == "--cd") o.Cd = value();
         else if (a == "--force") o.Force = true;
-        else if (a == "--small") o.Small = true;
+        else if (a == "--small") o.Width = 384;
+        else if (a == "--width") {
+            o.Width = std::atoi(value().c_str());
+            if (o.Width < 48 || o.Width > 6144) return Usage();
+        }
         else if (a == "--jobs") o.Jobs = std::atoi(value().c_str());
         else if (a == "--only") {
             std::string list = value();

@@ -21,7 +21,7 @@ QImage DrawAddressBook();
 QImage DrawAddressTabs(int tab, const QImage& book);
 QImage DrawToolbar();
 QImage DrawCheckMark(int kind, const QColor& paper);
-QImage DrawCheckBox(bool checked, const QColor& paper);
+void DrawCheckBox(QPainter& p, bool checked);
 QImage DrawPuzzleGlyph(int glyph, const QColor& face);
 QImage DisabledLook(const QImage& enabled, const QColor& face);
 QImage DrawPrinterGlyph(const QColor& face);
@@ -156,7 +156,11 @@ tk::Bitmap CloseIcon(View v) {
     int kind = v == View::Daily ? 0 : v == View::Weekly ? 1 : v == View::Monthly ? 2 : 3;
     QRect place = ClosePlace(v);
     return ToBitmap(OnPage(std::string("close.") + ViewKey(v), PageOf(v), place, [kind](QPainter& p, const QRectF& r) {
-        ClosePlaque(p, r.toRect(), kind, ColourLook());
+        // The views get a plaque with their own picture; the book, like the notebook, a medallion.
+        if (kind == 3)
+            CloseMedallion(p, QRectF(r.center().x() - 13, r.center().y() - 13, 26, 26), ColourLook());
+        else
+            ClosePlaque(p, r.toRect(), kind, ColourLook());
     }));
 }
 
@@ -166,8 +170,13 @@ tk::Bitmap NextArrow(View v) { return TurnArrowOf(v, true); }
 tk::Bitmap SeeAllArrow(View v) {
     switch (v) {
     case View::Daily:
-        return ToBitmap(OnPage("more.daily", Daily(false), QRect(13, 38, 15, 12), [](QPainter& p, const QRectF& r) {
-            MoreArrow(p, r.adjusted(1, 1, -1, -1), Dir::Right);
+        // Drawn on plain paper: on the page it covers the slot's hour number.
+        return ToBitmap(Cached("more.daily", [] {
+            QImage img = NewImage(15, 12);
+            FillPaper(img, img.rect(), ColourLook());
+            QPainter p(&img);
+            MoreArrow(p, QRectF(1, 1, 13, 10), Dir::Right);
+            return img;
         }));
     case View::Weekly:
         return ToBitmap(OnPage("more.weekly", Weekly(false), QRect(48, 43, 13, 16), [](QPainter& p, const QRectF& r) {
@@ -201,7 +210,10 @@ tk::Bitmap CheckMark(Mark mark) {
 tk::Bitmap ToDoPage() { return ToBitmap(ToDo()); }
 
 tk::Bitmap CheckBox(bool checked) {
-    return ToBitmap(Cached(checked ? "checkbox.on" : "checkbox.off", [checked] { return DrawCheckBox(checked, ColourLook().paper); }));
+    // Drawn on the notebook's own row (the rows repeat every 17 pixels), so the row's
+    // rule runs on through the picture.
+    return ToBitmap(OnPage(checked ? "checkbox.on" : "checkbox.off", ToDo(), QRect(35, 58 + 17 - 2, 18, 18),
+                           [checked](QPainter& p, const QRectF&) { DrawCheckBox(p, checked); }));
 }
 
 tk::Bitmap ToDoScrollArrow(bool up) {
@@ -235,6 +247,13 @@ tk::Bitmap PuzzleButton(PuzzleGlyph glyph, bool disabled) {
     const QImage& enabled = Cached("puzzle." + std::to_string(g), [g] { return DrawPuzzleGlyph(g, ToQColor(tk::clBtnFace)); });
     if (!disabled) return ToBitmap(enabled);
     return ToBitmap(Cached("puzzle.off." + std::to_string(g), [&enabled] { return DisabledLook(enabled, ToQColor(tk::clBtnFace)); }));
+}
+
+tk::Bitmap PaletteImage() {
+    tk::Bitmap b(1, 1, tk::pf8bit);
+    b.SetPalette(tk::CommonPalette());
+    b.SetPixel(0, 0, tk::clWhite);
+    return b;
 }
 
 tk::Bitmap PrinterGlyph() {

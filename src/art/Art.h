@@ -80,6 +80,10 @@ constexpr int PuzzleGlyphSize = 36;
 // 36 x 36 on the button face; disabled: the grey engraved look.
 tk::Bitmap PuzzleButton(PuzzleGlyph glyph, bool disabled = false);
 
+// ---- Dialogs and tool windows -----------------------------------------------------
+// The 1 x 1 picture `Image1` whose 256-entry palette is the common colour cube.
+tk::Bitmap PaletteImage();
+
 // ---- Print dialog --------------------------------------------------------------
 tk::Bitmap PrinterGlyph(); // 18 x 18 on the button face
 

@@ -349,9 +349,11 @@ void DrawCandle(QPainter& p, const QRectF& r) {
     p.restore();
 }
 
-// A jigsaw piece in sq: knob = +1 out, -1 in, 0 flat, for top, right, bottom, left.
+// A jigsaw piece: each edge straight or with a round knob on a narrower neck,
+// out of the piece (+1) or into it (-1).
 QPainterPath PiecePath(const QRectF& sq, int top, int right, int bottom, int left) {
-    double s = sq.width(), k = s * 0.19;
+    const double s = sq.width();
+    const double r = 0.17 * s, w = 0.10 * s, h = std::sqrt(r * r - w * w);
     QPainterPath path;
     path.moveTo(sq.topLeft());
     auto edge = [&](QPointF a, QPointF b, int knob) {
@@ -359,12 +361,17 @@ QPainterPath PiecePath(const QRectF& sq, int top, int right, int bottom, int lef
             path.lineTo(b);
             return;
         }
-        QPointF d = (b - a) / s;              // unit along the edge
-        QPointF n(d.y(), -d.x());             // outward normal (edges run clockwise)
-        QPointF m = (a + b) / 2;
-        double o = knob * k * 1.45;
-        path.lineTo(m - d * k * 0.8);
-        path.cubicTo(m - d * k * 1.6 + n * o, m + d * k * 1.6 + n * o, m + d * k * 0.8);
+        QPointF d = (b - a) / s;                 // along the edge
+        QPointF n = QPointF(d.y(), -d.x()) * knob; // towards the knob (edges run clockwise)
+        QPointF m = (a + b) / 2, c = m + n * h;
+        QPointF start = m - d * w, end = m + d * w;
+        auto angle = [&](QPointF p) { return std::atan2(-(p.y() - c.y()), p.x() - c.x()) * 180 / M_PI; };
+        double a0 = angle(start), sweep = std::fmod(angle(end) - a0 + 720, 360);
+        // Go round the far side of the circle, away from the edge.
+        double mid = (a0 + sweep / 2) * M_PI / 180;
+        if (std::cos(mid) * n.x() - std::sin(mid) * n.y() < 0) sweep -= 360;
+        path.lineTo(start);
+        path.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), a0, sweep);
         path.lineTo(b);
     };
     edge(sq.topLeft(), sq.topRight(), top);

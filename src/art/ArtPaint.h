@@ -50,6 +50,8 @@ void TurnArrow(QPainter& p, const QRectF& r, Dir dir, const Look& look);
 void MoreArrow(QPainter& p, const QRectF& r, Dir dir);
 // A gilt close plaque: a leather label with the view's little picture and a cross.
 void ClosePlaque(QPainter& p, const QRect& r, int viewKind, const Look& look);
+// A round leather medallion with a gilt cross (the books' close pictures).
+void CloseMedallion(QPainter& p, const QRectF& r, const Look& look);
 // A birthday candle standing in r.
 void DrawCandle(QPainter& p, const QRectF& r);
 

@@ -18,6 +18,8 @@ void VLine(QPainter& p, int x, int y1, int y2, const QColor& c) {
     p.drawLine(x, y1, x, y2);
 }
 
+} // namespace
+
 // A round leather medallion with a gilt cross.
 void CloseMedallion(QPainter& p, const QRectF& r, const Look& look) {
     p.save();
@@ -42,6 +44,8 @@ void CloseMedallion(QPainter& p, const QRectF& r, const Look& look) {
     p.drawLine(c + QPointF(-s, s), c + QPointF(s, -s));
     p.restore();
 }
+
+namespace {
 
 void GiltTitle(QPainter& p, const QRect& r, const QString& text, int px, const Look& look) {
     p.save();
@@ -153,13 +157,14 @@ QImage DrawAddressBook() {
     p.setFont(Serif(10, true, true));
     p.drawText(QRect(211, 52, 100, 13), Qt::AlignLeft | Qt::AlignVCenter, "Name");
     HLine(p, 210, 394, 85, look.rule);
-    p.setFont(Sans(9, false));
+    p.setFont(Sans(8, false));
     p.setPen(look.rule);
-    p.drawText(QRect(211, 91, 20, 14), Qt::AlignLeft | Qt::AlignVCenter, "Org.");
-    p.drawText(QRect(211, 110, 20, 14), Qt::AlignLeft | Qt::AlignVCenter, "Addr.");
+    p.drawText(QRect(211, 91, 20, 15), Qt::AlignLeft | Qt::AlignVCenter, "Org.");
+    p.drawText(QRect(211, 110, 20, 15), Qt::AlignLeft | Qt::AlignVCenter, "Addr.");
+    p.setFont(Sans(9, false));
     const char* phones[4] = {"Work:", "Home:", "Fax:", "E-Mail:"};
     for (int i = 0; i < 4; ++i)
-        p.drawText(QRect(212, 164 + 10 * i, 44, 11), Qt::AlignLeft | Qt::AlignVCenter, phones[i]);
+        p.drawText(QRect(212, 164 + 10 * i, 44, 14), Qt::AlignLeft | Qt::AlignVCenter, phones[i]);
     for (int i = 0; i < 4; ++i) DottedRule(p, 258, 394, 174 + 10 * i, look.faint);
     DottedRule(p, 232, 394, 106, look.faint);
     p.setFont(Serif(10, true, true));

@@ -24,40 +24,52 @@ void Piece(QPainter& p, const QRectF& sq, int t, int r, int b, int l, const QCol
 const QColor kSky(0x7C, 0xB4, 0xE8), kHill(0x4E, 0x94, 0x3E), kSun(0xF8, 0xC8, 0x40);
 
 void CutGlyph(QPainter& p) {
-    // A small photograph with a dashed cut, and scissors over it.
-    QRectF photo(4, 5, 26, 20);
+    // A small photograph with its cut lines, and open scissors cutting along one.
+    QRectF photo(3, 3, 22, 17);
     QLinearGradient g(photo.topLeft(), photo.bottomLeft());
     g.setColorAt(0, kSky);
-    g.setColorAt(1, kHill);
+    g.setColorAt(0.55, kSky.lighter(115));
+    g.setColorAt(0.56, kHill);
+    g.setColorAt(1, kHill.darker(120));
     p.setBrush(g);
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(photo);
     p.setPen(Qt::NoPen);
     p.setBrush(kSun);
-    p.drawEllipse(QPointF(24, 10), 3, 3);
-    QPen dash(Qt::white, 1, Qt::DashLine);
-    p.setPen(dash);
-    p.drawLine(QPointF(17, 5.5), QPointF(17, 24.5));
-    p.drawLine(QPointF(4.5, 15), QPointF(29.5, 15));
-    // Scissors.
-    p.save();
-    p.translate(22, 25);
-    p.rotate(-40);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(0xE0, 0xE0, 0xE8));
-    QPolygonF blade1({QPointF(0, -1), QPointF(14, -3.2), QPointF(14.5, -2.2), QPointF(0, 1.2)});
-    QPolygonF blade2({QPointF(0, 1), QPointF(14, 3.2), QPointF(14.5, 2.2), QPointF(0, -1.2)});
-    p.drawPolygon(blade1);
-    p.drawPolygon(blade2);
-    p.setBrush(QColor(0xC8, 0x2A, 0x22));
-    p.drawEllipse(QPointF(-4.5, -3.2), 3.4, 2.6);
-    p.drawEllipse(QPointF(-4.5, 3.2), 3.4, 2.6);
-    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-    p.drawEllipse(QPointF(-4.5, -3.2), 1.6, 1.1);
-    p.drawEllipse(QPointF(-4.5, 3.2), 1.6, 1.1);
+    p.drawEllipse(QPointF(19, 8), 2.6, 2.6);
+    p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+    p.drawLine(QPointF(14, 3.5), QPointF(14, 19.5));
+    p.drawLine(QPointF(3.5, 11.5), QPointF(24.5, 11.5));
+    // Scissors: the pivot, two blades to the upper right, two handles to the lower left.
+    const QPointF pivot(20, 23);
+    const QColor steel(0xD8, 0xDC, 0xE4), handle(0xC8, 0x2A, 0x22);
+    auto blade = [&](QPointF tip, QPointF back) {
+        QPointF d = tip - pivot;
+        QPointF n(-d.y(), d.x());
+        n /= std::hypot(n.x(), n.y());
+        QPolygonF poly({back, pivot + n * 2.2, tip, pivot - n * 0.6});
+        p.setBrush(steel);
+        p.setPen(QPen(Qt::black, 0.9));
+        p.drawPolygon(poly);
+    };
+    auto grip = [&](QPointF ring) {
+        p.setPen(QPen(Qt::black, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(pivot, ring);
+        p.setPen(QPen(handle, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(pivot, ring);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(handle);
+        p.drawEllipse(ring, 3.6, 3.6);
+        p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+        p.drawEllipse(ring, 1.6, 1.6);
+    };
+    grip(QPointF(9.5, 29));
+    grip(QPointF(15, 31.5));
+    blade(QPointF(33.5, 10.5), pivot);
+    blade(QPointF(33.5, 17.5), pivot);
     p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(0.5, 0), 0.9, 0.9);
-    p.restore();
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(pivot, 1.2, 1.2);
 }
 
 void BeginnerGlyph(QPainter& p) {
@@ -205,10 +217,7 @@ QImage DrawCheckMark(int kind, const QColor& paper) {
     return img;
 }
 
-QImage DrawCheckBox(bool checked, const QColor& paper) {
-    QImage img = NewImage(18, 18);
-    img.fill(paper);
-    QPainter p(&img);
+void DrawCheckBox(QPainter& p, bool checked) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const Look& look = ColourLook();
     p.setPen(QPen(look.ink, 1.3));
@@ -223,7 +232,6 @@ QImage DrawCheckBox(bool checked, const QColor& paper) {
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
     }
-    return img;
 }
 
 QImage DrawPuzzleGlyph(int glyph, const QColor& face) {

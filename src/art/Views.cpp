@@ -3,7 +3,6 @@
 #include "art/ArtPaint.h"
 
 #include <QLinearGradient>
-
 #include <QPainterPath>
 
 #include <algorithm>
@@ -45,7 +44,7 @@ void TitleBlock(QImage& img, QPainter& p, const QRect& r, const Look& look, bool
 
 // ---- Daily page -------------------------------------------------------------------
 
-// Slot tops of the twelve hour slots and the line tops inside them.
+// Tops of the twelve hour slots, 7 o'clock (from midnight) to 18 o'clock (to midnight).
 const std::array<int, 12> kDailySlotTop = {38, 89, 116, 143, 170, 198, 227, 254, 282, 310, 338, 365};
 
 QImage DrawDailyPage(bool printFace) {
@@ -70,7 +69,7 @@ QImage DrawDailyPage(bool printFace) {
     }
     HLine(p, 124, 278, 37, look.rule);
 
-    // Hour slots: a rule above each, dotted rules between its lines, the hour in the gutter.
+    // Hour slots: a rule above each, dotted rules between its lines, the hour at the left.
     const int bottom = 414;
     for (size_t i = 0; i < kDailySlotTop.size(); ++i) {
         int top = kDailySlotTop[i];
@@ -86,8 +85,9 @@ QImage DrawDailyPage(bool printFace) {
     p.setPen(look.rule);
     for (size_t i = 0; i < kDailySlotTop.size(); ++i) {
         int hour = int(i) + 7, shown = hour > 12 ? hour - 12 : hour;
-        int y = kDailySlotTop[i] + 12;
-        p.drawText(QRect(12, y, 13, 11), Qt::AlignRight | Qt::AlignVCenter, QString::number(shown));
+        // On the slot's first line; the slot's "see all" arrow covers it while shown.
+        int y = kDailySlotTop[i] + (i == 0 || i == 1 ? 1 : 0);
+        p.drawText(QRect(12, y, 13, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(shown));
     }
     // Bottom strip: the New button between the page arrows.
     SmallButton(p, QRect(125, 408, 34, 17), "New", look);
@@ -186,7 +186,7 @@ QImage DrawWeeklySpread(bool printFace, bool redWeekend) {
     // Title band behind the caption; the moving title end covers its right part.
     QRect band = look.print ? QRect(0, 4, 180, kWeekTitleRows) : QRect(0, 0, 180, kWeekTitleRows);
     TitleBlock(img, p, band, look);
-    HLine(p, 10, 470, 38, look.rule);
+    HLine(p, 10, 459, 38, look.rule);
 
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (int d = 0; d < 7; ++d) {

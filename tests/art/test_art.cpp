@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -237,6 +238,15 @@ TEST(Art, DisabledPuzzleButtonsAreGreyEngraved) {
     }
 }
 
+TEST(Art, PaletteImageCarriesTheCommonPalette) {
+    tk::Bitmap b = art::PaletteImage();
+    EXPECT_EQ(b.Width(), 1);
+    EXPECT_EQ(b.Height(), 1);
+    EXPECT_EQ(b.PixelFormat(), tk::pf8bit);
+    ASSERT_EQ(b.Palette().size(), 256u);
+    EXPECT_EQ(b.Palette(), tk::CommonPalette());
+}
+
 TEST(Art, WeekendMarksAreRed) {
     for (int day : {6, 7}) {
         QImage img = art::WeekendMark(day).Image();
@@ -339,7 +349,7 @@ TEST(Art, GallerySheet) {
 
     // The small pictures four times enlarged.
     {
-        QImage small(1200, 700, QImage::Format_RGB32);
+        QImage small(1200, 1000, QImage::Format_RGB32);
         small.fill(QColor(0x70, 0x70, 0x70));
         QPainter sp(&small);
         int sx = 10, sy = 10, sh = 0;
@@ -368,6 +378,10 @@ TEST(Art, GallerySheet) {
         add(art::AddressSortButton().Image());
         add(art::PrinterGlyph().Image());
         add(art::WeeklyTitle(false).Image());
+        for (int g = 0; g < 7; ++g) {
+            add(art::PuzzleButton(art::PuzzleGlyph(g)).Image());
+            add(art::PuzzleButton(art::PuzzleGlyph(g), true).Image());
+        }
         sp.end();
         ASSERT_TRUE(small.save(ArtifactDir() + "/art_small_x4.png"));
     }
@@ -377,10 +391,162 @@ TEST(Art, GallerySheet) {
         {"toolbar", art::Toolbar().Image()},       {"todo", art::ToDoPage().Image()},
         {"daily", art::DailyPage(false).Image()},  {"address", art::AddressBook().Image()},
         {"weekly", art::WeeklySpread(false).Image()}, {"monthly", art::MonthlyFrame(false).Image()},
+        {"daily_print", art::DailyPage(true).Image()}, {"weekly_print", art::WeeklySpread(true).Image()},
     };
     for (const Big& b : bigs) {
         QString file = ArtifactDir() + "/art_" + b.file + "_x2.png";
         ASSERT_TRUE(b.img.scaled(b.img.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(file));
+    }
+}
+
+// ---- Mock-ups: the pictures with sample texts where the windows put their labels -----
+
+void Text(QPainter& p, const QRect& r, const QString& t, int px, bool bold, QColor c, int align = Qt::AlignLeft,
+          const char* family = "Liberation Sans") {
+    QFont f(family);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(r, align | Qt::AlignVCenter, t);
+}
+
+TEST(Art, MockUps) {
+    const QColor red(0xFF, 0, 0), blue(0, 0, 0xFF);
+    {   // Daily view, 12 May 1996: an untimed birthday, events at 10 and 14.
+        QImage img = art::DailyPage(false).Image().copy();
+        QPainter p(&img);
+        Text(p, QRect(0, 5, 122, 31), "Sunday", 20, true, Qt::white, Qt::AlignHCenter);
+        Text(p, QRect(130, 7, 46, 13), "May 12,", 11, true, blue);
+        Text(p, QRect(129, 20, 29, 13), "1996", 11, true, blue);
+        p.drawImage(213, 4, art::CloseIcon(View::Daily).Image());
+        p.drawImage(12, 60, art::Candle(View::Daily).Image());
+        Text(p, QRect(58, 38, 212, 12), "Anna's birthday", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(26, 116, 29, 12), "10:00", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(58, 116, 202, 12), "Meeting with the bank", 11, false, Qt::black);
+        Text(p, QRect(26, 128, 29, 12), "10:30", 11, false, red, Qt::AlignRight);
+        Text(p, QRect(58, 128, 202, 12), "Dentist", 11, false, red);
+        p.drawImage(13, 116, art::SeeAllArrow(View::Daily).Image());
+        Text(p, QRect(26, 227, 29, 12), "2:15", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(58, 227, 202, 12), "Call the garage about the car and the", 11, false, Qt::black);
+        Text(p, QRect(260, 227, 9, 12), "...", 11, false, Qt::black, Qt::AlignRight);
+        p.drawImage(9, 413, art::PrevArrow(View::Daily).Image());
+        p.drawImage(249, 413, art::NextArrow(View::Daily).Image());
+        p.end();
+        ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_daily_x2.png"));
+    }
+    {   // Weekly view, week of 6 May 1996.
+        QImage img = art::WeeklySpread(false).Image().copy();
+        QPainter p(&img);
+        QFont f("Liberation Sans");
+        f.setPixelSize(16);
+        f.setBold(true);
+        int w = QFontMetrics(f).horizontalAdvance("Week of May 6 - 12, 1996");
+        p.drawImage(6 + w + 10 - 181, 0, art::WeeklyTitle(false).Image());
+        Text(p, QRect(6, 8, w, 19), "Week of May 6 - 12, 1996", 16, true, Qt::white);
+        p.drawImage(400, 5, art::CloseIcon(View::Weekly).Image());
+        const int nums[7][2] = {{208, 41}, {210, 126}, {210, 212}, {439, 41}, {439, 126}, {439, 212}, {439, 258}};
+        for (int d = 0; d < 7; ++d)
+            Text(p, QRect(nums[d][0], nums[d][1], 19, 16), QString::number(6 + d), 13, true, d == 2 ? blue : Qt::black,
+                 Qt::AlignRight);
+        p.drawImage(230, 210, art::WeekendMark(6).Image());
+        p.drawImage(230, 256, art::WeekendMark(7).Image());
+        p.drawImage(61, 40, art::Candle(View::Weekly).Image());
+        p.drawImage(48, 43, art::SeeAllArrow(View::Weekly).Image());
+        p.drawImage(79, 41, art::CheckMark(art::Mark::TaskBox).Image());
+        Text(p, QRect(89, 39, 108, 12), "Buy a present", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(89, 51, 108, 12), "Anna's birthday", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(11, 63, 27, 12), "9:30", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(41, 63, 175, 12), "Sales meeting", 11, false, Qt::black);
+        Text(p, QRect(11, 74, 27, 12), "12:00", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(41, 74, 175, 12), "Lunch with Tom", 11, false, Qt::black);
+        Text(p, QRect(231, 227, 27, 12), "10:00", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(261, 227, 184, 12), "Tennis", 11, false, Qt::black);
+        p.drawImage(7, 303, art::PrevArrow(View::Weekly).Image());
+        p.drawImage(436, 302, art::NextArrow(View::Weekly).Image());
+        p.end();
+        ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_weekly_x2.png"));
+    }
+    {   // Monthly view, May 1996 (starts on a Wednesday; weeks start on Sunday).
+        QImage img = art::MonthlyFrame(false).Image().copy();
+        QPainter p(&img);
+        Text(p, QRect(1, 2, 165, 38), "May", 29, true, Qt::white, Qt::AlignHCenter);
+        Text(p, QRect(179, 1, 106, 36), "1996", 35, true, Qt::black, Qt::AlignLeft, "Liberation Serif");
+        p.drawImage(473, 10, art::CloseIcon(View::Monthly).Image());
+        const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        for (int c = 0; c < 7; ++c)
+            Text(p, QRect(31 + 75 * c, 47, 44, 19), days[c], 17, true, c == 0 || c == 6 ? red : Qt::black, Qt::AlignHCenter);
+        const int tops[6] = {67, 117, 167, 217, 267, 315};
+        for (int n = 1; n <= 42; ++n) {
+            int day = n - 3;
+            if (day < 1 || day > 31) continue;
+            int x = 15 + 75 * ((n - 1) % 7), y = tops[(n - 1) / 7];
+            Text(p, QRect(x + 5, y + 2, 14, 16), QString::number(day), 13, true, day == 12 ? blue : Qt::black, Qt::AlignHCenter);
+            if (day == 12) {
+                p.drawImage(x + 27, y + 2, art::EventIcon(3).Image());
+                p.drawImage(x + 56, y + 4, art::SeeAllArrow(View::Monthly).Image());
+                Text(p, QRect(x + 2, y + 21, 72, 27), "-Call Tom\n-Pay bills", 11, false, Qt::black);
+            }
+            if (day == 17) p.drawImage(x + 27, y + 2, art::EventIcon(art::IconFullMoon).Image());
+            if (day == 27) {
+                p.drawImage(x + 27, y + 2, art::EventIcon(6).Image());
+                p.setPen(QPen(red, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(QRect(x - 1, y - 1, 25, 21));
+            }
+        }
+        p.drawImage(11, 365, art::PrevArrow(View::Monthly).Image());
+        p.drawImage(515, 364, art::NextArrow(View::Monthly).Image());
+        p.end();
+        ASSERT_TRUE(img.save(ArtifactDir() + "/art_mock_monthly.png"));
+    }
+    {   // To Do notebook with a few rows.
+        QImage img = art::ToDoPage().Image().copy();
+        QPainter p(&img);
+        const char* texts[4] = {"Plan the holiday", "Book the flights", "Find a hotel", "Renew passport"};
+        for (int r = 1; r <= 4; ++r) {
+            int y = 58 + 17 * (r - 1);
+            bool sub = r == 2 || r == 3;
+            if (!sub) Text(p, QRect(13, y, 20, 15), QString("%1.").arg(r == 1 ? 1 : 2), 11, true, Qt::black, Qt::AlignRight);
+            if (r != 1) p.drawImage(35, y - 2, art::CheckBox(r == 2).Image());
+            int tx = r == 1 ? 35 : 55;
+            Text(p, QRect(tx, y, 152, 15), texts[r - 1], 11, r == 3, r == 3 ? blue : Qt::black);
+            Text(p, QRect(213, y, 54, 15), "05/20/96", 11, r == 3, r == 3 ? blue : Qt::black);
+        }
+        p.drawImage(244, 40, art::ToDoScrollArrow(true).Image());
+        p.drawImage(243, 390, art::ToDoScrollArrow(false).Image());
+        p.end();
+        ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_todo_x2.png"));
+    }
+    {   // Address book on tab 1, window coordinates (the book one row up).
+        QImage img(425, 306, QImage::Format_RGB32);
+        QPainter p(&img);
+        p.drawImage(0, -1, art::AddressBook().Image());
+        p.drawImage(395, 34, art::AddressTabs(1).Image());
+        p.drawImage(376, 3, art::CloseIcon(View::Address).Image());
+        for (int k = 0; k < 7; ++k) {
+            int y = 46 + k * 197 / 6;
+            p.setPen(k == 1 ? Qt::black : QColor(0xFF, 0xFF, 0xFF));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(15, y, 180, 23);
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawLine(16, y + 23, 195, y + 23);
+            p.drawLine(195, y, 195, y + 23);
+        }
+        Text(p, QRect(16, 53, 175, 15), "Adams Ann, Acme", 11, false, Qt::black);
+        Text(p, QRect(16, 86, 175, 15), "Brown Bob", 11, true, Qt::black);
+        Text(p, QRect(211, 68, 145, 15), "Bob Brown", 11, false, Qt::black);
+        Text(p, QRect(232, 91, 167, 15), "Brown & Sons", 11, false, Qt::black);
+        Text(p, QRect(232, 110, 161, 15), "12 High Street", 11, false, Qt::black);
+        Text(p, QRect(258, 164, 139, 14), "555-0101", 11, false, Qt::black);
+        Text(p, QRect(258, 174, 139, 14), "555-0102", 11, false, Qt::black);
+        Text(p, QRect(214, 226, 182, 14), "Likes jazz.", 11, false, Qt::black);
+        p.drawImage(12, 273, art::PrevArrow(View::Address).Image());
+        p.drawImage(181, 273, art::NextArrow(View::Address).Image());
+        p.drawImage(67, 283, art::AddressNewButton().Image());
+        p.drawImage(107, 283, art::AddressSortButton().Image());
+        p.end();
+        ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_address_x2.png"));
     }
 }
 

@@ -3,9 +3,7 @@
 #include <array>
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 
 #include "data/Helpers.h"
@@ -13,17 +11,14 @@
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Overlay.h"
 #include "toolkit/ui/Screen.h"
+#include "toolkit/ui/Sound.h"
+#include "toolkit/ui/Controls.h"
 
 namespace {
 
 std::array<TToolWinMaker, ToolWinKindCount>& Makers() {
     static std::array<TToolWinMaker, ToolWinKindCount> makers;
     return makers;
-}
-
-QSize& ScreenOverride() {
-    static QSize size;
-    return size;
 }
 
 // Follows one tool window for its lifetime: moves go to WinPos, activations to
@@ -75,7 +70,7 @@ void OpenOrClose(TToolWinKind kind, bool open, bool visible, TUserData& data) {
     new TToolWinWatch(w, kind, data);
     QObject::connect(w, &QObject::destroyed, [kind, w, &data] { Forget(kind, w, data); });
     w->move(data.Prefs.WinPos[kind].Left, data.Prefs.WinPos[kind].Top);
-    KeepOnScreen(w);
+    tk::KeepOnScreen(w);
     w->setVisible(visible);
 }
 
@@ -135,22 +130,6 @@ void BringToolWinToFront(TToolWinKind kind) {
     }
 }
 
-QSize PlacementScreenSize() {
-    if (!ScreenOverride().isEmpty()) return ScreenOverride();
-    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
-    return {640, 480};
-}
-
-void SetPlacementScreenSize(QSize size) { ScreenOverride() = size; }
-
-void KeepOnScreen(QWidget* window) {
-    QSize screen = PlacementScreenSize();
-    QRect g = window->frameGeometry();
-    TRect r = KeepRectOnScreen({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, screen.width(),
-                               screen.height());
-    window->move(window->pos() + QPoint(r.Left - g.left(), r.Top - g.top()));
-}
-
 void DragMoveBegin(QWidget* form, QWidget* sender, Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;
     TDragState& d = Drag();
@@ -195,4 +174,5 @@ void PlayArrowSound(const TUserData& data) {
     if (!data.Prefs.ArrowSound) return;
     std::string path = tk::ProgramFile("zelta.wav");
     if (SoundPlayer()) SoundPlayer()(path);
+    else tk::PlaySoundAsync(path);
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include <QPoint>
-#include <QSize>
 #include <Qt>
 
 #include "data/UserData.h"
@@ -25,19 +24,13 @@ bool ToolWinClassRegistered(TToolWinKind kind);
 
 // Opens (creates) or closes (releases) the window of a kind; nothing when it
 // already exists or not as asked. An opened window is placed at WinPos[kind],
-// pulled onto the screen and shown when `visible`.
+// pulled onto the screen (tk::KeepOnScreen) and shown when `visible`.
 void ShowToolWin(TToolWinKind kind, bool open, bool visible, TUserData& data = UserData);
 QWidget* ToolWinWidget(TToolWinKind kind);
 // Closes every open tool window.
 void CloseAllToolWins(TUserData& data = UserData);
 // Raises and activates an open window.
 void BringToolWinToFront(TToolWinKind kind);
-
-// Moves a top-level window so that it lies on the screen, without repainting.
-void KeepOnScreen(QWidget* window);
-// The screen size used for placement (the primary screen unless a test set one).
-QSize PlacementScreenSize();
-void SetPlacementScreenSize(QSize size); // an empty size returns to the real screen
 
 // Drag-to-move by a label: wired to its mouse down / move / up. Only the left
 // button drags; an outline follows the mouse over every window and the window

@@ -22,7 +22,9 @@
 #include "main/ToolWindows.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
+#include "toolkit/ui/Help.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "toolkit/ui/StdCtrls.h"
 
 namespace {
 
@@ -149,6 +151,29 @@ TEST_F(Program, RegisterThenRestoreAndChangeImage) {
             main.Image2Click();
             EXPECT_TRUE(main.Item("NextImage1")->Enabled());
             main.NextImage1Click();
+            // The installation's description of photograph 2, the About box and the help.
+            std::string description;
+            ui.ExpectModal([&](tk::Form& f) {
+                description = tk::FindChild<tk::Memo>(&f, "Memo")->Text();
+                tk::FindChild<tk::Button>(&f, "OKBtn")->Click();
+                return f.ModalResult();
+            });
+            main.Description1Click();
+            EXPECT_GT(description.size(), 20u) << description;
+            EXPECT_EQ(description.find("No:"), std::string::npos) << "no marker line shown";
+            std::string about;
+            ui.ExpectModal([&](tk::Form& f) {
+                about = f.Caption();
+                return tk::mrOk;
+            });
+            main.AboutCDCalendar1Click();
+            EXPECT_EQ(about, "About");
+            main.Contents1Click();
+            EXPECT_EQ(tk::HelpShowing(), "contents");
+            main.HowToUseHelp1Click();
+            EXPECT_EQ(tk::HelpShowing(), "howto");
+            main.SearchForHelpOn1Click();
+            EXPECT_TRUE(tk::HelpSearchVisible());
             main.repaint();
             tk::GrabToPng(&main, "app_e2e_main_window");
             main.Exit1Click();
@@ -227,6 +252,17 @@ TEST_F(Program, CancelAtTheUserNameWritesNothing) {
 }
 
 #ifdef ZELTA_EXE
+namespace {
+struct TStateWatch : QObject {
+    using QObject::QObject;
+    bool SawMinimized = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange && static_cast<QWidget*>(o)->isMinimized()) SawMinimized = true;
+        return false;
+    }
+};
+} // namespace
+
 TEST_F(Program, SecondInstanceRaisesTheFirstAndEnds) {
     FirstRun();
     tk::ScriptedUi ui;
@@ -239,10 +275,12 @@ TEST_F(Program, SecondInstanceRaisesTheFirstAndEnds) {
         env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString("zelta-test-" + std::to_string(::getpid())));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child->setProcessEnvironment(env);
-        main.installEventFilter(new QObject(&main));
-        QObject::connect(child, &QProcess::finished, [&, child](int code) {
+        // The raise is a minimise and a restore: watch for the minimised state.
+        auto* watch = new TStateWatch(&main);
+        main.installEventFilter(watch);
+        QObject::connect(child, &QProcess::finished, [&, watch](int code) {
             childExit = code;
-            raised = main.isVisible();
+            raised = watch->SawMinimized && !main.isMinimized() && main.isVisible();
             main.Exit1Click();
         });
         child->start(ZELTA_EXE, {"--dir", QString::fromStdString(dir.Dir)});

@@ -8,6 +8,7 @@
 
 #include "data/UserFile.h"
 #include "main/ToolWindows.h"
+#include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Overlay.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         ResetToolWinRegistry();
         SetNewUserDefaults(data);
-        SetPlacementScreenSize({640, 480});
+        tk::SetScreenSizeForTests(640, 480);
         for (int k = 0; k < ToolWinKindCount; ++k)
             Register(static_cast<TToolWinKind>(k), 200, 100);
     }
@@ -25,7 +26,7 @@ protected:
         CloseAllToolWins(data);
         QApplication::processEvents();
         for (int k = 0; k < ToolWinKindCount; ++k) RegisterToolWinClass(static_cast<TToolWinKind>(k), {});
-        SetPlacementScreenSize({});
+        tk::SetScreenSizeForTests(0, 0);
     }
     void Register(TToolWinKind kind, int w, int h) {
         RegisterToolWinClass(kind, [this, kind, w, h] {

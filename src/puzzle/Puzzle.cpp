@@ -304,7 +304,7 @@ void GPuzzle::MixPieces(bool rotate) {
             Pieces.List.Add(new GPiece(*this, x, y, psTray, true, true, true, true));
         }
     const auto count = static_cast<uint16_t>(Pieces.List.Count);
-    for (int k = 0; k < 2 * count + 1; ++k) {
+    for (int k = 0; count > 0 && k < 2 * count + 1; ++k) {
         int i = Random(count);
         int j = Random(count);
         GObject* a = Pieces.List.At(i);
@@ -393,6 +393,34 @@ void GPuzzle::LayoutTray() {
         x += e.x + 4;
     }
     if (Host) Host->TrayChanged();
+}
+
+void GPuzzle::PaintCutLines(tk::Canvas& canvas) const {
+    tk::TPen oldPen = canvas.Pen;
+    tk::TBrush oldBrush = canvas.Brush;
+    canvas.Pen = {};
+    canvas.Brush.Style = tk::bsClear;
+    for (int i = 1; i <= Cols - 1; ++i)
+        for (int d : {1, 0}) {
+            canvas.Pen.Color = d ? tk::clWhite : tk::clBlack;
+            for (int j = 0; j < Rows; ++j) VSide(i - 1, j)->DrawSide(canvas, i * CellW + d, j * CellH + d);
+        }
+    for (int i = 1; i <= Rows - 1; ++i)
+        for (int d : {1, 0}) {
+            canvas.Pen.Color = d ? tk::clWhite : tk::clBlack;
+            for (int j = 0; j < Cols; ++j) HSide(i - 1, j)->DrawSide(canvas, j * CellW + d, i * CellH + d);
+        }
+    canvas.Pen = oldPen;
+    canvas.Brush = oldBrush;
+}
+
+void GPuzzle::PaintBoard(tk::Canvas& canvas, const TRect16& update) const {
+    for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
+        const GPiece* p = Pieces.At(i);
+        if (p->Status != psTray && RectsMeet(p->BoundsOf(), update)) p->DrawOn(canvas);
+    }
+    TBoardSize b = BoardSize();
+    BevelFrame(canvas, 0, 0, b.W, b.H, -1, bfNoFill, tk::clBtnFace);
 }
 
 int GPuzzle::FirstWithStatus(int status) const {

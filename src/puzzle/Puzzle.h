@@ -125,6 +125,11 @@ public:
     // the largest of them after a quarter turn.
     TPoint16 TrayExtent() const;
     void LayoutTray();
+    // The main window's paint handler: the cut lines over the photograph (a
+    // white line one pixel right and down under each black one), or the loose
+    // and placed pieces meeting the update rectangle with the sunken frame.
+    void PaintCutLines(tk::Canvas& canvas) const;
+    void PaintBoard(tk::Canvas& canvas, const TRect16& update) const;
     int FirstWithStatus(int status) const;
     int FindPlacedAt(int col, int row) const;
 

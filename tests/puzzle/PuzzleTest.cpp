@@ -378,15 +378,12 @@ TEST(GPuzzle, PictureOfACutAndPlayedBoard) {
     p.CutGrid(5, 4);
     // The cut lines on the photograph: white one pixel right and down, then black.
     tk::Bitmap cut(host.Board);
-    tk::Canvas& cc = cut.Canvas();
-    for (int pass = 0; pass < 2; ++pass) {
-        cc.Pen.Color = pass == 0 ? tk::clWhite : tk::clBlack;
-        int d = pass == 0 ? 1 : 0;
-        for (int i = 1; i < p.Cols; ++i)
-            for (int j = 0; j < p.Rows; ++j) p.VSide(i - 1, j)->DrawSide(cc, i * p.CellW + d, j * p.CellH + d);
-        for (int i = 1; i < p.Rows; ++i)
-            for (int j = 0; j < p.Cols; ++j) p.HSide(i - 1, j)->DrawSide(cc, j * p.CellW + d, i * p.CellH + d);
-    }
+    p.PaintCutLines(cut.Canvas());
+    TPoint16 knob[SidePointCount];
+    p.VSide(0, 1)->SidePoints(knob);
+    EXPECT_EQ(cut.Pixel(p.CellW + knob[10].x, p.CellH + knob[10].y), tk::clBlack);
+    EXPECT_EQ(cut.Pixel(p.CellW + knob[10].x + 1, p.CellH + knob[10].y + 1) & 0xFFFFFF, 0xFFFFFF);
+    EXPECT_EQ(cut.Pixel(0, 0), host.Board.Pixel(0, 0)); // no line along the board's edge
     QDir().mkpath(QString::fromStdString(ArtifactPath("")));
     ASSERT_TRUE(cut.Image().save(QString::fromStdString(ArtifactPath("puzzle_cut.png"))));
 
@@ -406,8 +403,8 @@ TEST(GPuzzle, PictureOfACutAndPlayedBoard) {
         loose->Y = 300;
         pieces.push_back(std::move(loose));
     }
-    for (const auto& pc : pieces) pc->DrawOn(bc);
-    BevelFrame(bc, 0, 0, 640, 480, -1, bfNoFill, tk::clBtnFace);
+    for (auto& pc : pieces) p.Pieces.List.Add(pc.release());
+    p.PaintBoard(bc, BoundsRect(0, 0, 640, 480));
     ASSERT_TRUE(board.Image().save(QString::fromStdString(ArtifactPath("puzzle_board.png"))));
     // Three times as large around a loose piece and the placed edge, to see the outlines.
     QImage zoom = board.Image().copy(150, 180, 220, 160).scaled(660, 480);
@@ -508,4 +505,33 @@ TEST(GPuzzle, RescaleRebuildsAtTheNewSize) {
     EXPECT_EQ(boxes.Calls[0].Text, "There is not enough system resources to resize puzzle pieces!");
     EXPECT_EQ(p.State, pzNone);
     EXPECT_EQ(p.Pieces.List.Count, 0);
+}
+
+TEST(GPuzzle, PaintBoardDrawsBoardPiecesMeetingTheUpdate) {
+    TestHost host(300, 300);
+    ResetRandomSeed();
+    GPuzzle p;
+    p.CutGrid(3, 3);
+    auto add = [&](int col, TPieceStatus status, int x, int y) {
+        auto* pc = new GPiece(p, col, 1, status, true, true, true, true);
+        pc->X = static_cast<int16_t>(x), pc->Y = static_cast<int16_t>(y);
+        p.Pieces.List.Add(pc);
+        return pc;
+    };
+    GPiece* tray = add(0, psTray, 5, 155);
+    GPiece* outside = add(1, psLoose, 5, 0);
+    GPiece* inside = add(2, psLoose, 155, 155);
+    ASSERT_LE(outside->BoundsOf().bottom, 150);
+    ASSERT_LE(tray->BoundsOf().right, inside->X);
+    tk::Bitmap b(300, 300);
+    b.Canvas().Brush = {0x224466, tk::bsSolid};
+    b.Canvas().FillRect({0, 0, 300, 300});
+    p.PaintBoard(b.Canvas(), BoundsRect(0, 150, 300, 150));
+    auto centreOf = [&](const GPiece* pc) { return b.Pixel(pc->Centre().x, pc->Centre().y); };
+    EXPECT_EQ(centreOf(tray), 0x224466);    // tray pieces live in the tray
+    EXPECT_EQ(centreOf(outside), 0x224466); // outside the update rectangle
+    EXPECT_EQ(centreOf(inside), host.Board.Pixel(inside->Centre().x - inside->X + p.HomeOf(2, 1).x,
+                                                 inside->Centre().y - inside->Y + p.HomeOf(2, 1).y));
+    EXPECT_EQ(b.Pixel(0, 0), tk::clBlack);        // the sunken frame
+    EXPECT_EQ(b.Pixel(299, 299), tk::clWhite);
 }

@@ -469,8 +469,8 @@ void ToolGlyph(QPainter& p, const QRectF& b, Glyph g) {
     }
     case Glyph::Puzzle: {
         // One jigsaw piece of a landscape photograph.
-        double s = std::min(b.width(), b.height()) * 0.6;
-        QRectF sq(b.center().x() - s / 2 - 1, b.center().y() - s / 2 + 1.5, s, s);
+        double s = std::min(b.width(), b.height()) * 0.66;
+        QRectF sq(b.center().x() - s / 2 - 2, b.center().y() - s / 2 + 2.5, s, s);
         QLinearGradient lg(sq.topLeft(), sq.bottomLeft());
         lg.setColorAt(0, QColor(0x8E, 0xC0, 0xE8));
         lg.setColorAt(0.5, QColor(0xB8, 0xD8, 0xF0));

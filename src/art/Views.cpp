@@ -89,8 +89,8 @@ QImage DrawDailyPage(bool printFace) {
         int y = kDailySlotTop[i] + (i == 0 || i == 1 ? 1 : 0);
         p.drawText(QRect(12, y, 13, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(shown));
     }
-    // Bottom strip: the New button between the page arrows.
-    SmallButton(p, QRect(125, 408, 34, 17), "New", look);
+    // Bottom strip: the New button between the page arrows (not on paper).
+    if (!printFace) SmallButton(p, QRect(125, 408, 34, 17), "New", look);
     return img;
 }
 

@@ -279,6 +279,24 @@ TEST_F(RebuildTest, NewUserRegistrationGeneratesHolidaysThenMoons) {
     FreeUserData(again);
 }
 
+TEST_F(RebuildTest, LongLinesAndSectionNamesAreCut) {
+    // A line is read with at most 127 characters: one of 127 keeps its icon, one
+    // of 128 loses the icon's last digit, a longer one its last comma. Only the
+    // first 51 characters of the set's name name its section.
+    const std::string set51 = std::string(51, 'S');
+    auto line = [](size_t descLen, const char* tail) { return "1/1/1996," + std::string(descLen, 'd') + tail; };
+    std::string ini = "[" + set51 + "]\nCount=3\n1=" + line(113, ",6,12") + "\n2=" + line(114, ",6,12") +
+                      "\n3=" + line(117, ",6,1") + "\n";
+    ASSERT_EQ(line(113, ",6,12").size(), 127u);
+    Dir.Write(ini);
+    Data.Prefs.HolidaySet = set51 + "and more";
+    RebuildGenerated(Data, gkHolidays);
+    ASSERT_EQ(Data.EventCount, 2);
+    EXPECT_EQ(Data.Events[1]->IconNo, 12);
+    EXPECT_EQ(Data.Events[2]->IconNo, 1);
+    EXPECT_EQ(Data.Prefs.HolidaySet.str(), set51 + "and more"); // the stored name stays whole
+}
+
 namespace {
 
 // A message box that cannot be shown: the call fails with an exception.

@@ -29,7 +29,8 @@ template <size_t N> struct ShortString {
     }
     void assign(std::string_view s) {
         size_t n = s.size() < N ? s.size() : N;
-        std::memcpy(Data, s.data(), n);
+        // The text may be a part of this string itself (s = s.view().substr(1)).
+        std::memmove(Data, s.data(), n);
         // Clear the tail so equal texts give equal bytes.
         std::memset(Data + n, 0, N - n);
         Len = static_cast<uint8_t>(n);

@@ -83,6 +83,14 @@ TEST(ShortString, AssignmentCutsToTheCapacity) {
     EXPECT_EQ(sizeof s, 16u);
 }
 
+TEST(ShortString, AssigningAPartOfItselfKeepsTheText) {
+    ShortString<63> s("  dentist at ten");
+    s = s.view().substr(2);
+    EXPECT_EQ(s.str(), "dentist at ten");
+    s = s.view();
+    EXPECT_EQ(s.str(), "dentist at ten");
+}
+
 TEST(RecTable, GrowsPast1024AndKeepsOrder) {
     TRecTable<TToDoRec> table;
     TToDoRec rec{};

@@ -174,7 +174,8 @@ TEST_F(UserFile, LoadAndSaveGiveTheSameFileButForTheViewDates) {
     EXPECT_EQ(data.Addresses[2]->FirstName.str(), "First2");
     EXPECT_EQ(data.ToDos[4]->Text.str(), "todo 4");
     EXPECT_EQ(data.Events[5]->Descript.str(), "event 5");
-    EXPECT_EQ(data.Prefs.DailyDate, MakeDate(2025, 1, 15));
+    const TDateStamp daily = data.Prefs.DailyDate; // a packed field: no reference to it
+    EXPECT_EQ(daily, MakeDate(2025, 1, 15));
     SaveUserData(data);
     std::vector<uint8_t> second = ReadBytes(Dir.File("smith.zel"));
     ASSERT_EQ(second.size(), first.size());

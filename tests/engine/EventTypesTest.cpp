@@ -12,11 +12,11 @@ TEST(EventTypes, FixedTypesNamesAndIcons) {
         const char* Name;
         uint8_t Icon;
     } cases[] = {
-        {0, "(None)", 0},     {1, "Anniversary", 21}, {2, "Appointment", 2}, {3, "Birthday", 3},
-        {4, "Class", 22},     {5, "Dentist", 23},     {6, "Doctor", 24},     {7, "Due Date", 5},
-        {8, "Graduation", 26}, {9, "Holiday", 6},     {10, "Idea", 27},      {11, "Meeting", 1},
-        {12, "Party", 4},     {13, "Phone", 28},      {14, "Trip", 29},      {15, "Vacation", 19},
-        {16, "Vote", 13},     {17, "Wedding", 20},
+        {0, "(None)", 0},      {1, "Anniversary", 21}, {2, "Appointment", 2}, {3, "Birthday", 3},
+        {4, "Class", 22},      {5, "Dentist", 23},     {6, "Doctor", 24},     {7, "Due Date", 5},
+        {8, "Graduation", 26}, {9, "Holiday", 6},      {10, "Idea", 27},      {11, "Meeting", 1},
+        {12, "Party", 4},      {13, "Phone", 28},      {14, "Trip", 29},      {15, "Vacation", 19},
+        {16, "Vote", 13},      {17, "Wedding", 20},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EventTypeName(d, c.Type), c.Name) << "type " << c.Type;

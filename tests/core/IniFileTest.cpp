@@ -80,6 +80,37 @@ TEST(IniFile, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(ini.FileName()), before);
 }
 
+TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver) {
+    TempDir dir;
+    WriteText(dir.File("a.ini"), "[Holidays]\r\nCount=1\r\n1=USA\r\n");
+    auto before = ReadBytes(dir.File("a.ini"));
+    tk::IniFile ini(dir.File("a.ini"));
+    tk::InjectFault(tk::FsOp::Read, 1, EIO);
+    try {
+        ini.WriteString("Desktop", "User_Name", "smith");
+        ADD_FAILURE() << "no error";
+    } catch (const tk::EIniWriteError& e) {
+        EXPECT_EQ(e.File, dir.File("a.ini"));
+    }
+    tk::ClearFaults();
+    EXPECT_EQ(ReadBytes(dir.File("a.ini")), before);
+    // Reading such a file gives the defaults.
+    tk::InjectFault(tk::FsOp::Read, 1, EIO);
+    EXPECT_EQ(ini.ReadInteger("Holidays", "Count", 0), 0);
+    tk::ClearFaults();
+    EXPECT_EQ(ini.ReadInteger("Holidays", "Count", 0), 1);
+}
+
+TEST(IniFile, LineBreaksInAValueCannotAddKeysOrSections) {
+    TempDir dir;
+    tk::IniFile ini(dir.File("a.ini"));
+    ini.WriteString("Desktop", "User_Name", "evil\r\n[Holidays]\r\nCount=5\nx=1");
+    EXPECT_EQ(ini.ReadInteger("Holidays", "Count", 0), 0);
+    EXPECT_FALSE(ini.SectionExists("Holidays"));
+    EXPECT_EQ(ini.ReadSection("Desktop"), std::vector<std::string>{"User_Name"});
+    EXPECT_EQ(ini.ReadString("Desktop", "User_Name", "").substr(0, 4), "evil");
+}
+
 TEST(IniFile, EveryReadSeesTheLastWrite) {
     TempDir dir;
     tk::IniFile writer(dir.File("a.ini"));

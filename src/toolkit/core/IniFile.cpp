@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/FileIO.h"
@@ -18,14 +17,28 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
+// The file's lines; a missing file has none. A file that is there but cannot be
+// read gives none as well, unless it is about to be rewritten: then that raises,
+// since writing the lines we have would lose the keys we could not read.
+std::vector<std::string> ReadLines(const std::string& path, bool forWrite = false) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return lines;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const EInOutError& e) {
+        if (forWrite) throw EIniWriteError(path, e.Reason);
+        return lines;
+    }
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
     }
     return lines;
 }
@@ -98,9 +111,12 @@ long IniFile::ReadInteger(std::string_view section, std::string_view key, long d
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    auto lines = ReadLines(Path);
+    auto lines = ReadLines(Path, true);
     std::string line(key);
     line.append("=").append(value);
+    // One key is one line: a line break in the value must not start another key or section.
+    for (size_t i = line.size() - value.size(); i < line.size(); ++i)
+        if (line[i] == '\r' || line[i] == '\n') line[i] = ' ';
     bool done = ForEachKey(lines, section, [&](size_t i, std::string_view k, std::string_view) {
         if (!SameTextAscii(k, key)) return false;
         lines[i] = line;

@@ -128,9 +128,16 @@ TEST(GPiece, FourRightTurnsGiveTheSameBitmaps) {
     a.Turn(TurnRight);
     EXPECT_EQ(a.Rotation, 2);
     EXPECT_EQ(a.Extent(), (TPoint16{e.y, e.x}));
-    // (x, y) goes to (h - 1 - y, x)
-    for (auto [x, y] : {std::pair{e.x / 2, e.y / 2}, std::pair{e.x / 3, e.y / 4}})
-        if ((mask0.Pixel(x, y) & 0xFFFFFF) == 0) EXPECT_EQ(a.Image->Pixel(e.y - 1 - y, x), image0.Pixel(x, y));
+    // (x, y) goes to (h - 1 - y, x), inside the shape and outside it.
+    int moved = 0;
+    for (int y = 0; y < e.y; ++y)
+        for (int x = 0; x < e.x; ++x) {
+            bool inside = mask0.Pixel(x, y) == tk::clBlack;
+            ASSERT_EQ(a.Mask->Pixel(e.y - 1 - y, x), inside ? tk::clBlack : tk::clWhite) << x << "," << y;
+            ASSERT_EQ(a.Image->Pixel(e.y - 1 - y, x), inside ? image0.Pixel(x, y) : tk::clBlack) << x << "," << y;
+            moved += inside;
+        }
+    EXPECT_GT(moved, e.x * e.y / 3);
     for (int k = 0; k < 3; ++k) a.Turn(TurnRight);
     EXPECT_EQ(a.Rotation, 1);
     EXPECT_TRUE(SameBitmap(*a.Image, image0));

@@ -1,5 +1,7 @@
 #include "main/ImageSheet.h"
 
+#include <algorithm>
+
 #include "main/ImageCatalog.h"
 #include "puzzle/Video.h"
 #include "toolkit/core/Paths.h"
@@ -8,6 +10,9 @@
 
 void DrawImageSheet(const std::string& dir, tk::Bitmap& sheet) {
     sheet.LoadFromFile(tk::FindCaseBlind(dir, "img01.BMP"));
+    // Smaller photographs than the grid would cut off its last cells.
+    if (sheet.Width() < SheetGridWidth || sheet.Height() < SheetGridHeight)
+        sheet.SetSize(std::max(sheet.Width(), SheetGridWidth), std::max(sheet.Height(), SheetGridHeight));
     tk::Canvas& cv = sheet.Canvas();
     cv.Brush = {tk::clSilver, tk::bsSolid};
     cv.FillRect({0, 0, sheet.Width(), sheet.Height()});

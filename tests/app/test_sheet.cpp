@@ -43,6 +43,17 @@ TEST(ImageSheet, DrawsPresentPhotographsAndFramesEveryCell) {
     EXPECT_EQ(sheet.Pixel(700, 500), tk::clSilver) << "beyond the grid";
 }
 
+TEST(ImageSheet, AtLeastTheGrid) {
+    TempProgramDir dir;
+    WritePhoto(dir, "img01.bmp", 0x0000C0, 300, 200);
+    tk::Bitmap sheet;
+    DrawImageSheet(dir.Dir, sheet);
+    EXPECT_EQ(sheet.Width(), 626);
+    EXPECT_EQ(sheet.Height(), 380);
+    TRect t = SheetCellThumb(53);
+    EXPECT_EQ(sheet.Pixel(t.Left + 5, t.Top + 5), tk::clSilver) << "the last row is there";
+}
+
 TEST(ImageSheet, MissingFirstPhotographIsAnInputError) {
     TempProgramDir dir;
     WritePhoto(dir, "img02.bmp", 0xC00000);

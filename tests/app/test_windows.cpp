@@ -173,6 +173,7 @@ class ImageDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteTestInstallation(dir, 14);
+        WriteTestPhoto(dir.Path("img01.bmp"), 1, 780, 520);
         WriteImageSheet(dir.Dir);
         std::string text;
         for (int n = 1; n <= 53; ++n) text += "No:" + std::to_string(n) + " Title\r\nAbout photograph " + std::to_string(n) + ".\r\n";

@@ -97,7 +97,8 @@ double MakeTime(int h, int m, int s, int ms) {
 
 void SplitTime(TDateStamp t, uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& ms) {
     double v = t + HalfMs;
-    double frac = std::fabs(v - std::trunc(v));
+    // Not a number (a damaged record): midnight, so the parts stay in range.
+    double frac = std::isfinite(v) ? std::fabs(v - std::trunc(v)) : 0.0;
     auto total = static_cast<int64_t>(frac * MsPerDay); // [0, 86399999]
     if (total >= 86400000) total = 86399999;
     h = static_cast<uint16_t>(total / 3600000);
@@ -107,7 +108,10 @@ void SplitTime(TDateStamp t, uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& ms
 }
 
 int DayOfWeekOf(TDateStamp t) {
-    auto n = static_cast<int64_t>(std::trunc(t + HalfMs));
+    double whole = std::trunc(t + HalfMs);
+    // Beyond any day number (or not a number): taken as day 0, so still a weekday.
+    if (!(std::fabs(whole) < 1e15)) whole = 0;
+    auto n = static_cast<int64_t>(whole);
     return static_cast<int>(((n % 7) + 7) % 7) + 1;
 }
 

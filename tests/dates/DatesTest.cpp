@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "toolkit/core/Clock.h"
 
 namespace {
@@ -80,6 +82,18 @@ TEST(Dates, HalfAMillisecondBeforeMidnightIsTheNextDay) {
     EXPECT_EQ(h + mi + s + ms, 0);
     // 0.6 ms before midnight is still the same day.
     EXPECT_EQ(DayOfWeekOf(day + 1 - 0.6 / MsPerDay), 7);
+}
+
+// A damaged file may hold any 8 bytes in a date: the parts stay in their ranges.
+TEST(Dates, NoNumberGivesPartsInRange) {
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 1e19}) {
+        uint16_t h = 99, m = 99, s = 99, ms = 9999;
+        SplitTime(v, h, m, s, ms);
+        EXPECT_TRUE(h <= 23 && m <= 59 && s <= 59 && ms <= 999) << v;
+        int wd = DayOfWeekOf(v);
+        EXPECT_TRUE(wd >= 1 && wd <= 7) << v;
+        EXPECT_FALSE(FormatStamp(v, "dddd ddd mmmm mmm hh:nn:ss AM/PM").empty()) << v;
+    }
 }
 
 TEST(Dates, DaysInMonthOf) {

@@ -101,6 +101,7 @@ void RealignChildren(QWidget* parent) {
                 w->setGeometry(r);
                 break;
             }
+            RealignChildren(w); // hidden widgets get their resize events only when shown
         }
     }
 }

@@ -109,7 +109,10 @@ public:
     void SetTop(int v) { this->move(this->x(), v); }
     void SetWidth(int v) { SetBounds(this->x(), this->y(), v, this->height()); }
     void SetHeight(int v) { SetBounds(this->x(), this->y(), this->width(), v); }
-    virtual void SetBounds(int l, int t, int w, int h) { this->setGeometry(l, t, std::max(0, w), std::max(0, h)); }
+    virtual void SetBounds(int l, int t, int w, int h) {
+        this->setGeometry(l, t, std::max(0, w), std::max(0, h));
+        RealignChildren(this); // a hidden control gets no resize event
+    }
     int ClientWidth() const { return this->width(); }
     int ClientHeight() const { return this->height(); }
 
@@ -178,6 +181,10 @@ protected:
         return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
     }
     void mousePressEvent(QMouseEvent* e) override {
+        if (InDouble) { // the base double click handler reports a press too
+            Base::mousePressEvent(e);
+            return;
+        }
         if (e->button() == Qt::LeftButton) Pressed = true;
         Base::mousePressEvent(e);
         e->accept();
@@ -187,7 +194,9 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         Pressed = false;
+        InDouble = true;
         Base::mouseDoubleClickEvent(e);
+        InDouble = false;
         e->accept();
         if (e->button() == Qt::LeftButton && OnDblClick) OnDblClick(this);
         if (OnMouseDown)
@@ -241,6 +250,7 @@ protected:
     TColor Clr = clBtnFace;
     TAlign Aln = alNone;
     bool Pressed = false;
+    bool InDouble = false;
 };
 
 // Depth first, in creation order: the first descendant of window whose object

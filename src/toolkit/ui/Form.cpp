@@ -4,6 +4,7 @@
 #include "toolkit/ui/StdCtrls.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
@@ -78,6 +79,7 @@ void Form::LayoutClient() {
     const int barH = Bar ? Bar->height() : 0;
     if (Bar) Bar->setGeometry(0, 0, width(), barH);
     ClientW->setGeometry(0, barH, width(), std::max(0, height() - barH));
+    RealignChildren(ClientW);
 }
 
 void Form::ApplyFlags() {
@@ -184,13 +186,13 @@ void Form::setVisible(bool visible) {
 
 void Form::Show() {
     show();
-    raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
     activateWindow();
     if (Active) Active->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::BringToFront() {
-    raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
     activateWindow();
 }
 

@@ -114,6 +114,9 @@ public:
     bool Visible() const { return !isHidden(); }
     void SetVisible(bool v) { setVisible(v); }
     void BringToFront();
+    // Paints the form and its controls now / later.
+    void Repaint() { repaint(); }
+    void Invalidate() { ClientW->update(); }
 
     // The control that gets the focus when the form is shown.
     void SetActiveControl(QWidget* w);

@@ -308,15 +308,15 @@ void StringGrid::SetRowCount(int n) {
 
 void StringGrid::SetFixedCols(int n) {
     FixCols = std::clamp(n, 0, ColCount() - 1);
-    CurCol = std::max(CurCol, FixCols);
+    CurCol = FixCols; // the current cell moves to the first free one
+
     viewport()->update();
 }
 
 void StringGrid::SetFixedRows(int n) {
     FixRows = std::clamp(n, 0, RowCount() - 1);
-    CurRow = std::max(CurRow, FixRows);
-    Top = std::max(Top, FixRows);
-    if (Top > FixRows && n < Top) Top = FixRows;
+    CurRow = FixRows;
+    Top = FixRows;
     UpdateScroll();
 }
 
@@ -452,7 +452,7 @@ void StringGrid::SetCol(int c) {
 }
 
 void StringGrid::SetTopRow(int r) {
-    r = std::clamp(r, FixRows, RowCount() - 1);
+    r = std::clamp(r, FixRows, std::max(FixRows, MaxTopRow()));
     if (r == Top) return;
     Top = r;
     Scrolling = true;
@@ -462,7 +462,7 @@ void StringGrid::SetTopRow(int r) {
     if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
-void StringGrid::UpdateScroll() {
+int StringGrid::MaxTopRow() const {
     // The last top row that still fills the client area.
     int room = viewport()->height();
     for (int i = 0; i < FixRows && i < RowCount(); ++i) room -= RowH[size_t(i)] + LineW;
@@ -472,7 +472,13 @@ void StringGrid::UpdateScroll() {
         used += RowH[size_t(maxTop)] + LineW;
         --maxTop;
     }
-    maxTop = std::max(FixRows, maxTop + 1);
+    return std::min(RowCount() - 1, std::max(FixRows, maxTop + 1));
+}
+
+void StringGrid::UpdateScroll() {
+    if (RowH.empty() || ColW.empty()) return;
+    const int maxTop = MaxTopRow();
+    if (Top > maxTop) Top = maxTop;
     Scrolling = true;
     verticalScrollBar()->setRange(0, std::max(0, maxTop - FixRows));
     verticalScrollBar()->setPageStep(std::max(1, VisibleRowCount()));

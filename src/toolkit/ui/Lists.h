@@ -151,6 +151,7 @@ public:
     bool DefaultDrawing() const { return DefDraw; }
     void SetDefaultDrawing(bool d) { DefDraw = d; viewport()->update(); }
     void SetScrollBars(TScrollStyle s);
+    void SetBorderStyle(bool single) { setFrameShape(single ? QFrame::StyledPanel : QFrame::NoFrame); }
     void SetColor(TColor c) override;
     TColor FixedColor() const { return FixColor; }
     void SetFixedColor(TColor c) { FixColor = c; viewport()->update(); }
@@ -187,6 +188,7 @@ protected:
 
 private:
     int RowTopY(int r) const; // -1 when not shown
+    int MaxTopRow() const;
     int ColLeftX(int c) const;
     bool Select(int col, int row);
     void UpdateScroll();

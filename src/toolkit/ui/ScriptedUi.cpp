@@ -56,8 +56,21 @@ QWidget* TargetAt(QWidget* w, QPoint& p) {
     return t;
 }
 
+// A press moves the focus first, as one from the window system does.
+void GiveClickFocus(QWidget* t) {
+    for (QWidget* f = t; f; f = f->parentWidget()) {
+        if (f->isWindow()) break;
+        QWidget* target = f->focusProxy() ? f->focusProxy() : f;
+        if ((target->focusPolicy() & Qt::ClickFocus) && target->isEnabled()) {
+            target->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
+}
+
 void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
     QWidget* t = TargetAt(w, p);
+    if (type == QEvent::MouseButtonPress) GiveClickFocus(t);
     QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), button, held, QApplication::keyboardModifiers());
     QApplication::sendEvent(t, &e);
 }

@@ -1,0 +1,509 @@
+// Controls: events from code and from the user, texts, fonts, colours, groups.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTimer>
+
+#include "Helpers.h"
+#include "toolkit/ui/ExtCtrls.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/ScriptedUi.h"
+#include "toolkit/ui/StdCtrls.h"
+
+namespace {
+
+TEST(CheckBox, SettingCheckedFromCodeRunsOnClickWhenItChanges) {
+    tk::Form f;
+    auto* c = new tk::CheckBox(&f);
+    int clicks = 0;
+    c->OnClick = [&](QWidget* s) {
+        EXPECT_EQ(s, c);
+        ++clicks;
+    };
+    c->SetChecked(true);
+    EXPECT_EQ(clicks, 1);
+    c->SetChecked(true); // no change, no click
+    EXPECT_EQ(clicks, 1);
+    c->SetChecked(false);
+    EXPECT_EQ(clicks, 2);
+    f.Show();
+    tk::MouseClick(c, 5, 8);
+    EXPECT_TRUE(c->Checked());
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST(RadioButton, GroupedByParentAndOnlyTheOneBecomingCheckedClicks) {
+    tk::Form f;
+    auto* p1 = new tk::Panel(&f);
+    auto* p2 = new tk::Panel(&f);
+    tk::RadioButton* a = new tk::RadioButton(p1);
+    tk::RadioButton* b = new tk::RadioButton(p1);
+    tk::RadioButton* c = new tk::RadioButton(p2);
+    std::vector<std::string> clicks;
+    a->OnClick = [&](QWidget*) { clicks.push_back("a"); };
+    b->OnClick = [&](QWidget*) { clicks.push_back("b"); };
+    c->OnClick = [&](QWidget*) { clicks.push_back("c"); };
+    a->SetChecked(true);
+    c->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_TRUE(c->Checked()); // another parent, another group
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "c", "b"}));
+    b->SetChecked(false); // none checked is allowed from code
+    EXPECT_FALSE(a->Checked());
+    EXPECT_FALSE(b->Checked());
+}
+
+TEST(RadioGroup, ItemsAndItemIndex) {
+    tk::Form f;
+    auto* g = new tk::RadioGroup(&f);
+    g->SetBounds(0, 0, 185, 80);
+    g->SetCaption("Sort Addresses By");
+    g->SetItems({"&First Name", "&Last Name", "&Organization"});
+    int clicks = 0;
+    g->OnClick = [&](QWidget*) { ++clicks; };
+    EXPECT_EQ(g->ItemIndex(), -1);
+    g->SetItemIndex(1);
+    EXPECT_TRUE(g->ButtonAt(1)->isChecked());
+    EXPECT_EQ(clicks, 1);
+    f.Show();
+    tk::MouseClick(g->ButtonAt(2), 5, 5);
+    EXPECT_EQ(g->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 2);
+    // The buttons are laid out one under the other inside the frame.
+    EXPECT_LT(g->ButtonAt(0)->y(), g->ButtonAt(1)->y());
+    EXPECT_LE(g->ButtonAt(2)->geometry().bottom(), 80);
+}
+
+TEST(TextControls, SettingTheTextFromCodeRunsOnChange) {
+    tk::Form f;
+    auto* e = new tk::Edit(&f);
+    auto* m = new tk::MaskEdit(&f);
+    m->SetEditMask("!99/99/99;1; ");
+    auto* s = new tk::SpinEdit(&f);
+    std::vector<std::string> seen;
+    e->OnChange = [&](QWidget*) { seen.push_back("edit:" + e->Text()); };
+    m->OnChange = [&](QWidget*) { seen.push_back("mask:" + m->Text()); };
+    s->OnChange = [&](QWidget*) { seen.push_back("spin:" + s->Text()); };
+    e->SetText("Dentist");
+    m->SetText("05/12/26");
+    s->SetText("7");
+    s->SetValue(9);
+    e->SetText("Dentist"); // unchanged: nothing
+    EXPECT_EQ(seen, (std::vector<std::string>{"edit:Dentist", "mask:05/12/26", "spin:7", "spin:9"}));
+}
+
+TEST(Edit, MaxLengthAndReadOnly) {
+    tk::Form f;
+    auto* e = new tk::Edit(&f);
+    e->SetMaxLength(8);
+    testutil::ShowActive(f);
+    tk::TypeText(e, "abcdefghij");
+    EXPECT_EQ(e->Text(), "abcdefgh");
+    e->SetReadOnly(true);
+    tk::TypeText(e, "x");
+    EXPECT_EQ(e->Text(), "abcdefgh");
+}
+
+TEST(MaskEdit, TextKeepsLiteralsAndShowsBlanksAsSpaces) {
+    struct Case {
+        const char* Mask;
+        const char* Empty;
+        const char* Typed;
+        const char* AfterTyping;
+        const char* Shown; // what the field shows when empty
+    };
+    const Case cases[] = {
+        {"!99:99;1;_", "  :  ", "1230", "12:30", "__:__"},
+        {"!99/99/99;1;", "  /  /  ", "0512", "05/12/  ", "__/__/__"},
+        {"!99/99/99;1; ", "  /  /  ", "051226", "05/12/26", "  /  /  "},
+    };
+    for (const auto& c : cases) {
+        tk::Form f;
+        auto* m = new tk::MaskEdit(&f);
+        m->SetEditMask(c.Mask);
+        EXPECT_EQ(m->Text(), c.Empty) << c.Mask;
+        EXPECT_EQ(m->EditText(), c.Shown) << c.Mask;
+        testutil::ShowActive(f);
+        m->SetFocus();
+        m->setCursorPosition(0);
+        tk::TypeText(m, c.Typed);
+        EXPECT_EQ(m->Text(), c.AfterTyping) << c.Mask;
+        m->SetText(c.Empty);
+        EXPECT_EQ(m->Text(), c.Empty) << c.Mask;
+    }
+}
+
+TEST(SpinEdit, RawTextUntilTheFieldIsLeftThenClamped) {
+    tk::Form f;
+    auto* s = new tk::SpinEdit(&f);
+    s->SetName("EdDay");
+    s->SetMinValue(1);
+    s->SetMaxValue(31);
+    s->SetValue(12);
+    auto* other = new tk::Edit(&f);
+    other->SetTop(40);
+    std::vector<std::string> changes;
+    std::string atExit;
+    s->OnChange = [&](QWidget*) { changes.push_back(s->Text()); };
+    s->OnExit = [&](QWidget*) { atExit = s->Text(); };
+    testutil::ShowActive(f);
+    tk::FocusTo(s);
+    s->Editor()->selectAll();
+    tk::TypeText(s, "250");
+    EXPECT_EQ(changes, (std::vector<std::string>{"2", "25", "250"}));
+    EXPECT_EQ(s->Text(), "250"); // out of range is kept while typing
+    EXPECT_EQ(s->Value(), 250);
+    tk::FocusTo(other);
+    EXPECT_EQ(atExit, "250"); // the exit handler sees the raw text ...
+    EXPECT_EQ(s->Text(), "31"); // ... and then the value is clamped
+    EXPECT_EQ(s->Value(), 31);
+
+    changes.clear();
+    tk::FocusTo(s);
+    s->Editor()->selectAll();
+    tk::TypeText(s, "x");
+    EXPECT_EQ(changes, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(s->Value(), 1); // not a number reads as the minimum
+    s->Editor()->selectAll();
+    tk::KeyPress(s, tk::vkBack);
+    EXPECT_EQ(s->Text(), "");
+    tk::FocusTo(other);
+    EXPECT_EQ(s->Text(), ""); // an empty field stays empty
+
+    s->SetValue(30);
+    s->UpClick();
+    s->UpClick();
+    EXPECT_EQ(s->Value(), 31); // the arrows stay in range
+    s->SetValue(-5);
+    EXPECT_EQ(s->Text(), "1");
+    tk::FocusTo(s);
+    tk::KeyPress(s, tk::vkUp);
+    EXPECT_EQ(s->Value(), 2);
+}
+
+TEST(SpinEdit, EditorDisabledLeavesOnlyTheArrows) {
+    tk::Form f;
+    auto* s = new tk::SpinEdit(&f);
+    s->SetMinValue(2);
+    s->SetMaxValue(9);
+    s->SetValue(4);
+    s->SetEditorEnabled(false);
+    testutil::ShowActive(f);
+    tk::FocusTo(s);
+    tk::TypeText(s, "7");
+    EXPECT_EQ(s->Text(), "4");
+    s->DownClick();
+    EXPECT_EQ(s->Value(), 3);
+}
+
+TEST(Label, AutoSizeIsTheFontMetricsWidth) {
+    tk::Form f;
+    auto* l = new tk::Label(&f);
+    tk::TFont font;
+    font.Name = "Arial";
+    font.Height = 20;
+    font.Bold = true;
+    l->SetFont(font);
+    l->SetAutoSize(true);
+    l->SetCaption("Wednesday &Night");
+    const QFontMetrics fm(tk::MakeQFont(font));
+    EXPECT_EQ(l->Width(), fm.horizontalAdvance("Wednesday Night"));
+    EXPECT_EQ(l->Height(), fm.height());
+    EXPECT_EQ(l->ShownText(), "Wednesday Night");
+
+    // Right-aligned labels keep their right edge.
+    auto* r = new tk::Label(&f);
+    r->SetBounds(100, 0, 50, 13);
+    r->SetAlignment(tk::taRightJustify);
+    r->SetAutoSize(true);
+    r->SetCaption("12:30");
+    EXPECT_EQ(r->Left() + r->Width(), 150);
+
+    // Word wrap with AutoSize keeps the width and grows the height.
+    auto* w = new tk::Label(&f);
+    w->SetBounds(0, 0, 60, 13);
+    w->SetWordWrap(true);
+    w->SetAutoSize(true);
+    w->SetCaption("one two three four five six");
+    EXPECT_EQ(w->Width(), 60);
+    EXPECT_GE(w->Height(), 3 * QFontMetrics(w->font()).height());
+
+    // Without AutoSize the label keeps the size it was given.
+    auto* fixed = new tk::Label(&f);
+    fixed->SetBounds(0, 0, 122, 31);
+    fixed->SetCaption("Monday");
+    EXPECT_EQ(fixed->Width(), 122);
+}
+
+TEST(Label, TransparentShowsWhatLiesBehind) {
+    tk::Form f;
+    auto* p = new tk::Panel(&f);
+    p->SetBounds(0, 0, 100, 40);
+    p->SetBevelOuter(tk::bvNone);
+    p->SetColor(tk::clRed);
+    auto* l = new tk::Label(p);
+    l->SetBounds(10, 10, 60, 20);
+    l->SetCaption(" ");
+    f.Show();
+    EXPECT_EQ(testutil::Shot(p).pixel(40, 20), qRgb(255, 0, 0));
+    l->SetColor(tk::clWhite);
+    EXPECT_EQ(testutil::Shot(p).pixel(40, 20), qRgb(255, 255, 255));
+}
+
+TEST(Fonts, NamesMapToTheInstalledFontsAndHeightsArePixels) {
+    struct Case {
+        const char* Name;
+        const char* Family;
+    };
+    const Case cases[] = {{"MS Sans Serif", "Liberation Sans"},
+                          {"Arial", "Liberation Sans"},
+                          {"System", "Liberation Sans"},
+                          {"Times New Roman", "Liberation Serif"}};
+    for (const auto& c : cases) {
+        tk::Form f;
+        auto* l = new tk::Label(&f);
+        tk::TFont font;
+        font.Name = c.Name;
+        font.Height = 17;
+        l->SetFont(font);
+        EXPECT_EQ(QFontInfo(l->font()).family().toStdString(), c.Family) << c.Name;
+        EXPECT_EQ(l->font().pixelSize(), 17) << c.Name;
+    }
+}
+
+TEST(Colours, BgrValuesAndSystemColours) {
+    struct Case {
+        tk::TColor Color;
+        QRgb Expected;
+    };
+    const Case cases[] = {{0x0000FF, qRgb(255, 0, 0)}, {0xFF0000, qRgb(0, 0, 255)},
+                          {tk::clBtnFace, qRgb(192, 192, 192)}, {0x00FFFF, qRgb(255, 255, 0)}};
+    for (const auto& c : cases) {
+        tk::Form f;
+        auto* p = new tk::Panel(&f);
+        p->SetBounds(0, 0, 30, 30);
+        p->SetBevelOuter(tk::bvNone);
+        p->SetColor(c.Color);
+        f.Show();
+        EXPECT_EQ(testutil::Shot(p).pixel(15, 15), c.Expected) << std::hex << c.Color;
+    }
+    tk::Form f;
+    f.SetColor(-16);
+    f.Show();
+    EXPECT_EQ(testutil::Shot(f.Client()).pixel(5, 5), qRgb(192, 192, 192));
+}
+
+TEST(Mouse, EventsComeInTheOriginalOrder) {
+    tk::Form f;
+    auto* l = new tk::Label(&f);
+    l->SetBounds(10, 10, 80, 20);
+    std::vector<std::string> log;
+    l->OnMouseDown = [&](QWidget*, tk::TMouseButton b, tk::TShiftState s, int x, int y) {
+        log.push_back(std::string("down") + (s & tk::ssDouble ? "2" : "") + (b == tk::mbRight ? "R" : "") + "@" +
+                      std::to_string(x) + "," + std::to_string(y));
+    };
+    l->OnMouseUp = [&](QWidget*, tk::TMouseButton, tk::TShiftState, int, int) { log.push_back("up"); };
+    l->OnClick = [&](QWidget*) { log.push_back("click"); };
+    l->OnDblClick = [&](QWidget*) { log.push_back("dbl"); };
+    f.Show();
+    tk::MouseDoubleClick(l, 5, 6);
+    EXPECT_EQ(log, (std::vector<std::string>{"down@5,6", "click", "up", "dbl", "down2@5,6", "up"}));
+    log.clear();
+    tk::MouseClick(l, 5, 6, Qt::RightButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"downR@5,6", "up"})); // no click for the right button
+    // A press on a label does not reach the form behind it.
+    int formDowns = 0;
+    f.OnMouseDown = [&](QWidget*, tk::TMouseButton, tk::TShiftState, int, int) { ++formDowns; };
+    tk::MouseDown(l, 3, 3);
+    tk::MouseUp(l, 3, 3);
+    EXPECT_EQ(formDowns, 0);
+    tk::MouseDown(f.Client(), 150, 150);
+    EXPECT_EQ(formDowns, 1);
+}
+
+TEST(Button, ClickIsCancelledWhenTheFieldTakesTheFocusBack) {
+    tk::Form f;
+    f.SetClientSize(200, 100);
+    auto* e = new tk::Edit(&f);
+    e->SetBounds(5, 5, 100, 21);
+    auto* b = new tk::Button(&f);
+    b->SetBounds(5, 50, 75, 25);
+    int clicks = 0;
+    bool refuse = true;
+    b->OnClick = [&](QWidget*) { ++clicks; };
+    e->OnExit = [&](QWidget*) {
+        if (refuse) e->SetFocus(); // an invalid entry keeps the focus
+    };
+    testutil::ShowActive(f);
+    tk::FocusTo(e);
+    ASSERT_TRUE(e->hasFocus());
+    tk::MouseClick(b);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(e->hasFocus());
+    refuse = false;
+    tk::MouseClick(b);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(SpeedButton, GroupsAllowAllUpAndDownFromCode) {
+    tk::Form f;
+    auto* a = new tk::SpeedButton(&f);
+    auto* b = new tk::SpeedButton(&f);
+    auto* plain = new tk::SpeedButton(&f);
+    a->SetGroupIndex(1);
+    b->SetGroupIndex(1);
+    b->SetLeft(30);
+    plain->SetLeft(60);
+    int clicks = 0;
+    for (auto* s : {a, b, plain}) s->OnClick = [&](QWidget*) { ++clicks; };
+    f.Show();
+
+    tk::MouseClick(a);
+    EXPECT_TRUE(a->Down());
+    tk::MouseClick(b);
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    tk::MouseClick(b); // the only down button of a group that cannot be all up stays down
+    EXPECT_TRUE(b->Down());
+    EXPECT_EQ(clicks, 2);
+    b->SetAllowAllUp(true);
+    tk::MouseClick(b);
+    EXPECT_FALSE(b->Down());
+    EXPECT_EQ(clicks, 3);
+
+    tk::MouseClick(plain); // group 0 springs back
+    EXPECT_FALSE(plain->Down());
+    EXPECT_EQ(clicks, 4);
+
+    a->SetDown(true); // from code: no click
+    EXPECT_TRUE(a->Down());
+    EXPECT_EQ(clicks, 4);
+
+    // Each button its own group: each stays down and all may be up.
+    auto* c = new tk::SpeedButton(&f);
+    c->SetGroupIndex(2);
+    c->SetAllowAllUp(true);
+    c->SetDown(true);
+    EXPECT_TRUE(c->Down());
+    EXPECT_TRUE(a->Down());
+    c->SetDown(false);
+    EXPECT_FALSE(c->Down());
+}
+
+TEST(Memo, LinesTextAndMaxLength) {
+    tk::Form f;
+    auto* m = new tk::Memo(&f);
+    m->SetText("first\r\nsecond");
+    EXPECT_EQ(m->LineCount(), 2);
+    EXPECT_EQ(m->Line(1), "second");
+    EXPECT_EQ(m->Text(), "first\r\nsecond");
+    m->Clear();
+    EXPECT_EQ(m->LineCount(), 0);
+    m->AddLine("a");
+    m->AddLine("b");
+    EXPECT_EQ(m->Lines(), (std::vector<std::string>{"a", "b"}));
+    m->SetMaxLength(10);
+    m->SetText("0123\r\n456789abc");
+    EXPECT_EQ(m->Text(), "0123\r\n4567"); // a line break counts two characters
+}
+
+TEST(ScrollBar, PositionChangesAndScrollSteps) {
+    tk::Form f;
+    auto* s = new tk::ScrollBar(&f, tk::sbVertical);
+    s->SetParams(0, 0, 10);
+    int changes = 0;
+    std::vector<int> codes;
+    s->OnChange = [&](QWidget*) { ++changes; };
+    s->OnScroll = [&](QWidget*, tk::TScrollCode code, int& pos) {
+        codes.push_back(code);
+        if (pos > 5) pos = 5; // the handler may hold the position back
+    };
+    s->SetPosition(3);
+    EXPECT_EQ(changes, 1);
+    s->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(s->Position(), 4);
+    s->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(s->Position(), 5);
+    EXPECT_EQ(codes, (std::vector<int>{tk::scLineDown, tk::scBottom}));
+}
+
+TEST(Panel, AlignedChildrenFillTheInside) {
+    tk::Form f;
+    f.SetClientSize(283, 79);
+    auto* p = new tk::Panel(&f);
+    p->SetAlign(tk::alClient);
+    p->SetBevelInner(tk::bvLowered);
+    auto* top = new tk::Panel(p);
+    top->SetHeight(20);
+    top->SetAlign(tk::alTop);
+    auto* rest = new tk::Image(p);
+    rest->SetAlign(tk::alClient);
+    EXPECT_EQ(p->geometry(), QRect(0, 0, 283, 79));
+    EXPECT_EQ(top->geometry(), QRect(2, 2, 279, 20));
+    EXPECT_EQ(rest->geometry(), QRect(2, 22, 279, 55));
+    f.SetClientSize(300, 100);
+    EXPECT_EQ(rest->geometry(), QRect(2, 22, 296, 76));
+}
+
+TEST(Gauge, PercentageAndBar) {
+    tk::Form f;
+    auto* g = new tk::Gauge(&f);
+    g->SetBounds(0, 0, 102, 20);
+    g->SetForeColor(tk::clBlue);
+    g->SetMaxValue(8);
+    g->SetProgress(2);
+    EXPECT_EQ(g->PercentDone(), 25);
+    g->SetProgress(20);
+    EXPECT_EQ(g->Progress(), 8);
+    EXPECT_EQ(g->PercentDone(), 100);
+    g->SetProgress(4);
+    f.Show();
+    const QImage img = testutil::Shot(g);
+    EXPECT_EQ(img.pixel(5, 10), qRgb(0, 0, 255));   // the done half is blue
+    EXPECT_EQ(img.pixel(96, 10), qRgb(255, 255, 255)); // the rest white
+    g->SetMaxValue(0);
+    EXPECT_EQ(g->PercentDone(), 0);
+}
+
+TEST(Shape, PenAndBrush) {
+    tk::Form f;
+    auto* s = new tk::Shape(&f);
+    s->SetBounds(0, 0, 40, 40);
+    s->SetShape(tk::stRectangle);
+    s->SetPen(tk::TPen{tk::clRed, 2});
+    s->SetBrush(tk::TBrush{tk::clBlue, tk::bsSolid});
+    f.Show();
+    QImage img = testutil::Shot(s);
+    EXPECT_EQ(img.pixel(0, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(20, 20), qRgb(0, 0, 255));
+    s->SetShape(tk::stCircle);
+    s->SetBrush(tk::TBrush{tk::clWhite, tk::bsClear});
+    img = testutil::Shot(s);
+    EXPECT_NE(img.pixel(1, 1), qRgb(255, 0, 0)); // corners lie outside the circle
+    EXPECT_EQ(img.pixel(20, 1), qRgb(255, 0, 0));
+}
+
+TEST(Timer, RunsWhileEnabled) {
+    tk::Timer t(nullptr);
+    int ticks = 0;
+    t.OnTimer = [&](QWidget*) { ++ticks; };
+    t.SetInterval(10);
+    EXPECT_TRUE(t.Running());
+    QEventLoop loop;
+    QTimer::singleShot(80, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(ticks, 2);
+    t.SetEnabled(false);
+    EXPECT_FALSE(t.Running());
+    const int before = ticks;
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(ticks, before);
+}
+
+} // namespace

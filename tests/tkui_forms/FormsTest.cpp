@@ -1,0 +1,325 @@
+// Forms: modal results, the scripted UI, closing, keys, placement, child lookup.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+#include "Helpers.h"
+#include "toolkit/ui/ExtCtrls.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/Menus.h"
+#include "toolkit/ui/ScriptedUi.h"
+#include "toolkit/ui/StdCtrls.h"
+
+namespace {
+
+struct Dialog : tk::Form {
+    Dialog() {
+        SetCaption("Test Dialog");
+        SetClientSize(200, 120);
+        Ok = new tk::Button(this);
+        Ok->SetName("OkBtn");
+        Ok->SetCaption("OK");
+        Ok->SetModalResult(tk::mrOk);
+        Ok->SetBounds(10, 80, 75, 25);
+        Cancel = new tk::Button(this);
+        Cancel->SetName("CancelBtn");
+        Cancel->SetCaption("&Cancel");
+        Cancel->SetModalResult(tk::mrCancel);
+        Cancel->SetCancel(true);
+        Cancel->SetBounds(100, 80, 75, 25);
+        Text = new tk::Edit(this);
+        Text->SetName("Text");
+        Text->SetBounds(10, 10, 150, 21);
+    }
+    tk::Button* Ok;
+    tk::Button* Cancel;
+    tk::Edit* Text;
+};
+
+TEST(Form, ButtonGivesItsModalResultBeforeItsClickHandlerRuns) {
+    Dialog d;
+    int seen = -1;
+    d.Ok->OnClick = [&](QWidget*) { seen = d.ModalResult(); };
+    tk::ScriptedUi ui;
+    ui.ExpectModal([&](tk::Form&) {
+        d.Ok->Click();
+        return 0;
+    });
+    EXPECT_EQ(d.ShowModal(), tk::mrOk);
+    EXPECT_EQ(seen, tk::mrOk);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST(Form, HandlerThatSetsTheResultBackToZeroKeepsTheDialogOpen) {
+    Dialog d;
+    int clicks = 0;
+    // The first OK is refused (as a failed validation does), the second accepted.
+    d.Ok->OnClick = [&](QWidget*) {
+        if (++clicks == 1) d.SetModalResult(0);
+    };
+    tk::ScriptedUi ui;
+    int visibleAtSecond = -1;
+    ui.ExpectModal([&](tk::Form& f) {
+        tk::FindChild<tk::Button>(&f, "OkBtn")->Click();
+        return 0;
+    });
+    ui.ExpectModal([&](tk::Form& f) {
+        visibleAtSecond = f.isVisible();
+        tk::FindChild<tk::Button>(&f, "OkBtn")->Click();
+        return 0;
+    });
+    EXPECT_EQ(d.ShowModal(), tk::mrOk);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(visibleAtSecond, 1);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST(Form, BitButtonKindsGiveTheirResults) {
+    struct Case {
+        tk::TBitBtnKind Kind;
+        int Result;
+        const char* Caption;
+    };
+    const Case cases[] = {{tk::bkOK, 1, "OK"}, {tk::bkCancel, 2, "Cancel"}, {tk::bkAll, 8, "&All"},
+                          {tk::bkYes, 6, "&Yes"}, {tk::bkNo, 7, "&No"}};
+    for (const auto& c : cases) {
+        tk::Form f;
+        auto* b = new tk::BitBtn(&f);
+        b->SetKind(c.Kind);
+        EXPECT_EQ(b->Caption(), c.Caption);
+        tk::ScriptedUi ui;
+        ui.ExpectModal([b](tk::Form&) {
+            b->Click();
+            return 0;
+        });
+        EXPECT_EQ(f.ShowModal(), c.Result) << c.Caption;
+    }
+}
+
+TEST(Form, ScriptGetsTheFormAfterItsShowHandlerRan) {
+    Dialog d;
+    d.OnShow = [&](QWidget*) { d.Text->SetText("from OnShow"); };
+    tk::ScriptedUi ui;
+    std::string seen;
+    ui.ExpectModal([&](tk::Form& f) {
+        seen = tk::FindChild<tk::Edit>(&f, "Text")->Text();
+        return tk::mrCancel;
+    });
+    EXPECT_EQ(d.ShowModal(), tk::mrCancel);
+    EXPECT_EQ(seen, "from OnShow");
+    ASSERT_EQ(ui.ModalForms.size(), 1u);
+    EXPECT_EQ(ui.ModalForms[0], "Test Dialog");
+}
+
+TEST(Form, UnexpectedModalFormIsRecordedAndCancelled) {
+    Dialog d;
+    tk::ScriptedUi ui;
+    EXPECT_EQ(d.ShowModal(), tk::mrCancel);
+    EXPECT_FALSE(ui.Clean());
+    ASSERT_EQ(ui.UnexpectedForms.size(), 1u);
+    EXPECT_EQ(ui.UnexpectedForms[0], "Test Dialog");
+}
+
+TEST(Form, UnusedScriptsAndAnswersMakeTheRunUnclean) {
+    tk::ScriptedUi ui;
+    ui.ExpectModal([](tk::Form&) { return 1; });
+    EXPECT_FALSE(ui.Clean());
+    EXPECT_NE(ui.Problems().find("1 form scripts not used"), std::string::npos);
+}
+
+TEST(Form, CloseQueryAndCloseActionCanRefuseTheResult) {
+    Dialog d;
+    bool allow = false;
+    d.OnCloseQuery = [&](QWidget*, bool& can) { can = allow; };
+    tk::ScriptedUi ui;
+    ui.ExpectModal([](tk::Form&) { return tk::mrOk; });  // refused
+    ui.ExpectModal([&](tk::Form&) {
+        allow = true;
+        return tk::mrOk;
+    });
+    EXPECT_EQ(d.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+
+    tk::TCloseAction seen = tk::caFree;
+    d.OnCloseQuery = nullptr;
+    d.OnClose = [&](QWidget*, tk::TCloseAction& a) { seen = a; };
+    ui.ExpectModal([](tk::Form& f) {
+        f.Close(); // the close box of a modal form answers Cancel
+        return 0;
+    });
+    EXPECT_EQ(d.ShowModal(), tk::mrCancel);
+    EXPECT_EQ(seen, tk::caHide);
+}
+
+TEST(Form, RealModalLoopEndsWhenAButtonSetsTheResult) {
+    Dialog d;
+    QTimer::singleShot(20, &d, [&] { d.Ok->click(); });
+    EXPECT_EQ(d.ShowModal(), tk::mrOk);
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST(Form, ReleaseFreesTheFormLaterAndRunsOnDestroy) {
+    auto* f = new Dialog;
+    bool destroyed = false;
+    f->OnDestroy = [&](QWidget*) { destroyed = true; };
+    QPointer<tk::Form> p(f);
+    f->Release();
+    EXPECT_FALSE(p.isNull()); // still there while the current events run
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(Form, CloseActionFreeReleasesANonModalForm) {
+    auto* f = new Dialog;
+    QPointer<tk::Form> p(f);
+    f->OnClose = [](QWidget*, tk::TCloseAction& a) { a = tk::caFree; };
+    f->Show();
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+}
+
+TEST(Form, EnterClicksTheDefaultButtonAndEscTheCancelButton) {
+    Dialog d;
+    d.Ok->SetDefault(true);
+    int ok = 0, cancel = 0;
+    d.Ok->OnClick = [&](QWidget*) { ++ok; };
+    d.Cancel->OnClick = [&](QWidget*) { ++cancel; };
+    testutil::ShowActive(d);
+    tk::KeyPress(d.Text, tk::vkReturn);
+    EXPECT_EQ(ok, 1);
+    tk::KeyPress(d.Text, tk::vkEscape);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(d.ModalResult(), tk::mrCancel);
+}
+
+TEST(Form, KeyPreviewLetsTheFormSeeAndConsumeKeysFirst) {
+    Dialog d;
+    std::vector<std::string> order;
+    d.OnKeyDown = [&](QWidget*, int& key, tk::TShiftState) {
+        order.push_back("form");
+        if (key == tk::vkDown) key = 0;
+    };
+    d.Text->OnKeyDown = [&](QWidget*, int&, tk::TShiftState) { order.push_back("edit"); };
+    testutil::ShowActive(d);
+
+    tk::KeyPress(d.Text, tk::vkUp); // without preview the form only sees keys nobody took
+    EXPECT_EQ(order, (std::vector<std::string>{"edit", "form"}));
+    order.clear();
+
+    d.SetKeyPreview(true);
+    tk::KeyPress(d.Text, tk::vkUp);
+    EXPECT_EQ(order, (std::vector<std::string>{"form", "edit"}));
+    order.clear();
+    tk::KeyPress(d.Text, tk::vkDown); // consumed by the form
+    EXPECT_EQ(order, (std::vector<std::string>{"form"}));
+    order.clear();
+    tk::KeyPress(d.Text, 'A');
+    EXPECT_EQ(order, (std::vector<std::string>{"form", "edit"}));
+    EXPECT_EQ(d.Text->Text(), "a");
+}
+
+TEST(Form, ClientAreaExcludesTheMenuBar) {
+    tk::Form f;
+    f.SetClientSize(300, 200);
+    auto* label = new tk::Label(&f);
+    label->SetBounds(0, 0, 10, 10);
+    auto* menu = new tk::MainMenu(&f);
+    menu->Add("File1", "&File")->Add("Exit1", "E&xit", "Ctrl+Q");
+    EXPECT_EQ(f.ClientWidth(), 300);
+    EXPECT_EQ(f.ClientHeight(), 200);
+    EXPECT_GT(menu->Bar()->height(), 0);
+    EXPECT_EQ(f.height(), 200 + menu->Bar()->height());
+    EXPECT_EQ(label->parentWidget(), f.Client());
+    EXPECT_EQ(label->mapTo(&f, QPoint(0, 0)).y(), menu->Bar()->height());
+}
+
+TEST(Form, BorderStylesStayOnTopAndScreenCentre) {
+    tk::SetScreenSizeForTests(640, 480);
+    tk::Form f;
+    f.SetBorderStyle(tk::bsNone);
+    f.SetFormStyle(tk::fsStayOnTop);
+    f.SetPosition(tk::poScreenCenter);
+    f.SetClientSize(200, 100);
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    f.Show();
+    EXPECT_EQ(f.pos(), QPoint(220, 190));
+    tk::Form dlg;
+    dlg.SetBorderStyle(tk::bsDialog);
+    dlg.SetClientSize(150, 90);
+    EXPECT_EQ(dlg.minimumSize(), QSize(150, 90)); // a dialog border cannot be sized
+    EXPECT_EQ(dlg.maximumSize(), QSize(150, 90));
+    EXPECT_FALSE(dlg.windowFlags() & Qt::FramelessWindowHint);
+    tk::SetScreenSizeForTests(0, 0);
+}
+
+TEST(Form, HandlersForCreateResizeMoveAndActivate) {
+    struct W : tk::Form {
+        bool Made = false;
+        W() {
+            OnCreate = [this](QWidget*) { Made = true; };
+            Created();
+        }
+    } w;
+    EXPECT_TRUE(w.Made);
+    int resized = 0;
+    QPoint moved;
+    w.OnResize = [&](QWidget*) { ++resized; };
+    w.OnMove = [&](QWidget*, int x, int y) { moved = {x, y}; };
+    w.SetBorderStyle(tk::bsNone);
+    w.Show();
+    w.SetClientSize(222, 111);
+    w.move(30, 40);
+    QApplication::processEvents();
+    EXPECT_GE(resized, 1);
+    EXPECT_EQ(moved, QPoint(30, 40));
+}
+
+TEST(FindChildByName, FindsControlsInsideContainersDepthFirst) {
+    tk::Form f;
+    auto* panel = new tk::Panel(&f);
+    panel->SetName("Panel1");
+    auto* inner = new tk::Label(panel);
+    inner->SetName("Hour7");
+    auto* later = new tk::Label(&f);
+    later->SetName("Hour7"); // a later sibling with the same name loses
+    auto* other = new tk::Label(&f);
+    other->SetName("hour8");
+    EXPECT_EQ(tk::FindChildByName(&f, "Hour7"), inner);
+    EXPECT_EQ(tk::FindChildByName(&f, "Panel1"), panel);
+    EXPECT_EQ(tk::FindChildByName(&f, "Hour8"), nullptr); // names compare exactly
+    EXPECT_EQ(tk::FindChild<tk::Label>(&f, "hour8"), other);
+    EXPECT_EQ(tk::FindChild<tk::Panel>(&f, "hour8"), nullptr);
+    EXPECT_EQ(tk::FindChildByName(&f, "Nothing"), nullptr);
+}
+
+TEST(KeepOnScreen, MovesWindowsInsideTheScreen) {
+    tk::SetScreenSizeForTests(640, 480);
+    struct Case {
+        QRect From;
+        QPoint To;
+    };
+    const Case cases[] = {
+        {{-20, 10, 200, 100}, {0, 10}},
+        {{600, 400, 200, 100}, {440, 380}},
+        {{100, 100, 200, 100}, {100, 100}},
+        {{-50, -50, 800, 600}, {-160, -120}}, // larger than the screen: right and bottom on the border
+    };
+    for (const auto& c : cases) {
+        tk::Form f;
+        f.SetBorderStyle(tk::bsNone);
+        f.SetClientSize(c.From.width(), c.From.height());
+        f.move(c.From.topLeft());
+        tk::KeepOnScreen(&f);
+        EXPECT_EQ(f.pos(), c.To) << c.From.x() << "," << c.From.y();
+    }
+    tk::SetScreenSizeForTests(0, 0);
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// Lists, combo boxes, the string grid, the file list and the main menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Helpers.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/Lists.h"
+#include "toolkit/ui/Menus.h"
+#include "toolkit/ui/ScriptedUi.h"
+
+namespace {
+
+TEST(ListBox, OwnerDrawnItemsGetTheirRectAndState) {
+    tk::Form f;
+    auto* l = new tk::ListBox(&f);
+    l->SetBounds(0, 0, 120, 100);
+    l->SetStyle(tk::lbOwnerDrawFixed);
+    l->SetItemHeight(20);
+    l->SetItems({"zero", "one", "two"});
+    std::vector<std::pair<int, tk::Rect>> drawn;
+    bool selectedSeen = false;
+    l->OnDrawItem = [&](QWidget*, int index, const tk::Rect& r, tk::TOwnerDrawState st, tk::Canvas& c) {
+        drawn.push_back({index, r});
+        if (st & tk::odSelected) {
+            selectedSeen = index == 1 && c.Brush.Color == tk::clHighlight;
+        }
+        c.Brush.Color = index == 2 ? tk::clLime : tk::clWhite;
+        c.FillRect(r);
+    };
+    l->SetItemIndex(1);
+    f.Show();
+    const QImage img = testutil::Shot(l->viewport());
+    ASSERT_GE(drawn.size(), 3u);
+    for (const auto& [i, r] : drawn) EXPECT_EQ(r.Height(), 20) << i;
+    EXPECT_TRUE(selectedSeen);
+    const tk::Rect r2 = l->ItemRect(2);
+    EXPECT_EQ(r2.Top, 40);
+    EXPECT_EQ(img.pixel(10, 45), qRgb(0, 255, 0));
+}
+
+TEST(ListBox, ItemIndexFromCodeIsQuietAUserClickIsNot) {
+    tk::Form f;
+    auto* l = new tk::ListBox(&f);
+    l->SetBounds(0, 0, 120, 100);
+    l->SetItems({"a", "b", "c"});
+    int clicks = 0, dbl = 0;
+    l->OnClick = [&](QWidget*) { ++clicks; };
+    l->OnDblClick = [&](QWidget*) { ++dbl; };
+    l->SetItemIndex(2);
+    EXPECT_EQ(l->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 0);
+    f.Show();
+    const tk::Rect r = l->ItemRect(0);
+    tk::MouseClick(l->viewport(), r.Left + 5, r.Top + 3);
+    EXPECT_EQ(l->ItemIndex(), 0);
+    EXPECT_EQ(clicks, 1);
+    tk::MouseDoubleClick(l->viewport(), r.Left + 5, r.Top + 3);
+    EXPECT_EQ(dbl, 1);
+    l->SetItemIndex(-1);
+    EXPECT_EQ(l->ItemIndex(), -1);
+    EXPECT_EQ(l->IndexOf("c"), 2);
+}
+
+TEST(ComboBox, DropDownListChangesOnlyByTheUser) {
+    tk::Form f;
+    auto* c = new tk::ComboBox(&f);
+    c->SetStyle(tk::csDropDownList);
+    c->SetItems({"January", "February", "March"});
+    int changes = 0;
+    c->OnChange = [&](QWidget*) { ++changes; };
+    c->SetItemIndex(1);
+    EXPECT_EQ(c->Text(), "February");
+    EXPECT_EQ(changes, 0);
+    testutil::ShowActive(f);
+    tk::KeyPress(c, tk::vkDown);
+    EXPECT_EQ(c->ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    c->SetText("January");
+    EXPECT_EQ(c->ItemIndex(), 0);
+}
+
+TEST(ComboBox, EditableWithMaxLengthRunsOnChangeWhileTyping) {
+    tk::Form f;
+    auto* c = new tk::ComboBox(&f);
+    c->SetStyle(tk::csDropDown);
+    c->SetMaxLength(8);
+    c->SetItems({"ANNA", "BOB"});
+    std::vector<std::string> seen;
+    c->OnChange = [&](QWidget*) { seen.push_back(c->Text()); };
+    c->SetText("");
+    testutil::ShowActive(f);
+    tk::FocusTo(c);
+    tk::TypeText(c, "Gabriella");
+    EXPECT_EQ(c->Text(), "Gabriell");
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(seen.back(), "Gabriell");
+}
+
+TEST(ComboBox, OwnerDrawnFixedDrawsTheChosenItemInTheBox) {
+    tk::Form f;
+    auto* c = new tk::ComboBox(&f);
+    c->SetBounds(0, 0, 153, 26);
+    c->SetStyle(tk::csOwnerDrawFixed);
+    c->SetItemHeight(20);
+    c->SetDropDownCount(60);
+    c->SetItems({"(None)", "Anniversary", "Appointment"});
+    std::vector<int> boxDraws;
+    c->OnDrawItem = [&](QWidget*, int index, const tk::Rect& r, tk::TOwnerDrawState st, tk::Canvas& cv) {
+        if (st & tk::odComboBoxEdit) boxDraws.push_back(index);
+        cv.Brush.Color = tk::clYellow;
+        cv.FillRect(r);
+    };
+    c->SetItemIndex(2);
+    f.Show();
+    const QImage img = testutil::Shot(c);
+    ASSERT_FALSE(boxDraws.empty());
+    EXPECT_EQ(boxDraws.back(), 2);
+    EXPECT_EQ(img.pixel(20, 13), qRgb(255, 255, 0));
+    EXPECT_EQ(c->maxVisibleItems(), 60);
+}
+
+TEST(StringGrid, CellsWidthsAndOwnerDrawing) {
+    tk::Form f;
+    auto* g = new tk::StringGrid(&f);
+    g->SetName("PickUpGrid");
+    g->SetBounds(0, 0, 120, 80);
+    g->SetColCount(3);
+    g->SetRowCount(8);
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    g->SetGridLineWidth(0);
+    g->SetOptions(0);
+    g->SetDefaultRowHeight(20);
+    g->SetColWidth(0, 25);
+    g->SetColWidth(1, 32);
+    g->SetColWidth(2, 26);
+    g->SetScrollBars(tk::ssVertical);
+    g->SetColor(tk::clSilver);
+    g->SetCell(1, 0, "10:00");
+    g->SetCell(2, 0, "Dentist");
+    std::vector<std::pair<int, int>> cells;
+    g->OnDrawCell = [&](QWidget*, int col, int row, const tk::Rect& r, tk::TGridDrawState, tk::Canvas& c) {
+        cells.push_back({col, row});
+        if (col == 0 && row == 1) {
+            c.Brush.Color = tk::clRed;
+            c.FillRect(r);
+        }
+    };
+    f.Show();
+    const QImage img = testutil::Shot(g->viewport());
+    EXPECT_EQ(g->Cell(2, 0), "Dentist");
+    EXPECT_EQ(g->CellRect(1, 0), (tk::Rect{25, 0, 57, 20}));  // no lines between cells
+    EXPECT_EQ(g->CellRect(0, 1), (tk::Rect{0, 20, 25, 40}));
+    EXPECT_EQ(img.pixel(10, 30), qRgb(255, 0, 0));
+    EXPECT_NE(std::find(cells.begin(), cells.end(), std::make_pair(2, 0)), cells.end());
+    int col, row;
+    ASSERT_TRUE(g->MouseToCell(30, 25, col, row));
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(g->MouseToCell(100, 5, col, row)); // right of the last column
+    EXPECT_EQ(col, -1);
+
+    // Eight rows of 20 in 80 pixels: the rows scroll.
+    EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+    EXPECT_EQ(g->VisibleRowCount(), g->ClientHeight() / 20); // whole rows inside the border
+    g->SetTopRow(3);
+    EXPECT_EQ(g->TopRow(), 3);
+    EXPECT_EQ(g->CellRect(0, 3).Top, 0);
+    EXPECT_EQ(g->CellRect(0, 1), (tk::Rect{}));
+    EXPECT_EQ(g->verticalScrollBar()->value(), 3);
+    g->SetTopRow(7); // no further than the last full page
+    EXPECT_EQ(g->TopRow(), 8 - g->VisibleRowCount());
+    g->verticalScrollBar()->setValue(1);
+    EXPECT_EQ(g->TopRow(), 1);
+}
+
+TEST(StringGrid, ClickSelectsAndKeysMove) {
+    tk::Form f;
+    auto* g = new tk::StringGrid(&f);
+    g->SetBounds(0, 0, 200, 100);
+    g->SetColCount(3);
+    g->SetRowCount(10);
+    g->SetDefaultRowHeight(20);
+    g->SetDefaultColWidth(50);
+    int clicks = 0;
+    g->OnClick = [&](QWidget*) { ++clicks; };
+    bool refuse = false;
+    g->OnSelectCell = [&](QWidget*, int, int, bool& can) { can = !refuse; };
+    testutil::ShowActive(f);
+    const tk::Rect r = g->CellRect(2, 2);
+    tk::MouseClick(g->viewport(), r.Left + 3, r.Top + 3);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(clicks, 1);
+    tk::KeyPress(g, tk::vkDown);
+    tk::KeyPress(g, tk::vkDown);
+    tk::KeyPress(g, tk::vkDown);
+    EXPECT_EQ(g->Row(), 5);
+    EXPECT_GT(g->TopRow(), 1); // scrolled to keep the row in view
+    refuse = true;
+    tk::KeyPress(g, tk::vkUp);
+    EXPECT_EQ(g->Row(), 5);
+}
+
+TEST(FileListBox, DirectoryAndMaskCaseBlind) {
+    const auto dir = std::filesystem::temp_directory_path() / "tkforms-files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* n : {"img02.bmp", "IMG01.BMP", "zelta.bmp", "img3.bmp", "notes.txt"}) std::ofstream(dir / n) << "x";
+    tk::Form f;
+    auto* l = new tk::FileListBox(&f);
+    l->SetMask("IMG??.BMP");
+    l->SetDirectory(dir.string());
+    EXPECT_EQ(l->Items(), (std::vector<std::string>{"IMG01.BMP", "img02.bmp"}));
+    std::ofstream(dir / "Img05.Bmp") << "x";
+    l->Update();
+    EXPECT_EQ(l->Count(), 3);
+    l->SetItemIndex(1);
+    EXPECT_EQ(l->FileName(), (dir / "img02.bmp").string());
+    l->SetMask("*.ZEL");
+    EXPECT_EQ(l->Count(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MainMenu, CaptionsShortcutsSeparatorsChecksAndEnabling) {
+    tk::Form f;
+    auto* menu = new tk::MainMenu(&f);
+    int opened = 0, printed = 0, found = 0;
+    tk::MenuItem* file = menu->Add("File1", "&File");
+    tk::MenuItem* print = file->Add("Print1", "&Print...", "Ctrl+P", [&](QWidget*) { ++printed; });
+    file->AddSeparator();
+    file->Add("Exit1", "E&xit", "Ctrl+Q");
+    tk::MenuItem* edit = menu->Add("Edit1", "&Edit");
+    edit->OnClick = [&](QWidget*) { ++opened; };
+    tk::MenuItem* findNext = edit->Add("FindNext1", "Find &Next", "Ctrl+L", [&](QWidget*) { ++found; });
+    tk::MenuItem* help = menu->Add("Help1", "&Help");
+    tk::MenuItem* contents = help->Add("Contents1", "&Contents", "F1");
+
+    EXPECT_EQ(print->Action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(contents->Action()->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(print->Action()->text(), "&Print...");
+    EXPECT_EQ(file->Count(), 3);
+    EXPECT_TRUE(file->Items(1)->IsSeparator());
+    EXPECT_TRUE(file->Items(1)->Action()->isSeparator());
+    EXPECT_EQ(menu->Find("FindNext1"), findNext);
+    EXPECT_EQ(menu->Find("Nope"), nullptr);
+
+    print->Action()->trigger();
+    EXPECT_EQ(printed, 1);
+    findNext->SetEnabled(false);
+    findNext->Click();
+    findNext->Action()->trigger();
+    EXPECT_EQ(found, 0);
+    findNext->SetEnabled(true);
+    findNext->Click();
+    EXPECT_EQ(found, 1);
+
+    emit edit->SubMenu()->aboutToShow(); // a menu's handler runs as it opens
+    EXPECT_EQ(opened, 1);
+
+    print->SetChecked(true);
+    print->Action()->trigger(); // choosing a checked item does not uncheck it
+    EXPECT_TRUE(print->Checked());
+    EXPECT_TRUE(print->Action()->isChecked());
+    print->SetChecked(false);
+    EXPECT_FALSE(print->Action()->isChecked());
+}
+
+} // namespace

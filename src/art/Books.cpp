@@ -97,7 +97,11 @@ QImage DrawToDoPage() {
     p.drawText(QRect(13, 44, 20, 13), Qt::AlignRight | Qt::AlignVCenter, "No.");
     p.drawText(QRect(55, 44, 140, 13), Qt::AlignLeft | Qt::AlignVCenter, "To Do");
     p.drawText(QRect(213, 44, 30, 13), Qt::AlignLeft | Qt::AlignVCenter, "Due");
-    HLine(p, 11, 266, 57, look.rule);
+    // Under the check-box column the head rule is faint like the row rules, so a
+    // check box in the first row (drawn on a row's own rules) joins it.
+    HLine(p, 11, 34, 57, look.rule);
+    HLine(p, 35, 52, 57, look.faint);
+    HLine(p, 53, 266, 57, look.rule);
     for (int r = 1; r <= 20; ++r) {
         int y = 58 + 17 * (r - 1) + 16;
         HLine(p, 11, 266, y, r == 20 ? look.rule : look.faint);

@@ -222,6 +222,48 @@ TEST(Art, TheChosenTabStandsInFront) {
     }
 }
 
+TEST(Art, SmallPicturesJoinTheirPageWithoutASeam) {
+    // A picture's corners are the page's own pixels at the place the window puts it
+    // (within the paper's faint fibres where the picture sits on plain paper).
+    auto Near = [](tk::TColor a, tk::TColor b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 4) return false;
+        return true;
+    };
+    struct Case { const char* name; tk::Bitmap pic; tk::Bitmap page; int x, y; } cases[] = {
+        {"daily close", art::CloseIcon(View::Daily), art::DailyPage(), 213, 4},
+        {"daily prev", art::PrevArrow(View::Daily), art::DailyPage(), 9, 413},
+        {"daily next", art::NextArrow(View::Daily), art::DailyPage(), 249, 413},
+        {"daily candle", art::Candle(View::Daily), art::DailyPage(), 12, 60},
+        {"weekly close", art::CloseIcon(View::Weekly), art::WeeklySpread(), 400, 5},
+        {"weekly prev", art::PrevArrow(View::Weekly), art::WeeklySpread(), 7, 303},
+        {"weekly next", art::NextArrow(View::Weekly), art::WeeklySpread(), 436, 302},
+        {"weekly candle", art::Candle(View::Weekly), art::WeeklySpread(), 61, 40},
+        {"weekly more", art::SeeAllArrow(View::Weekly), art::WeeklySpread(), 48, 43},
+        {"saturday", art::WeekendMark(6), art::WeeklySpread(), 230, 210},
+        {"sunday", art::WeekendMark(7), art::WeeklySpread(), 230, 256},
+        {"monthly close", art::CloseIcon(View::Monthly), art::MonthlyFrame(), 473, 10},
+        {"monthly prev", art::PrevArrow(View::Monthly), art::MonthlyFrame(), 11, 365},
+        {"monthly next", art::NextArrow(View::Monthly), art::MonthlyFrame(), 515, 364},
+        {"monthly more, last cell", art::SeeAllArrow(View::Monthly), art::MonthlyFrame(), 15 + 75 * 6 + 56, 315 + 4},
+        {"todo up", art::ToDoScrollArrow(true), art::ToDoPage(), 244, 40},
+        {"todo down", art::ToDoScrollArrow(false), art::ToDoPage(), 243, 390},
+        {"check box, row 1", art::CheckBox(false), art::ToDoPage(), 35, 56},
+        {"check box, row 20", art::CheckBox(false), art::ToDoPage(), 35, 58 + 17 * 19 - 2},
+        // The book is shown one row up, so window row y is its row y + 1.
+        {"address close", art::CloseIcon(View::Address), art::AddressBook(), 376, 3 + 1},
+        {"address prev", art::PrevArrow(View::Address), art::AddressBook(), 12, 273 + 1},
+        {"address new", art::AddressNewButton(), art::AddressBook(), 67, 283 + 1},
+        {"address sort", art::AddressSortButton(), art::AddressBook(), 107, 283 + 1},
+        {"tab strip", art::AddressTabs(3), art::AddressBook(), 395, 34 + 1},
+    };
+    for (const Case& c : cases) {
+        int w = c.pic.Width(), h = c.pic.Height();
+        for (auto [px, py] : std::vector<std::pair<int, int>>{{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+            EXPECT_TRUE(Near(c.pic.Pixel(px, py), c.page.Pixel(c.x + px, c.y + py))) << c.name << " corner " << px << "," << py;
+    }
+}
+
 TEST(Art, DisabledPuzzleButtonsAreGreyEngraved) {
     for (int g = 0; g < 7; ++g) {
         QImage on = art::PuzzleButton(art::PuzzleGlyph(g), false).Image();

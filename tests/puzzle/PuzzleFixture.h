@@ -2,6 +2,8 @@
 // A board picture for the puzzle tests and a host that hands it out.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cstdlib>
 #include <string>
 
@@ -50,7 +52,8 @@ public:
 
 inline std::string ArtifactPath(const std::string& name) {
     const char* dir = std::getenv("ZELTA_ARTIFACTS");
-    std::string d = dir && *dir ? dir : ".";
+    // Outside ctest the pictures go to the temporary folder, not the work tree.
+    std::string d = dir && *dir ? dir : QDir::tempPath().toStdString();
     return d + "/" + name;
 }
 

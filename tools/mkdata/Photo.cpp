@@ -59,7 +59,7 @@ Light LightFor(const Scene& s) {
                  Hex(0xb08898), Hex(0x2c2c4c), 0.15f};
             break;
         case Tod::Night:
-            l = {Hex(0x03081a), Hex(0x0c1834), Hex(0x1e3050), Hex(0xb8c8e8), Hex(0x1c2848), Hex(0x1c2a48),
+            l = {Hex(0x03081a), Hex(0x0c1834), Hex(0x1e3050), Hex(0xb8c8e8), Hex(0x2a3a62), Hex(0x1c2a48),
                  Hex(0x8090b0), Hex(0x0c1020), 0.35f};
             break;
     }
@@ -383,17 +383,27 @@ private:
     void PaintLayer(size_t li) {
         const Layer& ly = Layers[li];
         float limitY = ly.BehindWater ? WaterY : static_cast<float>(H);
+        const float footNoise = ly.Headland ? (2.0f + 5.0f * (1 - ly.Depth)) * K : 0.0f;
         if (ly.Headland) limitY = std::min(limitY, ly.Base + 1);
         for (int x = 0; x < W; ++x) {
             float top = ly.Ridge[x];
-            float bottom = std::min(limitY, Occl[li][x] + 1.0f);
+            const float limitX = ly.Headland ? limitY - footNoise * (0.5f + 0.5f * N2(x * 0.02f / K, 4.5f)) : limitY;
+            float bottom = std::min(limitX, Occl[li][x] + 1.0f);
             int y0 = std::max(0, static_cast<int>(std::floor(top)));
             int y1 = std::min(H - 1, static_cast<int>(std::ceil(bottom)));
             for (int y = y0; y <= y1; ++y) {
                 float cov = Clamp01(y + 1.0f - top);
                 if (cov <= 0) continue;
-                if (y >= limitY) break;
+                if (y >= limitX) break;
                 Rgb c = ShadeGround(ly, li, x, y);
+                if (ly.Headland) {
+                    // darker toward the foot, where the sea breaks white
+                    float fromFoot = limitX - y;
+                    float footH = (3.0f + 14.0f * (1 - ly.Depth)) * K;
+                    c = c * (0.75f + 0.25f * Smooth(0.0f, footH * 4, fromFoot));
+                    float spray = Smooth(0.0f, footH, footH - fromFoot + 2.5f * footH * N3(x * 0.05f / K, y * 0.1f / K));
+                    c = Mix(c, Hex(0xf2f6f8) * (L.Ambient * 0.8f + L.Sun * L.Direct * 0.4f), spray * 0.85f);
+                }
                 Blend(x, y, c, cov);
             }
         }
@@ -486,7 +496,7 @@ private:
                 lit = Clamp01(0.35f + 0.4f * side * SunSide * (1 - 0.5f * ly.Depth) + 0.1f * c1 + emb * 0.3f);
                 lit *= 0.55f + 0.45f * inside;
                 float pick = 0.5f + 0.5f * N3.Fbm(x * f * 0.8f, y * f * 1.5f, 3);
-                pick = Clamp01(pick + (jitter - 0.5f) * 0.5f);
+                pick = Clamp01(pick + (jitter - 0.5f) * 0.5f * (1 - ly.Depth));
                 Rgb c = pines ? p.Conifer * (0.85f + 0.3f * jitter) : ForestColour(pick, c1);
                 c = c * (0.72f + 0.3f * inside + grain * 0.08f);
                 float c2 = c1 + side * SunSide * 0.3f;
@@ -525,20 +535,24 @@ private:
             }
             case Ground::Heather: {
                 float m = 0.5f + 0.5f * N3.Fbm(x * f * 2, y * f * 3, 4);
-                Rgb c = Mix(Hex(0x7a3f78), Hex(0xa55a9a), m);
-                c = Mix(c, Hex(0x6a6a3a), Smooth(0.55f, 0.8f, 0.5f + 0.5f * N2.Fbm(x * f, y * f * 2, 3)));
-                return c * (0.9f + grain * 0.25f + 0.1f * n);
+                Rgb c = Mix(Hex(0x5e3458), Hex(0x8e4e84), m);
+                c = Mix(c, Hex(0x5e5a34), Smooth(0.45f, 0.75f, 0.5f + 0.5f * N2.Fbm(x * f, y * f * 2, 3)));
+                lit = Clamp01(0.55f + emb * 1.5f);
+                return c * (0.85f + grain * (0.15f + 0.2f * near) + 0.15f * n);
             }
             case Ground::Beach: {
                 float ripple = std::sin((y + 6 * K * N2(x * 0.01f / K, y * 0.02f / K)) / (2.2f * K));
-                Rgb c = Mix(Hex(0xcdb38a), Hex(0xe8d6b0), 0.5f + 0.5f * n);
+                Rgb c = Mix(Hex(0xb09468), Hex(0xd4bf94), 0.5f + 0.5f * n);
+                // wet, darker sand along the water's edge
+                c = c * (0.8f + 0.2f * Smooth(0.0f, 0.05f * H, below));
                 c = c * (0.96f + 0.04f * ripple + grain * 0.08f);
                 return c;
             }
             case Ground::Rock: {
                 float g = 0.5f + 0.5f * N1.Fbm(x * f * 1.2f, y * f * 0.35f, 4);
                 float g2 = 0.5f + 0.5f * N1.Fbm((x + 2 * SunSide * K) * f * 1.2f, y * f * 0.35f, 4);
-                lit = Clamp01(0.55f + (g2 - g) * 3.0f + emb * 0.6f + (g - 0.5f) * 0.4f);
+                // the faces we see are mostly turned away from the sun ahead of us
+                lit = Clamp01(0.3f + (g2 - g) * 7.0f + emb * 0.6f + (g - 0.5f) * 0.5f);
                 float cap = 1 - Smooth(0.0f, (3 + 14 * near) * K, below - 4 * K * N2(x * 0.02f / K, 1.0f));
                 if (cap > 0.01f) {
                     Rgb gc = Mix(p.Grass * 0.85f, p.GrassLight, 0.5f + 0.5f * n);
@@ -546,7 +560,7 @@ private:
                     Rgb rc = Mix(Hex(0x6a6258), Hex(0xa89e8e), g);
                     return Mix(rc, gc, cap) * (1 + grain * 0.08f);
                 }
-                Rgb c = Mix(Hex(0x5a5248), Hex(0x9a8e7c), g);
+                Rgb c = Mix(Hex(0x4a423a), Hex(0x8a7e6a), g * g);
                 float grass = Smooth(0.1f, 0.5f, N2.Fbm(x * f, y * f * 2, 3)) * (1 - Snow);
                 c = Mix(c, p.Grass * 0.8f, grass * 0.5f);
                 if (Snow > 0) c = Mix(c, Hex(0xf2f4f8), Snow * 0.5f * Smooth(0.5f, 0.7f, g));
@@ -841,6 +855,8 @@ private:
                 float yoff = std::fabs(wave) * (0.6f + 0.04f * dz) * calm;
                 float my = 2 * WaterY - y - 1 - yoff;
                 Rgb refl = Sample(fx + xoff, my);
+                // a rough sea mirrors the sky's colour, not its sun and clouds
+                if (sea) refl = Mix(refl, SkyGradient(my), 0.6f);
                 float fres = sea ? 0.35f + 0.45f * (1 - near) : 0.6f + 0.35f * (1 - near);
                 if (ice) fres *= 0.4f;
                 Rgb c = Mix(deep, refl, fres);
@@ -851,6 +867,13 @@ private:
                 if (sea) {
                     float fine = N3(fx * 0.02f * zp / K, dz * 0.02f * zp * zp * 0.15f / K);
                     c = c * (0.88f + 0.16f * wave + 0.1f * fine);
+                    // swell: crests running along the shore, closer together far out
+                    float dist = 1.0f / (dz / H + 0.004f);
+                    float phase = dist * 1.1f + 3.0f * N2(fx * 0.0012f * zp / K, dist * 0.03f);
+                    float swell = std::sin(phase);
+                    float sfade = Smooth(0.015f, 0.12f, dz / H);
+                    c = c * (1 + 0.1f * swell * sfade);
+                    c = Mix(c, Mix(L.Horizon, L.Zenith, 0.4f), Smooth(0.75f, 1.0f, swell) * 0.2f * sfade);
                 }
                 if (ice) {
                     float sn = N3.Fbm(fx * 0.004f * zp / K, dz * 0.02f * zp / K, 4);
@@ -899,25 +922,42 @@ private:
         }
         std::sort(bales.begin(), bales.end(), [](const Bale& a, const Bale& b) { return a.y < b.y; });
         for (const Bale& b : bales) {
-            // shadow on the ground, then the cylinder seen from the side with its face to the viewer
-            for (int y = static_cast<int>(b.y - b.r * 2.1f); y <= static_cast<int>(b.y + b.r * 0.3f); ++y)
-                for (int x = static_cast<int>(b.x - b.r * 2.6f); x <= static_cast<int>(b.x + b.r * 2.6f); ++x) {
+            // a cylinder lying on its side: its body runs away from the viewer at an angle,
+            // its round face looks at us with the rolled-up straw showing as rings
+            const float bx = b.x - SunSide * 0.9f * b.r, by = b.y - b.r - 0.25f * b.r;   // centre of the back end
+            const float fx = b.x, fy = b.y - b.r;                                       // centre of the face
+            for (int y = static_cast<int>(b.y - b.r * 2.6f); y <= static_cast<int>(b.y + b.r * 0.5f); ++y)
+                for (int x = static_cast<int>(b.x - b.r * 3.2f); x <= static_cast<int>(b.x + b.r * 3.2f); ++x) {
                     if (x < 0 || y < 0 || x >= W || y >= H) continue;
-                    float sx = (x - (b.x - SunSide * b.r * 0.8f)) / (b.r * 1.7f), sy = (y - b.y) / (b.r * 0.28f);
-                    float sh = Clamp01(1.2f - (sx * sx + sy * sy)) * 0.5f;
+                    // soft shadow on the ground, away from the sun
+                    float sx = (x - (b.x - SunSide * b.r * 1.4f)) / (b.r * 2.0f), sy = (y - b.y + 0.1f * b.r) / (b.r * 0.3f);
+                    float sh = Clamp01(1.0f - (sx * sx + sy * sy)) * 0.45f;
                     if (sh > 0) Img.At(x, y) = Img.At(x, y) * (1 - sh);
-                    float cy = b.y - b.r;
-                    float dx = (x - b.x) / b.r, dy = (y - cy) / b.r;
-                    float body = 1.0f - std::fabs(dx) / 1.05f;                 // across the cylinder
-                    if (std::fabs(dy) > 1.0f) continue;
-                    float d = std::sqrt(dx * dx + dy * dy);
-                    float face = Clamp01(1.0f + 0.5f * 1.0f / b.r - d);       // the round front face
-                    float rings = 0.5f + 0.5f * std::sin(d * 18.0f + N1(x * 0.2f, y * 0.2f) * 1.5f);
+                    // body: distance to the axis from face to back
+                    float vx = bx - fx, vy = by - fy, len2 = vx * vx + vy * vy;
+                    float t = Clamp01(((x - fx) * vx + (y - fy) * vy) / len2);
+                    float px = fx + vx * t - x, py = fy + vy * t - y;
+                    float d = std::sqrt(px * px + py * py);
+                    float bodyCov = Clamp01(b.r - d + 0.5f);
                     float straw = HashUnit(Hash2(x, y, 12)) - 0.5f;
-                    float lit = Clamp01(0.5f + 0.5f * (-dx * SunSide * 0.6f - dy * 0.5f));
-                    Rgb c = Mix(Hex(0xb08a40), Hex(0xe8c878), lit) * (0.85f + 0.15f * rings + straw * 0.15f);
-                    if (face > 0) Blend(x, y, Lit(c, lit), face);
-                    (void)body;
+                    if (bodyCov > 0) {
+                        float across = Clamp01(0.5f + 0.5f * py / b.r);            // 1 on top
+                        float lit = Clamp01(0.25f + 0.7f * across);
+                        float streak = 0.5f + 0.5f * N1(x * 0.9f / K, y * 0.15f / K);
+                        Rgb c = Mix(Hex(0x8a6a30), Hex(0xdcc070), lit) * (0.85f + 0.2f * streak + straw * 0.2f);
+                        Blend(x, y, Lit(c, lit * 0.8f), bodyCov);
+                    }
+                    // the round face
+                    float dx = (x - fx) / b.r, dy = (y - fy) / b.r;
+                    float r1 = std::sqrt(dx * dx + dy * dy);
+                    float faceCov = Clamp01((1 - r1) * b.r + 0.5f);
+                    if (faceCov > 0) {
+                        float ang = std::atan2(dy, dx);
+                        float rings = 0.5f + 0.5f * std::sin(r1 * 22.0f + ang * 0.5f + N1(x * 0.3f / K, y * 0.3f / K) * 1.2f);
+                        float lit = Clamp01(0.55f - 0.25f * dy + 0.15f * dx * SunSide);
+                        Rgb c = Mix(Hex(0xa07e3a), Hex(0xf0d890), lit) * (0.82f + 0.18f * rings + straw * 0.15f);
+                        Blend(x, y, Lit(c, 0.5f + 0.5f * lit), faceCov);
+                    }
                 }
         }
     }

@@ -93,7 +93,7 @@ void Coast(Scene& s, int side) {
     s.WaterLevel = 0.54f;
     s.Foam = 0.7f;
     s.Hills = {{Ground::Rock, 0.545f, 0.05f, 5.0f, 1.0f, -side, 0.22f},
-               {Ground::Rock, 0.8f, 0.34f, 2.0f, 1.0f, side, 0.42f},
+               {Ground::Rock, 0.8f, 0.34f, 3.2f, 1.0f, side, 0.42f},
                {Ground::Beach, 1.06f, 0.2f, 1.2f}};
 }
 
@@ -350,10 +350,12 @@ Scene SceneOf(int week) {
             ForestHills(s, 5);
             s.TimeOfDay = Tod::Morning, s.Cloud = 0.2f, s.Fog = 0.55f, s.SunX = 0.25f;
             break;
-        case 44:  // full moon over autumn hills
-            ForestHills(s, 3);
-            s.Trees = {{Tree::Bare, 2, 2, 0.6f, 0.9f, 0.4f, 0.03f}};
-            s.TimeOfDay = Tod::Night, s.Cloud = 0.3f, s.Moon = 1, s.MoonX = 0.68f, s.MoonY = 0.2f;
+        case 44:  // full moon over an autumn lake
+            MountainLake(s, WaterKind::Lake, Ground::Forest, Ground::Meadow);
+            s.Mountains = 1, s.MountainHeight = 0.16f, s.SnowLine = 1.2f;
+            s.Hills[0].Height = 0.08f;
+            s.Trees = {{Tree::Bare, 1, 2, 0.75f, 0.95f, 0.45f, 0.03f}};
+            s.TimeOfDay = Tod::Night, s.Cloud = 0.3f, s.Moon = 1, s.MoonX = 0.45f, s.MoonY = 0.2f, s.Ripple = 0.6f;
             break;
         case 45:  // November fog over the fields
             Farmland(s, Ground::Meadow);

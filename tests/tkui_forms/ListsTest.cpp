@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "Helpers.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/Lists.h"
@@ -210,7 +212,7 @@ TEST(StringGrid, ClickSelectsAndKeysMove) {
 }
 
 TEST(FileListBox, DirectoryAndMaskCaseBlind) {
-    const auto dir = std::filesystem::temp_directory_path() / "tkforms-files";
+    const auto dir = std::filesystem::temp_directory_path() / ("tkforms-files-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char* n : {"img02.bmp", "IMG01.BMP", "zelta.bmp", "img3.bmp", "notes.txt"}) std::ofstream(dir / n) << "x";

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "Helpers.h"
 #include "app/Aboutdlg.h"
 #include "app/Msg_win.h"
@@ -19,7 +21,8 @@ namespace {
 class AboutFolder {
 public:
     explicit AboutFolder(const std::string& about) {
-        Dir = std::filesystem::temp_directory_path() / ("tkforms-about-" + std::to_string(++Count));
+        Dir = std::filesystem::temp_directory_path() /
+              ("tkforms-about-" + std::to_string(::getpid()) + "-" + std::to_string(++Count));
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
         if (!about.empty()) std::ofstream(Dir / "zelta.txt") << "[Image01]\nText=x\n\n[About]\n" << about;

@@ -41,18 +41,24 @@ enum class View { Daily, Weekly, Monthly, Address };
 
 tk::Bitmap DailyPage(bool printFace = false);    // 285 x 436
 tk::Bitmap WeeklySpread(bool printFace = false); // 477 x 326
-tk::Bitmap WeeklyTitle(bool printFace = false);  // 181 x 39, the black title end that follows the caption
+// 181 x 39, the black title end that follows the caption. The print face's title band
+// starts 4 rows down, so the title end moved 4 rows lower for printing meets it.
+tk::Bitmap WeeklyTitle(bool printFace = false);
 tk::Bitmap MonthlyFrame(bool printFace = false); // 561 x 395
 tk::Bitmap MonthlyBottom(bool printFace = false); // 560 x 30, covers the sixth row
 
-// Close pictures: Daily 59 x 32, Weekly 61 x 32, Monthly 58 x 32, Address 46 x 28.
+// Close pictures: Daily 59 x 32 (at 213,4), Weekly 61 x 32 (400,5), Monthly 58 x 32
+// (473,10), Address 46 x 28 (376,3).
 tk::Bitmap CloseIcon(View view);
-// Previous / next arrows: Daily and Weekly 26 x 21, Monthly 30 x 25, Address 22 x 19.
+// Previous / next arrows: Daily 26 x 21 (9,413 / 249,413), Weekly 26 x 21 (7,303 /
+// 436,302), Monthly 30 x 25 (11,365 / 515,364), Address 22 x 19 (12,273 / 181,273).
 tk::Bitmap PrevArrow(View view);
 tk::Bitmap NextArrow(View view);
-// "Click to see all" arrows: Daily 15 x 12, Weekly 13 x 16, Monthly 18 x 17.
+// "Click to see all" arrows: Daily 15 x 12 (x 13 on a slot's first line, over the
+// slot's hour number), Weekly 13 x 16 (after the day's name), Monthly 18 x 17 (cell
+// Left + 56, Top + 4).
 tk::Bitmap SeeAllArrow(View view);
-// Birthday candles: Daily 17 x 25, Weekly 18 x 21.
+// Birthday candles: Daily 17 x 25 (12,60), Weekly 18 x 21 (e.g. Monday 61,40).
 tk::Bitmap Candle(View view);
 // The red weekend marking of the weekly view over the day's name: day 6 Saturday
 // (placed at 230,210), 7 Sunday (230,256); 40 x 16.

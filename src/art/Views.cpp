@@ -120,46 +120,22 @@ const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun
 
 } // namespace
 
-// The title end is 181 x 39; its leather is 35 rows high so that the print face,
-// which moves it 4 rows down, still meets the print title band.
-constexpr int kWeekTitleRows = 35;
+// The title end is 181 x 39, all leather, with the band's gilt rule turning up at its
+// right end. The print face moves it 4 rows down; the print title band starts 4 rows
+// down too, so the two still meet.
+constexpr int kWeekTitleRows = 39;
 
 QImage DrawWeeklyTitle(bool printFace) {
     const Look& look = LookFor(printFace);
-    QImage img = NewImage(181, 39);
-    FillPaper(img, img.rect(), ColourLook());
+    QImage img = NewImage(181, kWeekTitleRows);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    // A rounded right end on the leather block.
-    QImage block = NewImage(181, kWeekTitleRows);
-    {
-        QPainter bp(&block);
-        TitleBlock(block, bp, block.rect(), look, false);
-    }
-    QPainterPath shape;
-    shape.moveTo(0, 0);
-    shape.lineTo(181, 0);
-    shape.lineTo(181, kWeekTitleRows - 10);
-    shape.quadTo(181, kWeekTitleRows, 171, kWeekTitleRows);
-    shape.lineTo(0, kWeekTitleRows);
-    shape.closeSubpath();
-    p.setClipPath(shape);
-    p.drawImage(0, 0, block);
-    p.setClipping(false);
+    TitleBlock(img, p, img.rect(), look, true);
     if (!look.print) {
-        // The band's gilt rule turns up along the rounded end.
-        p.setBrush(Qt::NoBrush);
-        const double rows = kWeekTitleRows;
-        for (int k = 0; k < 2; ++k) {
-            double y = rows - 2.5 + k, x = 178.5 - 2 + k;
-            QPainterPath edge;
-            edge.moveTo(0, y);
-            edge.lineTo(x - 8, y);
-            edge.quadTo(x, y, x, y - 8);
-            edge.lineTo(x, 0);
-            p.setPen(QPen(k == 0 ? look.gilt : look.giltDark, 1));
-            p.drawPath(edge);
-        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(look.gilt, 1));
+        p.drawLine(177, 0, 177, kWeekTitleRows - 3);
+        p.setPen(QPen(look.giltDark, 1));
+        p.drawLine(178, 0, 178, kWeekTitleRows - 2);
     }
     return img;
 }
@@ -185,8 +161,8 @@ QImage DrawWeeklySpread(bool printFace, bool redWeekend) {
 
     // Title band behind the caption; the moving title end covers its right part.
     QRect band = look.print ? QRect(0, 4, 180, kWeekTitleRows) : QRect(0, 0, 180, kWeekTitleRows);
-    TitleBlock(img, p, band, look);
     HLine(p, 10, 459, 38, look.rule);
+    TitleBlock(img, p, band, look);
 
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (int d = 0; d < 7; ++d) {

@@ -176,10 +176,16 @@ TEST(Art, WeeklyBoxesAndTitle) {
     // Black behind the caption, paper right of the title.
     EXPECT_LT(Lum(img.pixel(20, 15)), 60);
     EXPECT_GT(Lum(img.pixel(300, 20)), 200);
-    // The title end is black on its left, paper in its lower right corner.
+    // The title end is black, and its rows are the title band's rows: same pixels
+    // where it joins the band.
     QImage title = art::WeeklyTitle(false).Image();
     EXPECT_LT(Lum(title.pixel(10, 10)), 60);
-    EXPECT_GT(Lum(title.pixel(180, 38)), 200);
+    for (int y = 0; y < 39; ++y) EXPECT_NEAR(Lum(title.pixel(20, y)), Lum(img.pixel(160, y)), 12) << y;
+    // On the print face the band is 4 rows lower: row 4 black, row 2 white.
+    QImage print = art::WeeklySpread(true).Image();
+    EXPECT_LT(Lum(print.pixel(100, 4)), 30);
+    EXPECT_LT(Lum(print.pixel(100, 42)), 30);
+    EXPECT_GT(Lum(print.pixel(100, 2)), 200);
 }
 
 TEST(Art, MonthlyGridLiesUnderTheCells) {
@@ -508,6 +514,20 @@ TEST(Art, MockUps) {
         p.drawImage(436, 302, art::NextArrow(View::Weekly).Image());
         p.end();
         ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_weekly_x2.png"));
+    }
+    {   // Weekly print face: the title end 4 rows lower, arrows and weekend marks hidden.
+        QImage img = art::WeeklySpread(true).Image().copy();
+        QPainter p(&img);
+        QFont f("Liberation Sans");
+        f.setPixelSize(16);
+        f.setBold(true);
+        int w = QFontMetrics(f).horizontalAdvance("Week of April 29 - May 5, 1996");
+        p.drawImage(6 + w + 10 - 181, 4, art::WeeklyTitle(false).Image());
+        Text(p, QRect(6, 8, w, 19), "Week of April 29 - May 5, 1996", 16, true, Qt::white);
+        Text(p, QRect(11, 63, 27, 12), "9:30", 11, false, Qt::black, Qt::AlignRight);
+        Text(p, QRect(41, 63, 175, 12), "Sales meeting", 11, false, Qt::black);
+        p.end();
+        ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_weekly_print_x2.png"));
     }
     {   // Monthly view, May 1996 (starts on a Wednesday; weeks start on Sunday).
         QImage img = art::MonthlyFrame(false).Image().copy();

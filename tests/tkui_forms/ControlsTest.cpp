@@ -240,6 +240,32 @@ TEST(Label, AutoSizeIsTheFontMetricsWidth) {
     EXPECT_EQ(fixed->Width(), 122);
 }
 
+TEST(Label, AltAndTheUnderlinedLetterFocusTheLabelledControl) {
+    tk::Form f;
+    auto* l = new tk::Label(&f);
+    l->SetCaption("De&scription:");
+    auto* e = new tk::Edit(&f);
+    e->SetTop(20);
+    auto* other = new tk::Edit(&f);
+    other->SetTop(50);
+    l->SetFocusControl(e);
+    testutil::ShowActive(f);
+    tk::FocusTo(other);
+    tk::KeyPress(other, 'S', Qt::AltModifier);
+    EXPECT_TRUE(e->hasFocus());
+}
+
+TEST(Control, MadeOnAShownFormIsVisible) {
+    tk::Form f;
+    f.Show();
+    auto* s = new tk::Shape(&f); // e.g. a mark made on first use
+    auto* spin = new tk::SpinEdit(&f);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(spin->Editor()->isVisible());
+    s->Hide();
+    EXPECT_FALSE(s->Visible());
+}
+
 TEST(Label, TransparentShowsWhatLiesBehind) {
     tk::Form f;
     auto* p = new tk::Panel(&f);

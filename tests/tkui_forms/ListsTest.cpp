@@ -273,6 +273,17 @@ TEST(MainMenu, CaptionsShortcutsSeparatorsChecksAndEnabling) {
     EXPECT_TRUE(print->Action()->isChecked());
     print->SetChecked(false);
     EXPECT_FALSE(print->Action()->isChecked());
+
+    // Shortcuts work while the menus are closed; not for a disabled item.
+    testutil::ShowActive(f);
+    tk::KeyPress(f.Client(), 'P', Qt::ControlModifier);
+    EXPECT_EQ(printed, 3);
+    findNext->SetEnabled(false);
+    tk::KeyPress(f.Client(), 'L', Qt::ControlModifier);
+    EXPECT_EQ(found, 1);
+    findNext->SetEnabled(true);
+    tk::KeyPress(f.Client(), 'L', Qt::ControlModifier);
+    EXPECT_EQ(found, 2);
 }
 
 } // namespace

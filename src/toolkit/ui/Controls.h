@@ -96,7 +96,11 @@ bool IsRealFocusChange(const QFocusEvent* e);
 template <class Base>
 class Control : public Base {
 public:
-    explicit Control(QWidget* parent) : Base(ClientOf(parent)) { this->setMouseTracking(true); }
+    // Visible from the start, also when made on a form that is already shown.
+    explicit Control(QWidget* parent) : Base(ClientOf(parent)) {
+        this->setMouseTracking(true);
+        if (this->parentWidget() && this->parentWidget()->isVisible()) this->setVisible(true);
+    }
 
     std::string Name() const { return StdStr(this->objectName()); }
     void SetName(const std::string& n) { this->setObjectName(QStr(n)); }

@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 
+// Qt's own test tool offers a key press to the shortcuts first through this.
+bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods, const QString& text,
+                                  bool autorep, ushort count);
+
 namespace tk {
 
 ScriptedUi::ScriptedUi() : Previous(ModalRunner()) { SetModalRunner(this); }
@@ -114,8 +118,11 @@ void KeyPress(QWidget* w, int vk, Qt::KeyboardModifiers mods) {
     else if (vk == vkSpace) text = QStringLiteral(" ");
     else if (vk == vkReturn) text = QStringLiteral("\r");
     else if (vk == vkEscape) text = QString(QChar(27));
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(t, &press);
+    // Shortcuts (menu items, Alt + underlined letter) take the key before the widget.
+    if (!qt_sendShortcutOverrideEvent(t, 0, key, mods, text, false, 1)) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(t, &press);
+    }
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(t, &release);
 }

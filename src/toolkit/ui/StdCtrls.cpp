@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
@@ -106,7 +107,33 @@ std::string Label::ShownText() const { return StripAmpersands(Text); }
 void Label::SetCaption(const std::string& c) {
     Text = c;
     AdjustSize();
+    UpdateShortcut();
     update();
+}
+
+void Label::SetFocusControl(QWidget* w) {
+    Focus = w;
+    UpdateShortcut();
+}
+
+void Label::UpdateShortcut() {
+    delete Key;
+    Key = nullptr;
+    if (!Focus) return;
+    // Alt and the underlined letter move the focus to the labelled control.
+    for (size_t i = 0; i + 1 < Text.size(); ++i) {
+        if (Text[i] != '&') continue;
+        if (Text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const QKeySequence seq(QStringLiteral("Alt+") + QChar(std::toupper(static_cast<unsigned char>(Text[i + 1]))));
+        Key = new QShortcut(seq, this);
+        QObject::connect(Key, &QShortcut::activated, this, [this] {
+            if (Focus && Focus->isEnabled()) Focus->setFocus(Qt::ShortcutFocusReason);
+        });
+        return;
+    }
 }
 void Label::SetAutoSize(bool a) {
     Auto = a;
@@ -634,6 +661,7 @@ SpinEdit::SpinEdit(QWidget* parent) : Control(parent) {
     });
     setFocusProxy(Ed);
     setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(Ed), static_cast<QWidget*>(UpBtn), static_cast<QWidget*>(DnBtn)}) w->show();
     Ed->setText("0");
     SetBounds(0, 0, 121, 22);
 }

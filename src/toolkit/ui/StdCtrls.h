@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QShortcut;
 class QToolButton;
 
 namespace tk {
@@ -43,6 +45,8 @@ public:
     void SetBounds(int l, int t, int w, int h) override;
     // The caption as shown (without the '&' markers).
     std::string ShownText() const;
+    // The control that Alt and the underlined letter of the caption focus.
+    void SetFocusControl(QWidget* w);
 
 protected:
     bool FillsBackground() const override { return false; }
@@ -50,7 +54,10 @@ protected:
 
 private:
     void AdjustSize();
+    void UpdateShortcut();
     std::string Text;
+    QPointer<QWidget> Focus;
+    QShortcut* Key = nullptr;
     bool Auto = false, Wrap = false, Transp = true;
     TAlignment Alig = taLeftJustify;
     TTextLayout Lay = tlTop;

@@ -319,6 +319,15 @@ TEST(KeepOnScreen, MovesWindowsInsideTheScreen) {
         tk::KeepOnScreen(&f);
         EXPECT_EQ(f.pos(), c.To) << c.From.x() << "," << c.From.y();
     }
+    // A child window: kept on the screen, placed in its parent's coordinates.
+    tk::Form f;
+    f.SetBorderStyle(tk::bsNone);
+    f.SetClientSize(640, 480);
+    f.move(100, 50);
+    auto* child = new tk::Panel(&f);
+    child->SetBounds(500, 400, 200, 100); // on the screen at 600, 450
+    tk::KeepOnScreen(child);
+    EXPECT_EQ(child->geometry().topLeft(), QPoint(340, 330));
     tk::SetScreenSizeForTests(0, 0);
 }
 

@@ -103,6 +103,9 @@ TEST(ComboBox, EditableWithMaxLengthRunsOnChangeWhileTyping) {
     EXPECT_EQ(c->Text(), "Gabriell");
     EXPECT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen.back(), "Gabriell");
+    c->Clear();
+    EXPECT_EQ(c->Count(), 0);
+    EXPECT_EQ(c->Text(), "");
 }
 
 TEST(ComboBox, OwnerDrawnFixedDrawsTheChosenItemInTheBox) {

@@ -219,10 +219,10 @@ std::vector<std::string> ComboBox::Items() const {
 }
 std::string ComboBox::Item(int i) const { return i >= 0 && i < count() ? StdStr(itemText(i)) : std::string(); }
 int ComboBox::IndexOf(const std::string& s) const { return findText(QStr(s), Qt::MatchExactly | Qt::MatchCaseSensitive); }
+// Clears the typed text too, as emptying the list of the original combo box does.
 void ComboBox::Clear() {
-    const QString keep = isEditable() ? currentText() : QString();
     clear();
-    if (isEditable()) setEditText(keep);
+    if (isEditable()) setEditText(QString());
 }
 void ComboBox::SetItemIndex(int i) { setCurrentIndex(i >= 0 && i < count() ? i : -1); }
 

@@ -281,6 +281,33 @@ TEST(Form, HandlersForCreateResizeMoveAndActivate) {
     EXPECT_EQ(moved, QPoint(30, 40));
 }
 
+TEST(Form, PaintHandlerDrawsTheClientAndMouseEventsComeFromIt) {
+    tk::Form f;
+    f.SetBorderStyle(tk::bsNone);
+    f.SetClientSize(100, 60);
+    f.SetColor(tk::clWhite);
+    f.OnPaint = [](tk::Canvas& c, const tk::Rect&) {
+        c.Brush.Color = tk::clRed;
+        c.FillRect({10, 10, 30, 30});
+    };
+    std::vector<std::string> log;
+    f.OnMouseDown = [&](QWidget* s, tk::TMouseButton, tk::TShiftState, int x, int y) {
+        EXPECT_EQ(s, &f);
+        log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    };
+    f.OnMouseMove = [&](QWidget*, tk::TShiftState sh, int, int) { log.push_back(sh & tk::ssLeft ? "drag" : "move"); };
+    f.OnMouseUp = [&](QWidget*, tk::TMouseButton, tk::TShiftState, int, int) { log.push_back("up"); };
+    f.Show();
+    const QImage img = testutil::Shot(&f);
+    EXPECT_EQ(img.pixel(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(50, 50), qRgb(255, 255, 255));
+    tk::MouseMove(f.Client(), 5, 5);
+    tk::MouseDown(f.Client(), 40, 20);
+    tk::MouseMove(f.Client(), 45, 25, Qt::LeftButton);
+    tk::MouseUp(f.Client(), 45, 25);
+    EXPECT_EQ(log, (std::vector<std::string>{"move", "down 40,20", "drag", "up"}));
+}
+
 TEST(FindChildByName, FindsControlsInsideContainersDepthFirst) {
     tk::Form f;
     auto* panel = new tk::Panel(&f);

@@ -74,6 +74,7 @@ ListBox::ListBox(QWidget* parent) : Control(parent) {
     resize(121, 97);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    viewport()->setMouseTracking(true);
     setItemDelegate(new OwnerDrawDelegate(this, this, nullptr));
     ItemH = QFontMetrics(font()).height();
 }

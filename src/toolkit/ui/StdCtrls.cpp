@@ -525,6 +525,7 @@ void MaskEdit::SetText(const std::string& t) {
 Memo::Memo(QWidget* parent) : Control(parent) {
     resize(185, 89);
     setTabChangesFocus(true);
+    viewport()->setMouseTracking(true);
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (Cutting) return;
         if (MaxLen > 0) {

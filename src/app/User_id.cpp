@@ -82,14 +82,14 @@ void TUserIdDlg::OKBtnClick() {
     UserFile = tk::FindCaseBlind(tk::ProgramDir(), name + ".ZEL");
 }
 
-bool IdentifyUser() {
+bool IdentifyUser(const std::function<bool()>& stop) {
     TUserIdDlg dlg;
     std::string last = Settings().ReadString("Desktop", "User_Name", "");
     dlg.UserId->SetText(last);
     if (dlg.UserId->Text().empty() && dlg.UserId->Count() > 0) dlg.UserId->SetText(dlg.UserId->Item(0));
     for (;;) {
         tk::SetScreenCursor(tk::crDefault);
-        if (dlg.ShowModal() != tk::mrOk) return false;
+        if ((stop && stop()) || dlg.ShowModal() != tk::mrOk || (stop && stop())) return false;
         if (LoadUserData(UserData, dlg.UserFile)) break;
     }
     Settings().WriteString("Desktop", "User_Name", UserNameOfFile(dlg.UserFile));

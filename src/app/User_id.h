@@ -1,6 +1,7 @@
 #pragma once
 // The user identification dialog and the loop that loads (or registers) the
 // user whose data the run works on.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,6 @@ public:
 };
 
 // Shows the dialog until a user data file has been loaded (true) or the user
-// cancels (false). Input/output errors on the file pass through (tk::EInOutError).
-bool IdentifyUser();
+// cancels (false); `stop` true ends it as a cancel (the program is closing).
+// Input/output errors on the file pass through (tk::EInOutError).
+bool IdentifyUser(const std::function<bool()>& stop = {});

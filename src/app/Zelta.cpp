@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -93,6 +94,14 @@ private:
     struct sigaction Old[std::size(ShutdownSignals)] = {};
 };
 
+// Ends every modal window as its Cancel would.
+void EndModalWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* f = dynamic_cast<tk::Form*>(w); f && f->InModal()) f->SetModalResult(tk::mrCancel);
+        else if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
+    }
+}
+
 // Closes the tool windows that still exist once the data has been saved.
 void DestroyToolWindows() {
     for (int k = 0; k < ToolWinKindCount; ++k)
@@ -137,7 +146,23 @@ int RunSteps(int argc, char** argv) {
     // 7. The forms.
     auto main = std::make_unique<TMainWin>();
     QApplication::setQuitOnLastWindowClosed(false);
-    main->OnClosed = [] { QCoreApplication::quit(); };
+    // From here on a signal or the session's end closes the main window as the
+    // user would. Closed before the loop runs, the loop is not entered at all.
+    bool mainClosed = false;
+    main->OnClosed = [&mainClosed] {
+        mainClosed = true;
+        // Before the loop runs (the identification dialog, a question) quitting
+        // the loop does nothing: the open modal windows are ended as cancelled.
+        EndModalWindows();
+        QCoreApplication::quit();
+    };
+    TShutdownSignals onSignal([&main] { main->Close(); });
+    auto session = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                                    [&main](QSessionManager&) { main->Close(); });
+    struct Disconnect {
+        QMetaObject::Connection& C;
+        ~Disconnect() { QObject::disconnect(C); }
+    } disconnectSession{session};
     instance.SetHandler([&main](int message) {
         if (message == tk::WM_RAISE_INSTANCE && main) main->RaiseInstance();
     });
@@ -152,8 +177,12 @@ int RunSteps(int argc, char** argv) {
     logo.reset();
     main->repaint();
 
-    // 10. Who is working today.
-    if (!IdentifyUser()) return 0;
+    // 10. Who is working today. (A close meanwhile ends the dialog as Cancel.)
+    if (!IdentifyUser([&mainClosed] { return mainClosed; }) || mainClosed) {
+        if (UserData.DataValid) SaveUserData(UserData);
+        FreeUserData(UserData);
+        return 0;
+    }
 
     // 11.-13.
     main->UpdateMenus();
@@ -163,19 +192,11 @@ int RunSteps(int argc, char** argv) {
     tk::SetScreenCursor(tk::crDefault);
 
     // 14. The message loop, then the one save.
-    {
-        TShutdownSignals onSignal([&main] { main->Close(); });
-        auto session = QObject::connect(qApp, &QGuiApplication::commitDataRequest, [&main](QSessionManager&) {
-            // The session ends: close as the user would, so the data is saved below.
-            main->Close();
-        });
-        if (LoopHook()) {
-            auto hook = LoopHook();
-            QTimer::singleShot(0, [hook, &main] { hook(*main); });
-        }
-        QApplication::exec();
-        QObject::disconnect(session);
+    if (LoopHook()) {
+        auto hook = LoopHook();
+        QTimer::singleShot(0, [hook, &main] { hook(*main); });
     }
+    if (!mainClosed) QApplication::exec();
     SaveUserData(UserData);
     FreeUserData(UserData);
     DestroyToolWindows();

@@ -215,6 +215,18 @@ TEST_F(Program, SignalEndsTheProgramWithOneSave) {
     EXPECT_EQ(Word(saved, WinPosAt + 4 * twAddress + 2), 222);
 }
 
+TEST_F(Program, SignalWhileAskingForTheUserEndsAtOnce) {
+    tk::ScriptedUi ui;
+    ui.ExpectModal([](tk::Form& f) {
+        std::raise(SIGHUP);
+        QApplication::processEvents(); // the loop wakes up on the signal
+        return f.ModalResult();
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(tk::FindFiles(dir.Dir, "*.ZEL").empty());
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
 TEST_F(Program, DamagedUserFileEndsWithAnErrorReport) {
     std::vector<uint8_t> damaged = {5, 'Z', 'E', 'L', 'T', 'A', 0x47, 0x01, 1, 2, 3};
     tk::SafeWriteFile(dir.Path("broken.ZEL"), damaged.data(), damaged.size());

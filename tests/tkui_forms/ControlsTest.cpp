@@ -320,8 +320,18 @@ TEST(Colours, BgrValuesAndSystemColours) {
     }
     tk::Form f;
     f.SetColor(-16);
+    auto* panel = new tk::Panel(&f);
+    panel->SetBounds(0, 40, 200, 60);
+    panel->SetColor(tk::clYellow);
+    auto* onPanel = new tk::Edit(panel);
+    onPanel->SetBounds(10, 10, 80, 21);
+    auto* grey = new tk::Edit(panel);
+    grey->SetBounds(100, 10, 80, 21);
+    grey->SetColor(tk::clSilver);
     f.Show();
     EXPECT_EQ(testutil::Shot(f.Client()).pixel(5, 5), qRgb(192, 192, 192));
+    EXPECT_EQ(testutil::Shot(onPanel).pixel(40, 10), qRgb(255, 255, 255)); // fields keep their own colour
+    EXPECT_EQ(testutil::Shot(grey).pixel(40, 10), qRgb(192, 192, 192));
 }
 
 TEST(Mouse, EventsComeInTheOriginalOrder) {

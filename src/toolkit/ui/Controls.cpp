@@ -4,7 +4,10 @@
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/ExtCtrls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -151,9 +154,14 @@ void ApplyFont(QWidget* w, const TFont& f) {
 void ApplyColor(QWidget* w, TColor c, bool fill) {
     QPalette pal = w->palette();
     const QColor q = QColorOf(c);
-    pal.setColor(QPalette::Window, q);
-    pal.setColor(QPalette::Base, q);
-    pal.setColor(QPalette::Button, q);
+    // Text fields and lists colour their field; the others their face. Children
+    // inherit the palette, so a coloured panel leaves the fields on it white.
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QComboBox*>(w)) {
+        pal.setColor(QPalette::Base, q);
+    } else {
+        pal.setColor(QPalette::Window, q);
+        pal.setColor(QPalette::Button, q);
+    }
     w->setPalette(pal);
     if (fill) w->setAutoFillBackground(true);
 }

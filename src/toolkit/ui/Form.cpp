@@ -47,7 +47,6 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setMouseTracking(true);
     ApplyFlags();
     SetClientSize(320, 240);
-    detail::ApplyColor(ClientW, Col, false);
 }
 
 Form::~Form() {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ std::string& InstanceKey() {
 std::string& ExeOverride() {
     static std::string exe;
     return exe;
+}
+
+std::vector<std::function<QWidget*()>>& StartupForms() {
+    static std::vector<std::function<QWidget*()>> forms;
+    return forms;
 }
 
 std::function<void(TMainWin&)>& LoopHook() {
@@ -163,6 +169,9 @@ int RunSteps(int argc, char** argv) {
         QMetaObject::Connection& C;
         ~Disconnect() { QObject::disconnect(C); }
     } disconnectSession{session};
+    std::vector<std::unique_ptr<QWidget>> kept;
+    for (auto& make : StartupForms())
+        if (QWidget* w = make()) kept.emplace_back(w);
     instance.SetHandler([&main](int message) {
         if (message == tk::WM_RAISE_INSTANCE && main) main->RaiseInstance();
     });
@@ -210,6 +219,8 @@ std::string InOutErrorText(const std::string& file, const std::string& reason) {
 }
 
 void SetZeltaInstanceKey(std::string key) { InstanceKey() = std::move(key); }
+void RegisterStartupForm(std::function<QWidget*()> make) { StartupForms().push_back(std::move(make)); }
+
 void SetZeltaExePath(std::string path) { ExeOverride() = std::move(path); }
 void SetZeltaLoopHook(std::function<void(TMainWin&)> hook) { LoopHook() = std::move(hook); }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+class QWidget;
 class TMainWin;
 
 // Runs the program; needs a QApplication. Returns the exit code: 0 for every
@@ -15,6 +16,10 @@ int RunZelta(int argc, char** argv);
 // Reopens the tool windows that were open at the last exit, back to front; when
 // the puzzle window was open, only that one (and the toolbar is hidden).
 void RestoreToolWindowsAtStart(TMainWin& main);
+
+// Forms created right after the main window and kept for the whole run (the
+// event viewer, the icon list); their units register them.
+void RegisterStartupForm(std::function<QWidget*()> make);
 
 // For tests: the name under which the running program is found (default
 // "zelta"), and work to do once the message loop runs (it should close the main

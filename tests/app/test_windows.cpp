@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "app/Logo.h"
 #include "app/User_id.h"
+#include "app/Zelta.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
 #include "main/I_script.h"
@@ -15,6 +16,7 @@
 #include "main/Main_Win.h"
 #include "main/Selimg.h"
 #include "main/ToolWindows.h"
+#include "puzzle/Puzzle.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/ScriptedUi.h"
@@ -405,5 +407,55 @@ TEST_F(MainWindow, TimerAsksAboutTheNewWeekOnce) {
     EXPECT_EQ(week, 10);
     EXPECT_EQ(CurrentImageFile(), PhotoFileName(week));
     EXPECT_EQ(UserData.Prefs.ImageWeek, week);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle) {
+    tk::ScriptedUi ui;
+    InstallPuzzleEngine();
+    SetNewUserDefaults(UserData);
+    UserData.UserPuzzle = NewUserPuzzle();
+    UserData.DataValid = true;
+    std::vector<TToolWinKind> made;
+    for (auto kind : {twToDo, twPuzzle, twDaily})
+        RegisterToolWinClass(kind, [kind, &made] {
+            made.push_back(kind);
+            return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        });
+    {
+        TMainWin w;
+        w.Show();
+        w.UpdateMenus();
+        EXPECT_TRUE(w.PuzzleBtn->Enabled());
+        w.ToDoBtnClick();
+        w.DailyBtnClick();
+        w.PuzzleBtnClick();
+        GPuzzle* pz = PuzzleOf(UserData);
+        ASSERT_NE(pz, nullptr);
+        EXPECT_EQ(pz->PuzzleOpen, 1);
+        EXPECT_EQ(pz->SavedWinOpen[twToDo], 1);
+        EXPECT_EQ(pz->SavedWinOpen[twDaily], 1);
+        EXPECT_FALSE(ToolWinExists(twToDo)) << "every other tool window closed";
+        EXPECT_FALSE(ToolWinExists(twDaily));
+        EXPECT_TRUE(ToolWinExists(twPuzzle));
+        EXPECT_FALSE(w.MainToolbar->Visible());
+        CloseAllToolWins();
+    }
+    // At the next start only the puzzle comes back, and the toolbar is hidden.
+    made.clear();
+    UserData.Prefs.WinOpen[twToDo] = 1;
+    {
+        TMainWin w;
+        w.Show();
+        RestoreToolWindowsAtStart(w);
+        EXPECT_EQ(made, std::vector<TToolWinKind>{twPuzzle});
+        EXPECT_FALSE(w.MainToolbar->Visible());
+        CloseAllToolWins();
+    }
+    QApplication::processEvents();
+    for (auto kind : {twToDo, twPuzzle, twDaily}) RegisterToolWinClass(kind, {});
+    FreeUserData(UserData);
+    UserData.UserPuzzle.reset();
+    SetPuzzleFactory({});
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }

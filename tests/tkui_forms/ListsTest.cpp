@@ -212,6 +212,10 @@ TEST(StringGrid, ClickSelectsAndKeysMove) {
     refuse = true;
     tk::KeyPress(g, tk::vkUp);
     EXPECT_EQ(g->Row(), 5);
+
+    g->SetTabStop(false); // the pop-up lists: clicks focus them, Tab does not
+    EXPECT_FALSE(g->TabStop());
+    EXPECT_TRUE(g->focusPolicy() & Qt::ClickFocus);
 }
 
 TEST(FileListBox, DirectoryAndMaskCaseBlind) {

@@ -154,6 +154,12 @@ public:
         }
     }
 
+    // Off: Tab passes the control by (a click still focuses it).
+    bool TabStop() const { return this->focusPolicy() & Qt::TabFocus; }
+    void SetTabStop(bool t) {
+        const int p = this->focusPolicy();
+        this->setFocusPolicy(Qt::FocusPolicy(t ? (p | Qt::TabFocus) : (p & ~int(Qt::TabFocus))));
+    }
     void SetFocus() { this->setFocus(Qt::OtherFocusReason); }
     bool Focused() const { return this->hasFocus(); }
     void Invalidate() { this->update(); }

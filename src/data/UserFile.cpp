@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "calendar/Holidays.h"
+#include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/FileIO.h"
@@ -70,6 +71,7 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     }
     data.AddrCount = addrCount;
     data.ToDoCount = ReadTable(r, data.ToDos);
+    RenumberToDos(data);
     data.EventCount = ReadTable(r, data.Events);
     data.UserPuzzle->Load(r);
     if (data.UserPuzzle->StateOf() != pzNone) InvalidateMainWindow();

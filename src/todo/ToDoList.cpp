@@ -18,7 +18,10 @@ void Renumber(TUserData& data) {
     uint8_t sub = 0;
     for (uint16_t i = 1; i <= data.ToDoCount; ++i) {
         TToDoRec& r = *data.ToDos[i];
-        if (r.SubNo == 0) {
+        // A subitem past the byte's range can only come from a damaged file: it
+        // becomes a main item rather than wrapping to a wrong number.
+        if (r.SubNo == 0 || sub == MaxSubitems) {
+            r.SubNo = 0;
             r.ItemNo = ++item;
             sub = 0;
         } else {
@@ -27,6 +30,16 @@ void Renumber(TUserData& data) {
         }
     }
 }
+
+} // namespace
+
+void RenumberToDos(TUserData& data) {
+    if (data.ToDoCount == 0) return;
+    data.ToDos[1]->SubNo = 0; // the list starts with a main item
+    Renumber(data);
+}
+
+namespace {
 
 void SyncCount(TUserData& data) { data.ToDoCount = static_cast<uint16_t>(data.ToDos.Size()); }
 
@@ -49,8 +62,7 @@ uint16_t InsertToDo(TUserData& data, const TToDoRec& rec) {
     }
     data.ToDos.InsertCopy(pos, rec);
     SyncCount(data);
-    data.ToDos[1]->SubNo = 0; // the list starts with a main item
-    Renumber(data);
+    RenumberToDos(data);
     if (rec.SubNo == 0) return pos;
     TViewsBatch batch(data);
     DeriveDoneStates(data);

@@ -17,5 +17,9 @@ void DeleteToDo(TUserData& data, uint16_t index);
 uint8_t CountSubitems(const TUserData& data, uint16_t index);
 // The index of the main item of index (index itself for a main item).
 uint16_t MainItemOf(const TUserData& data, uint16_t index);
+// Makes the first record a main item and numbers the list 1, 2, 3 ... in its
+// order (a list kept by these operations is unchanged). Loading calls it so that
+// a damaged file cannot leave numbers that point outside the list.
+void RenumberToDos(TUserData& data);
 // Recomputes the done state of every main item with subitems, then refreshes.
 void DeriveDoneStates(TUserData& data);

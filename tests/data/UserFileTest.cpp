@@ -188,6 +188,28 @@ TEST_F(UserFile, LoadAndSaveGiveTheSameFileButForTheViewDates) {
         EXPECT_EQ(second[PrefsAt + 162 + i], 0xA0 + i);
 }
 
+TEST_F(UserFile, DamagedToDoNumbersAreMadeConsistentAtLoad) {
+    std::vector<uint8_t> bytes = SavedFile(0, 3, 0);
+    const size_t recs = AddrRecsAt + 2; // no addresses; then the to-do count word
+    const struct { uint16_t item; uint8_t sub; } damaged[3] = {{4, 5}, {9, 0}, {1, 7}};
+    for (size_t i = 0; i < 3; ++i) {
+        PutWord(bytes, recs + 76 * i, damaged[i].item);
+        bytes[recs + 76 * i + 2] = damaged[i].sub;
+    }
+    WriteBytes(Dir.File("smith.zel"), bytes);
+    TUserData data;
+    ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
+    ASSERT_EQ(data.ToDoCount, 3);
+    // First record a main item, then numbering in list order: 1, 2, 2.1.
+    const uint16_t item[3] = {1, 2, 2};
+    const uint8_t sub[3] = {0, 0, 1};
+    for (uint16_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(data.ToDos[i]->ItemNo, item[i - 1]) << "record " << i;
+        EXPECT_EQ(data.ToDos[i]->SubNo, sub[i - 1]) << "record " << i;
+        EXPECT_EQ(data.ToDos[i]->Text.str(), "todo " + std::to_string(i));
+    }
+}
+
 TEST_F(UserFile, TheFileSizeFollowsTheCounts) {
     std::vector<uint8_t> bytes = SavedFile(2, 3, 4);
     EXPECT_EQ(bytes.size(), 285u + 649 * 2 + 76 * 3 + 338 * 4 + 8 + 8);

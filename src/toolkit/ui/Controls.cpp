@@ -3,6 +3,7 @@
 #include "toolkit/core/Geometry.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/ExtCtrls.h"
+#include "toolkit/ui/Screen.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -28,8 +29,6 @@ constexpr KeyPair KeyTable[] = {
     {vkHome, Qt::Key_Home},      {vkLeft, Qt::Key_Left},     {vkUp, Qt::Key_Up},         {vkRight, Qt::Key_Right},
     {vkDown, Qt::Key_Down},      {vkInsert, Qt::Key_Insert}, {vkDelete, Qt::Key_Delete}, {vkTab, Qt::Key_Backtab},
 };
-
-int TestScreenW = 0, TestScreenH = 0;
 
 } // namespace
 
@@ -185,16 +184,9 @@ QWidget* FindChildByName(QWidget* window, const std::string& name) {
     return nullptr;
 }
 
-QSize ScreenSize() {
-    if (TestScreenW > 0 && TestScreenH > 0) return {TestScreenW, TestScreenH};
-    if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
-    return {640, 480};
-}
+QSize ScreenSize() { return {Screen::Width(), Screen::Height()}; }
 
-void SetScreenSizeForTests(int width, int height) {
-    TestScreenW = width;
-    TestScreenH = height;
-}
+void SetScreenSizeForTests(int width, int height) { Screen::SetSize(width, height); }
 
 void KeepOnScreen(QWidget* window) {
     if (!window) return;

@@ -274,7 +274,8 @@ T* FindChild(QWidget* window, const std::string& name) {
 // Moves a window so that it lies inside the screen (without repainting); a child
 // window is kept inside its parent's client area the same way.
 void KeepOnScreen(QWidget* window);
-// The screen size the toolkit places windows on (tests may set it; 0 puts back the real one).
+// The screen size the toolkit places windows on: tk::Screen's (tests may set it;
+// 0 puts back the real one).
 QSize ScreenSize();
 void SetScreenSizeForTests(int width, int height);
 

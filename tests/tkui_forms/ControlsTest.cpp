@@ -302,6 +302,24 @@ TEST(Fonts, NamesMapToTheInstalledFontsAndHeightsArePixels) {
     }
 }
 
+TEST(Fonts, ControlsWithoutTheirOwnFontUseTheirParents) {
+    tk::Form f;
+    tk::TFont sys;
+    sys.Name = "System";
+    sys.Height = 14;
+    f.SetFont(sys);
+    auto* p = new tk::Panel(&f);
+    auto* l = new tk::Label(p);
+    EXPECT_EQ(l->Font().Name, "System");
+    EXPECT_EQ(l->Font().Height, 14);
+    EXPECT_EQ(l->font().pixelSize(), 14);
+    tk::TFont bold = tk::DefaultFont();
+    bold.Bold = true;
+    p->SetFont(bold);
+    EXPECT_TRUE(l->Font().Bold);
+    EXPECT_EQ(l->Font().Height, 11);
+}
+
 TEST(Colours, BgrValuesAndSystemColours) {
     struct Case {
         tk::TColor Color;

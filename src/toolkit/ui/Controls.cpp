@@ -141,6 +141,7 @@ void InstallAlignWatch(QWidget* parent) {
 }
 
 void ApplyFont(QWidget* w, const TFont& f) {
+    w->setProperty("tkFont", QVariantList{QStr(f.Name), f.Height, f.Bold, f.Italic, f.Underline, int(f.Color)});
     w->setFont(MakeQFont(f));
     QPalette pal = w->palette();
     const QColor c = QColorOf(f.Color);
@@ -148,6 +149,22 @@ void ApplyFont(QWidget* w, const TFont& f) {
     pal.setColor(QPalette::Text, c);
     pal.setColor(QPalette::ButtonText, c);
     w->setPalette(pal);
+}
+
+TFont FontOf(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        const QVariantList v = w->property("tkFont").toList();
+        if (v.size() != 6) continue;
+        TFont f;
+        f.Name = StdStr(v[0].toString());
+        f.Height = v[1].toInt();
+        f.Bold = v[2].toBool();
+        f.Italic = v[3].toBool();
+        f.Underline = v[4].toBool();
+        f.Color = v[5].toInt();
+        return f;
+    }
+    return DefaultFont();
 }
 
 void ApplyColor(QWidget* w, TColor c, bool fill) {

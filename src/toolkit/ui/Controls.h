@@ -88,6 +88,8 @@ bool PreviewKey(QWidget* target, QKeyEvent* e);
 void EndKey(QWidget* target, QKeyEvent* e);
 void InstallAlignWatch(QWidget* parent);
 void ApplyFont(QWidget* w, const TFont& f);
+// The font set on w or on the nearest parent that has one (DefaultFont when none).
+TFont FontOf(const QWidget* w);
 void ApplyColor(QWidget* w, TColor c, bool fill);
 bool IsRealFocusChange(const QFocusEvent* e);
 } // namespace detail
@@ -132,7 +134,11 @@ public:
     void SetShowHint(bool) {}
     int Tag = 0;
 
-    const TFont& Font() const { return Fnt; }
+    // The control's own font, else its parent's (as the original ParentFont).
+    const TFont& Font() const {
+        Fnt = detail::FontOf(this);
+        return Fnt;
+    }
     virtual void SetFont(const TFont& f) {
         Fnt = f;
         detail::ApplyFont(this, f);
@@ -256,7 +262,7 @@ protected:
         if (OnExit) OnExit(this);
     }
 
-    TFont Fnt = DefaultFont();
+    mutable TFont Fnt = DefaultFont();
     TColor Clr = clBtnFace;
     TAlign Aln = alNone;
     bool Pressed = false;

@@ -507,6 +507,7 @@ void StringGrid::paintEvent(QPaintEvent*) {
     const int vw = viewport()->width(), vh = viewport()->height();
     p.fillRect(0, 0, vw, vh, QColorOf(Clr));
     Canvas c(p);
+    const TFont cellFont = Font();
     const QColor fixedLine(0, 0, 0), line(0xC0, 0xC0, 0xC0);
     for (int r = 0; r < RowCount(); ++r) {
         const int y = RowTopY(r);
@@ -523,7 +524,7 @@ void StringGrid::paintEvent(QPaintEvent*) {
             if (!fixed && isCur) st |= gdSelected;
             if (!fixed && r == CurRow && col == CurCol && hasFocus()) st |= gdFocused;
             const bool highlight = (st & gdSelected) && (!(st & gdFocused) || (Opts & (goDrawFocusSelected | goRowSelect)));
-            PrepareCanvas(c, Fnt, highlight, fixed ? FixColor : Clr);
+            PrepareCanvas(c, cellFont, highlight, fixed ? FixColor : Clr);
             c.Pen = TPen{};
             c.CopyMode = cmSrcCopy;
             if (DefDraw) {

@@ -441,8 +441,25 @@ TEST_F(Tool, FullSizePhotographsAre8BitWithTheirOwnPalette) {
         EXPECT_GT(colours.size(), 200u) << name << ": a palette chosen for the picture";
         if (first.empty()) first = bmp.Palette();
         else EXPECT_NE(first, bmp.Palette()) << "each photograph has its own palette";
+        // the toolkit and Qt's own reader see the same colours
+        QImage q(QString::fromStdString((d / name).string()));
+        ASSERT_EQ(q.width(), bmp.Width());
+        for (int y = 0; y < q.height(); y += 97)
+            for (int x = 0; x < q.width(); x += 89)
+                ASSERT_EQ(tk::ToQRgb(bmp.Pixel(x, y)) & 0xFFFFFFu, q.pixel(x, y) & 0xFFFFFFu) << name << " " << x << "," << y;
     }
     EXPECT_FALSE(fs::exists(d / "img02.bmp"));
+
+    // The thumbnail sheet starts from photograph 1 and is saved in true colour.
+    tk::Bitmap sheet;
+    sheet.LoadFromFile((d / "img01.bmp").string());
+    tk::Bitmap photo = sheet;
+    sheet.SetPixelFormat(tk::pf24bit);
+    tk::Bitmap again;
+    again.LoadFromBytes(sheet.SaveToBytes(), "sheet");
+    ASSERT_EQ(again.Width(), photo.Width());
+    for (int y = 0; y < photo.Height(); y += 101)
+        for (int x = 0; x < photo.Width(); x += 87) ASSERT_EQ(again.Pixel(x, y), photo.Pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(Tool, BadArgumentsAreRefused) {

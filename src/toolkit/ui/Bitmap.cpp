@@ -267,7 +267,7 @@ std::vector<uint8_t> Bitmap::SaveToBytes() const {
     const int w = Width(), h = Height();
     const bool indexed = Format <= pf8bit;
     const int bits = Format == pf1bit ? 1 : Format == pf4bit ? 4 : Format == pf8bit ? 8 : 24;
-    std::vector<uint32_t> pal = Pal;
+    std::vector<uint32_t> pal = indexed ? Pal : std::vector<uint32_t>{}; // a true-colour file has no palette
     if (indexed && pal.empty()) pal = CommonPalette();
     const size_t most = size_t(1) << bits;
     if (indexed && pal.size() > most) pal.resize(most);

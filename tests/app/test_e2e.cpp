@@ -13,12 +13,14 @@
 #include <QWidget>
 
 #include "TempDir.h"
+#include "app/Logo.h"
 #include "app/User_id.h"
 #include "app/Zelta.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
 #include "main/ImageCatalog.h"
 #include "main/Main_Win.h"
+#include "main/Selimg.h"
 #include "main/ToolWindows.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
@@ -301,6 +303,45 @@ TEST_F(Program, SecondInstanceRaisesTheFirstAndEnds) {
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(childExit, 0) << "the second start ends with 0";
     EXPECT_TRUE(raised);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+#endif
+
+#ifdef MKDATA_EXE
+// The start-up windows on full-size installation data, saved as pictures to look at.
+TEST(ProgramPictures, SplashSheetAndMainWindow) {
+    TempProgramDir dir;
+    QProcess mk;
+    mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--only", "1,12,30"});
+    ASSERT_TRUE(mk.waitForFinished(120000));
+    ASSERT_EQ(mk.exitCode(), 0);
+    tk::ScriptedUi ui;
+    {
+        TLogo logo;
+        EXPECT_TRUE(logo.Image->Visible()) << "the installation's splash picture";
+        EXPECT_EQ(logo.ClientWidth(), 333);
+        EXPECT_EQ(logo.ClientHeight(), 106);
+        logo.Show();
+        tk::GrabToPng(&logo, "app_splash");
+    }
+    BuildImageSheet();
+    {
+        TSelImgDlg dlg;
+        ASSERT_EQ(dlg.LoadFlag, 0);
+        dlg.Selected = 12;
+        dlg.FormShow();
+        dlg.Show();
+        tk::GrabToPng(&dlg, "app_select_image_full");
+    }
+    TMainWin w;
+    w.Show();
+    w.SetWindowState(tk::wsNormal);
+    w.SetClientSize(1200, 800);
+    w.FormResize();
+    ChangeImageTo(30, [&w] { w.FormResize(); });
+    w.repaint();
+    tk::GrabToPng(&w, "app_main_window_full");
+    EXPECT_EQ(w.Image->Picture().Width(), w.ClientWidth());
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 #endif

@@ -43,6 +43,38 @@ TEST(ImageSheet, DrawsPresentPhotographsAndFramesEveryCell) {
     EXPECT_EQ(sheet.Pixel(700, 500), tk::clSilver) << "beyond the grid";
 }
 
+class SheetSizes : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
+TEST_P(SheetSizes, FromPhotographs) {
+    auto [W, H, fmt] = GetParam();
+    TempProgramDir dir;
+    for (const char* name : {"img01.bmp", "img12.bmp"}) {
+        tk::Bitmap b(W, H, static_cast<tk::TPixelFormat>(fmt));
+        std::vector<uint32_t> pal(256, 0);
+        pal[1] = 0x0000C0; // red
+        pal[2] = 0xC00000; // blue
+        b.SetPalette(pal);
+        if (fmt != tk::pf8bit) b.SetPalette({});
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) b.SetPixel(x, y, x < W / 2 ? 0x0000C0 : 0xC00000);
+        b.SaveToFile(dir.Path(name));
+    }
+    WriteImageSheet(dir.Dir);
+    tk::Bitmap sheet;
+    sheet.LoadFromFile(tk::FindCaseBlind(dir.Dir, "images.BMP"));
+    TRect t = SheetCellThumb(1);
+    EXPECT_EQ(sheet.Pixel(t.Left + 2, t.Top + 2), 0x0000C0) << "left half of photograph 1";
+    EXPECT_EQ(sheet.Pixel(t.Right - 3, t.Top + 2), 0xC00000) << "right half";
+    t = SheetCellThumb(12);
+    EXPECT_EQ(sheet.Pixel(t.Left + 2, t.Bottom - 3), 0x0000C0);
+    TRect f = SheetCellFrame(2);
+    EXPECT_NE(sheet.Pixel(f.Left, f.Top), tk::clSilver) << "frame of an empty cell in place";
+    EXPECT_EQ(sheet.Pixel(f.Left + 10, f.Top + 10), tk::clSilver);
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, SheetSizes,
+                         ::testing::Values(std::make_tuple(1536, 1024, int(tk::pf8bit)),
+                                           std::make_tuple(1536, 1024, int(tk::pf24bit)),
+                                           std::make_tuple(780, 520, int(tk::pf8bit))));
+
 TEST(ImageSheet, AtLeastTheGrid) {
     TempProgramDir dir;
     WritePhoto(dir, "img01.bmp", 0x0000C0, 300, 200);

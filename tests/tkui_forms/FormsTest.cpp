@@ -162,6 +162,19 @@ TEST(Form, RealModalLoopEndsWhenAButtonSetsTheResult) {
     EXPECT_FALSE(d.isVisible());
 }
 
+TEST(Form, RealModalLoopEndsWithCancelOnTheCloseBoxAndSurvivesRelease) {
+    Dialog d;
+    QTimer::singleShot(10, &d, [&] { d.close(); });
+    EXPECT_EQ(d.ShowModal(), tk::mrCancel);
+
+    auto* gone = new Dialog;
+    QPointer<tk::Form> p(gone);
+    QTimer::singleShot(10, gone, [gone] { gone->Release(); });
+    EXPECT_EQ(gone->ShowModal(), tk::mrCancel); // freed while shown: nothing chosen
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+}
+
 TEST(Form, ReleaseFreesTheFormLaterAndRunsOnDestroy) {
     auto* f = new Dialog;
     bool destroyed = false;

@@ -196,6 +196,8 @@ void Form::BringToFront() {
 }
 
 void Form::Release() {
+    // Freed while shown modally: as if closed without a choice.
+    if (Modal && Result == 0) Result = mrCancel;
     if (Loop) Loop->quit();
     deleteLater();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/ui/Bitmap.h"
+#include "toolkit/ui/Help.h"
 
 namespace fs = std::filesystem;
 
@@ -294,6 +297,41 @@ TEST(Help, ContentsTopicsAndIndexLinkUp) {
         EXPECT_TRUE(ids.count(id)) << id;
     }
     EXPECT_GT(links, 60);
+
+    // as the help window reads it
+    tk::HelpIndex idx = tk::ParseHelpIndex(h);
+    EXPECT_EQ(idx.Title, "Zelta CD Calendar Help");
+    EXPECT_TRUE(idx.HasContents);
+    EXPECT_TRUE(idx.HasHowTo);
+    ASSERT_GT(idx.Keywords.size(), 60u);
+    std::set<std::string> words;
+    for (const auto& [word, anchor] : idx.Keywords) {
+        EXPECT_TRUE(ids.count(anchor)) << word << " -> " << anchor;
+        words.insert(word);
+    }
+    for (const char* w : {"puzzle", "reminder", "wallpaper", "address book", "find"}) EXPECT_TRUE(words.count(w)) << w;
+}
+
+TEST(Help, TheHelpWindowFindsItsTopics) {
+    fs::path dir = fs::temp_directory_path() / ("mkdata_hlp_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "zelta.hlp").string();
+    const std::string h = mk::HelpHtml();
+    tk::SafeWriteFile(path, h.data(), h.size());
+    ASSERT_TRUE(tk::WinHelp(path, tk::HELP_CONTENTS));
+    EXPECT_EQ(tk::HelpShowing(), "contents");
+    ASSERT_TRUE(tk::WinHelp(path, tk::HELP_PARTIALKEY));
+    tk::HelpSearchFor("puzzle");
+    tk::HelpGoTo();
+    EXPECT_EQ(tk::HelpShowing(), "#puzzle");
+    ASSERT_TRUE(tk::WinHelp(path, tk::HELP_HELPONHELP));
+    EXPECT_EQ(tk::HelpShowing(), "howto");
+    if (const char* art = std::getenv("ZELTA_ARTIFACTS")) {
+        fs::create_directories(art);
+        ASSERT_TRUE(tk::WinHelp(path, tk::HELP_CONTENTS));
+        tk::HelpWidget()->grab().save(QString::fromStdString((fs::path(art) / "mkdata_help.png").string()));
+    }
+    fs::remove_all(dir);
 }
 
 // ---- the photographs follow the seasons ----

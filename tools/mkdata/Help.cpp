@@ -1,6 +1,7 @@
 // The help file zelta.hlp is one HTML page (UTF-8, plain ASCII text here):
 //   - <h1 id="contents"> opens the contents: a <ul> of links to every topic;
 //   - each topic is a <div class="topic" id="ID"> with an <h2> title and its text;
+//     the heading also carries <a name="ID"></a> for viewers that only know names;
 //     the topic "howtouse" explains the help window itself;
 //   - the keyword index is <ul id="index">, one <li><a href="#ID">keyword</a></li>
 //     per keyword, sorted case-blind; a keyword may point at several topics.
@@ -160,14 +161,14 @@ std::string HelpHtml() {
     auto line = [&](const std::string& s) { h += s + "\n"; };
     line("<!DOCTYPE html>");
     line("<html><head><meta charset=\"utf-8\"><title>Zelta CD Calendar Help</title></head><body>");
-    line("<h1 id=\"contents\">Zelta CD Calendar Help</h1>");
+    line("<h1 id=\"contents\"><a name=\"contents\"></a>Zelta CD Calendar Help</h1>");
     line("<ul>");
     for (const Topic& t : Topics) line("<li><a href=\"#" + std::string(t.Id) + "\">" + Escape(t.Title) + "</a></li>");
     line("<li><a href=\"#keywords\">Index</a></li>");
     line("</ul>");
     for (const Topic& t : Topics) {
         line("<div class=\"topic\" id=\"" + std::string(t.Id) + "\">");
-        line("<h2>" + Escape(t.Title) + "</h2>");
+        line("<h2><a name=\"" + std::string(t.Id) + "\"></a>" + Escape(t.Title) + "</h2>");
         for (const auto& p : Split(t.Text, '\n')) line("<p>" + Escape(p) + "</p>");
         line("<p><a href=\"#contents\">Contents</a></p>");
         line("</div>");
@@ -179,7 +180,7 @@ std::string HelpHtml() {
     for (const Topic& t : Topics)
         for (const auto& k : Split(t.Keywords, ';')) keys.push_back({k, t.Id});
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return Lower(a.Word) < Lower(b.Word); });
-    line("<h2 id=\"keywords\">Index</h2>");
+    line("<h2 id=\"keywords\"><a name=\"keywords\"></a>Index</h2>");
     line("<ul id=\"index\">");
     for (const Key& k : keys) line("<li><a href=\"#" + k.Id + "\">" + Escape(k.Word) + "</a></li>");
     line("</ul>");

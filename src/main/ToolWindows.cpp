@@ -13,6 +13,7 @@
 #include "toolkit/ui/Screen.h"
 #include "toolkit/ui/Sound.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/StdCtrls.h"
 
 namespace {
 
@@ -167,6 +168,26 @@ void DragMoveEnd(QWidget* form, QWidget* sender, int x, int y) {
 }
 
 bool DragMoveActive() { return Drag().Dragging; }
+
+void WireMoveLabel(QWidget* form, tk::Label* label, const std::string& hint) {
+    label->SetHint(hint);
+    label->OnMouseDown = [form](QWidget* sender, tk::TMouseButton b, tk::TShiftState, int x, int y) {
+        DragMoveBegin(form, sender, b == tk::mbLeft ? Qt::LeftButton : b == tk::mbRight ? Qt::RightButton : Qt::MiddleButton,
+                      x, y);
+    };
+    label->OnMouseMove = [form](QWidget* sender, tk::TShiftState, int x, int y) { DragMoveTrack(form, sender, x, y); };
+    label->OnMouseUp = [form](QWidget* sender, tk::TMouseButton, tk::TShiftState, int x, int y) {
+        DragMoveEnd(form, sender, x, y);
+    };
+}
+
+void WireCloseIcon(tk::Label* icon, TToolWinKind kind, const std::string& hint, std::function<void()> before) {
+    icon->SetHint(hint);
+    icon->OnClick = [kind, before](QWidget*) {
+        if (before) before();
+        ShowToolWin(kind, false, false);
+    };
+}
 
 void SetArrowSoundPlayer(std::function<void(const std::string&)> player) { SoundPlayer() = std::move(player); }
 

@@ -40,6 +40,16 @@ void DragMoveTrack(QWidget* form, QWidget* sender, int x, int y);
 void DragMoveEnd(QWidget* form, QWidget* sender, int x, int y);
 bool DragMoveActive();
 
+namespace tk {
+class Label;
+}
+// The title label of a borderless window: its hint, and the drag routines on its
+// mouse down / move / up.
+void WireMoveLabel(QWidget* form, tk::Label* label, const std::string& hint);
+// The close icon of a tool window: its hint; a click runs `before` (the views
+// hide their pop-up list) and closes the window of that kind.
+void WireCloseIcon(tk::Label* icon, TToolWinKind kind, const std::string& hint, std::function<void()> before = {});
+
 // The click of the previous/next arrows: "zelta.wav" when the preference is on.
 void PlayArrowSound(const TUserData& data = UserData);
 // Tests watch what is played; the default is the toolkit's asynchronous player.

@@ -9,6 +9,9 @@
 #include "data/UserFile.h"
 #include "main/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/ScriptedUi.h"
+#include "toolkit/ui/StdCtrls.h"
 #include "toolkit/ui/Overlay.h"
 
 namespace {
@@ -156,4 +159,46 @@ TEST_F(ToolWins, ArrowSound) {
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(played[0].find("zelta.wav"), std::string::npos);
     SetArrowSoundPlayer({});
+}
+
+TEST_F(ToolWins, TitleLabelDragsAndCloseIconCloses) {
+    QWidget* made = nullptr;
+    RegisterToolWinClass(twWeekly, [&made] {
+        auto* f = new tk::Form();
+        f->SetBorderStyle(tk::bsNone);
+        f->SetClientSize(200, 120);
+        auto* title = new tk::Label(f);
+        title->SetName("MoveLabel");
+        title->SetBounds(0, 0, 200, 20);
+        WireMoveLabel(f, title, "Click here & drag to move Weekly View");
+        auto* close = new tk::Label(f);
+        close->SetName("WeeklyIcon");
+        close->SetBounds(180, 0, 20, 20);
+        WireCloseIcon(close, twWeekly, "Close Weekly View");
+        made = f;
+        return f;
+    });
+    SetNewUserDefaults(UserData);
+    UserData.Prefs.WinPos[twWeekly] = {100, 100};
+    ShowToolWin(twWeekly, true, true);
+    ASSERT_NE(made, nullptr);
+    tk::Label* title = tk::FindChild<tk::Label>(made, "MoveLabel");
+    EXPECT_EQ(title->Hint(), "Click here & drag to move Weekly View");
+    QPoint before = made->pos();
+    tk::MouseDown(title, 10, 10, Qt::RightButton);
+    tk::MouseMove(title, 60, 40, Qt::RightButton);
+    tk::MouseUp(title, 60, 40, Qt::RightButton);
+    EXPECT_EQ(made->pos(), before) << "the right button does not move";
+    tk::MouseDown(title, 10, 10);
+    tk::MouseMove(title, 40, 30, Qt::LeftButton);
+    tk::MouseUp(title, 60, 40);
+    EXPECT_EQ(made->pos(), before + QPoint(50, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(UserData.Prefs.WinPos[twWeekly].Left, before.x() + 50);
+
+    tk::Label* close = tk::FindChild<tk::Label>(made, "WeeklyIcon");
+    EXPECT_EQ(close->Hint(), "Close Weekly View");
+    tk::MouseClick(close);
+    EXPECT_FALSE(ToolWinExists(twWeekly));
+    EXPECT_FALSE(UserData.Prefs.WinOpen[twWeekly]);
 }

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QTimer>
 
+#include <functional>
+
 #include "Helpers.h"
 #include "toolkit/ui/ExtCtrls.h"
 #include "toolkit/ui/Form.h"
@@ -540,6 +542,109 @@ TEST(Shape, PenAndBrush) {
     img = testutil::Shot(s);
     EXPECT_NE(img.pixel(1, 1), qRgb(255, 0, 0)); // corners lie outside the circle
     EXPECT_EQ(img.pixel(20, 1), qRgb(255, 0, 0));
+}
+
+tk::Bitmap Pattern() {
+    // 4 x 2: red green blue white / black yellow aqua silver (the bottom-left is black).
+    tk::Bitmap b(4, 2);
+    const tk::TColor px[2][4] = {{tk::clRed, tk::clLime, tk::clBlue, tk::clWhite},
+                                 {tk::clBlack, tk::clYellow, tk::clAqua, tk::clSilver}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) b.SetPixel(x, y, px[y][x]);
+    return b;
+}
+
+TEST(Image, AutoSizeStretchCentreAndTransparent) {
+    tk::Form f;
+    f.SetColor(tk::clFuchsia);
+    auto* a = new tk::Image(&f);
+    a->SetAutoSize(true);
+    a->SetPicture(Pattern());
+    EXPECT_EQ(a->size(), QSize(4, 2));
+
+    auto* s = new tk::Image(&f);
+    s->SetBounds(10, 0, 8, 4);
+    s->SetStretch(true);
+    s->SetPicture(Pattern());
+    auto* c = new tk::Image(&f);
+    c->SetBounds(20, 0, 10, 10);
+    c->SetCenter(true);
+    c->SetPicture(Pattern());
+    auto* t = new tk::Image(&f);
+    t->SetBounds(40, 0, 4, 2);
+    t->SetTransparent(true);
+    t->SetPicture(Pattern());
+    f.Show();
+    const QImage img = testutil::Shot(f.Client());
+    EXPECT_EQ(img.pixel(10 + 7, 3), qRgb(192, 192, 192)); // stretched: each pixel twice as large
+    EXPECT_EQ(img.pixel(10 + 2, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(20 + 3, 4), qRgb(255, 0, 0)); // centred at (3, 4)
+    EXPECT_EQ(img.pixel(20 + 0, 0), qRgb(255, 0, 255)); // outside the picture: the form
+    EXPECT_EQ(img.pixel(40 + 0, 1), qRgb(255, 0, 255)); // the bottom-left colour lets the form show
+    EXPECT_EQ(img.pixel(40 + 1, 1), qRgb(255, 255, 0));
+    // Drawing through Picture() shows without anything else to call.
+    a->Picture().SetPixel(0, 0, tk::clNavy);
+    EXPECT_EQ(testutil::Shot(a).pixel(0, 0), qRgb(0, 0, 128));
+}
+
+TEST(Bevels, RaisedAndLoweredColours) {
+    struct Case {
+        const char* What;
+        std::function<QWidget*(tk::Form&)> Make;
+        QPoint Light, Dark;
+    };
+    const Case cases[] = {
+        {"lowered box", [](tk::Form& f) {
+             auto* b = new tk::Bevel(&f);
+             b->SetBounds(0, 0, 20, 20);
+             return static_cast<QWidget*>(b);
+         }, {19, 19}, {0, 0}},
+        {"raised panel", [](tk::Form& f) {
+             auto* p = new tk::Panel(&f);
+             p->SetBounds(0, 0, 20, 20);
+             return static_cast<QWidget*>(p);
+         }, {0, 0}, {19, 19}},
+        {"lowered panel", [](tk::Form& f) {
+             auto* p = new tk::Panel(&f);
+             p->SetBounds(0, 0, 20, 20);
+             p->SetBevelOuter(tk::bvLowered);
+             return static_cast<QWidget*>(p);
+         }, {19, 19}, {0, 0}},
+        {"raised top line", [](tk::Form& f) {
+             auto* b = new tk::Bevel(&f);
+             b->SetBounds(0, 0, 20, 2);
+             b->SetShape(tk::bsTopLine);
+             b->SetStyle(tk::bsRaised);
+             return static_cast<QWidget*>(b);
+         }, {5, 0}, {5, 1}},
+    };
+    for (const auto& c : cases) {
+        tk::Form f;
+        QWidget* w = c.Make(f);
+        f.Show();
+        const QImage img = testutil::Shot(w);
+        EXPECT_EQ(img.pixel(c.Light), qRgb(255, 255, 255)) << c.What;
+        EXPECT_EQ(img.pixel(c.Dark), qRgb(128, 128, 128)) << c.What;
+    }
+}
+
+TEST(SpeedButton, SecondGlyphIsTheDisabledLook) {
+    tk::Form f;
+    auto* s = new tk::SpeedButton(&f);
+    s->SetBounds(0, 0, 26, 26);
+    tk::Bitmap g(16, 8);
+    g.Canvas().Brush.Color = tk::clBlue;
+    g.Canvas().FillRect({0, 0, 8, 8});
+    g.Canvas().Brush.Color = tk::clRed;
+    g.Canvas().FillRect({8, 0, 16, 8});
+    g.SetPixel(0, 7, tk::clSilver); // the transparent corner of each half
+    g.SetPixel(8, 7, tk::clSilver);
+    s->SetGlyph(g);
+    s->SetNumGlyphs(2);
+    f.Show();
+    EXPECT_EQ(testutil::Shot(s).pixel(13, 13), qRgb(0, 0, 255));
+    s->SetEnabled(false);
+    EXPECT_EQ(testutil::Shot(s).pixel(13, 13), qRgb(255, 0, 0));
 }
 
 TEST(Timer, RunsWhileEnabled) {

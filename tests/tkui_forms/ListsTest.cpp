@@ -106,6 +106,14 @@ TEST(ComboBox, EditableWithMaxLengthRunsOnChangeWhileTyping) {
     c->Clear();
     EXPECT_EQ(c->Count(), 0);
     EXPECT_EQ(c->Text(), "");
+
+    // No completion from the list, and Enter does not add the text to it.
+    c->SetItems({"ANNA", "BOB"});
+    c->SetText("");
+    tk::TypeText(c, "AN");
+    EXPECT_EQ(c->Text(), "AN");
+    tk::KeyPress(c, tk::vkReturn);
+    EXPECT_EQ(c->Count(), 2);
 }
 
 TEST(ComboBox, OwnerDrawnFixedDrawsTheChosenItemInTheBox) {

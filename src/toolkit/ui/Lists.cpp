@@ -201,6 +201,9 @@ void ComboBox::SetStyle(TComboBoxStyle s) {
     if (editable == isEditable()) return;
     setEditable(editable);
     if (editable) {
+        // Typing neither completes from the list nor adds to it.
+        setCompleter(nullptr);
+        setInsertPolicy(QComboBox::NoInsert);
         if (MaxLen > 0) lineEdit()->setMaxLength(MaxLen);
         QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
             if (OnChange) OnChange(this);

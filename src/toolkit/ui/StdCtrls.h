@@ -216,8 +216,8 @@ private:
 // A number field with arrow buttons. The text may be typed freely (empty, not a
 // number, out of range): OnChange sees the raw text and Value reads it as it is
 // (MinValue when it is not a number). When the field loses the focus, OnExit runs
-// and then a number outside the range is clamped into it. Arrows and SetValue
-// always give a number in the range.
+// and then a number outside the range is clamped into it; a text that is not a
+// number stays as typed. Arrows and SetValue always give a number in the range.
 class SpinEdit : public Control<QWidget> {
 public:
     explicit SpinEdit(QWidget* parent);

@@ -459,3 +459,21 @@ TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle)
     SetPuzzleFactory({});
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
+
+TEST_F(MainWindow, MalformedImageSettingIsReportedAndNothingChanges) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    Settings().WriteString("DESKTOP", "ImageFile", "imgx1.bmp");
+    auto before = tk::FileSize(dir.Path("zelta.bmp"));
+    ui.Messages.Answer(tk::mrOk);
+    w.Item("Image2")->Click();
+    ASSERT_TRUE(w.Item("NextImage1")->Enabled());
+    w.Item("NextImage1")->Click();
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find("not a valid integer value"), std::string::npos);
+    EXPECT_EQ(CurrentImageFile(), "imgx1.bmp");
+    EXPECT_EQ(tk::FileSize(dir.Path("zelta.bmp")), before);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}

@@ -16,6 +16,7 @@
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/Menus.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "toolkit/ui/StdCtrls.h"
 
 namespace {
 
@@ -220,6 +221,18 @@ TEST(StringGrid, ClickSelectsAndKeysMove) {
     refuse = true;
     tk::KeyPress(g, tk::vkUp);
     EXPECT_EQ(g->Row(), 5);
+
+    int escapes = 0, exits = 0;
+    g->OnKeyUp = [&](QWidget*, int& key, tk::TShiftState) {
+        if (key == tk::vkEscape) ++escapes;
+    };
+    g->OnExit = [&](QWidget*) { ++exits; };
+    tk::KeyPress(g, tk::vkEscape); // press and release
+    EXPECT_EQ(escapes, 1);
+    auto* other = new tk::Edit(&f);
+    other->SetTop(120);
+    tk::FocusTo(other);
+    EXPECT_EQ(exits, 1);
 
     g->SetTabStop(false); // the pop-up lists: clicks focus them, Tab does not
     EXPECT_FALSE(g->TabStop());

@@ -179,7 +179,7 @@ public:
     TNotifyEvent OnClick, OnDblClick, OnEnter, OnExit;
     TMouseEvent OnMouseDown, OnMouseUp;
     TMouseMoveEvent OnMouseMove;
-    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyDown, OnKeyUp;
 
     // Runs OnClick as a click would.
     virtual void Click() {
@@ -249,6 +249,19 @@ protected:
         }
         Base::keyPressEvent(e);
         if (e->isAccepted()) detail::EndKey(this, e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (OnKeyUp && !e->isAutoRepeat()) {
+            int key = VirtualKeyOf(e);
+            if (key) {
+                OnKeyUp(this, key, ShiftOf(e->modifiers()));
+                if (key == 0) {
+                    e->accept();
+                    return;
+                }
+            }
+        }
+        Base::keyReleaseEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override {
         Base::focusInEvent(e);

@@ -218,6 +218,15 @@ TEST(Label, AutoSizeIsTheFontMetricsWidth) {
     EXPECT_EQ(l->Height(), fm.height());
     EXPECT_EQ(l->ShownText(), "Wednesday Night");
 
+    // Without accelerator characters '&' is shown as it is.
+    auto* plain = new tk::Label(&f);
+    plain->SetShowAccelChar(false);
+    plain->SetAutoSize(true);
+    plain->SetFont(font);
+    plain->SetCaption("Smith & Sons");
+    EXPECT_EQ(plain->ShownText(), "Smith & Sons");
+    EXPECT_EQ(plain->Width(), fm.horizontalAdvance("Smith & Sons"));
+
     // Right-aligned labels keep their right edge.
     auto* r = new tk::Label(&f);
     r->SetBounds(100, 0, 50, 13);

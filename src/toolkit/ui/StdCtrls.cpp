@@ -102,7 +102,14 @@ void Draw3DFrame(QPainter& p, QRect r, QColor topLeft, QColor bottomRight) {
 
 Label::Label(QWidget* parent) : Control(parent) { resize(65, 13); }
 
-std::string Label::ShownText() const { return StripAmpersands(Text); }
+std::string Label::ShownText() const { return Accel ? StripAmpersands(Text) : Text; }
+
+void Label::SetShowAccelChar(bool a) {
+    Accel = a;
+    AdjustSize();
+    UpdateShortcut();
+    update();
+}
 
 void Label::SetCaption(const std::string& c) {
     Text = c;
@@ -119,7 +126,7 @@ void Label::SetFocusControl(QWidget* w) {
 void Label::UpdateShortcut() {
     delete Key;
     Key = nullptr;
-    if (!Focus) return;
+    if (!Focus || !Accel) return;
     // Alt and the underlined letter move the focus to the labelled control.
     for (size_t i = 0; i + 1 < Text.size(); ++i) {
         if (Text[i] != '&') continue;
@@ -189,7 +196,7 @@ void Label::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!Transp) p.fillRect(rect(), QColorOf(Clr));
     p.setFont(font());
-    int flags = Qt::TextShowMnemonic | HorizontalFlag(Alig);
+    int flags = (Accel ? int(Qt::TextShowMnemonic) : 0) | HorizontalFlag(Alig);
     flags |= Lay == tlCenter ? Qt::AlignVCenter : Lay == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
     if (Wrap) flags |= Qt::TextWordWrap;
     const QString s = QStr(Text);

@@ -47,6 +47,9 @@ public:
     std::string ShownText() const;
     // The control that Alt and the underlined letter of the caption focus.
     void SetFocusControl(QWidget* w);
+    // Off: '&' is a plain character (names, addresses).
+    bool ShowAccelChar() const { return Accel; }
+    void SetShowAccelChar(bool a);
 
 protected:
     bool FillsBackground() const override { return false; }
@@ -58,7 +61,7 @@ private:
     std::string Text;
     QPointer<QWidget> Focus;
     QShortcut* Key = nullptr;
-    bool Auto = false, Wrap = false, Transp = true;
+    bool Auto = false, Wrap = false, Transp = true, Accel = true;
     TAlignment Alig = taLeftJustify;
     TTextLayout Lay = tlTop;
 };

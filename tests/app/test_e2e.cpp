@@ -197,6 +197,39 @@ TEST_F(Program, RegisterThenRestoreAndChangeImage) {
     EXPECT_EQ(Bytes(dir.Path("zelta.bmp")), Bytes(dir.Path("img02.bmp"))) << "the working image is photograph 2";
 }
 
+TEST_F(Program, PhotographFromTheCd) {
+#ifdef MKDATA_EXE
+    // The CD holds the photographs; the program directory only photograph 1.
+    std::string cd = dir.Path("cdrom");
+    QProcess mk;
+    mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--cd", QString::fromStdString(cd), "--small",
+                          "--only", "1,2,3"});
+    ASSERT_TRUE(mk.waitForFinished(120000));
+    std::remove(dir.Path("img02.bmp").c_str());
+    std::remove(dir.Path("img03.bmp").c_str());
+    tk::IniFile(dir.Path("zelta.INI")).WriteString("Drives", "E", cd + ",cdrom");
+    FirstRun();
+    tk::ScriptedUi ui;
+    TypeUser(ui, "tester");
+    SetZeltaLoopHook([&](TMainWin& main) {
+        main.Image2Click();
+        EXPECT_FALSE(main.Item("NextImage1")->Enabled()) << "only photograph 1 in the catalogue";
+        ui.ExpectModal([](tk::Form& f) {
+            TRect r = SheetCellFrame(3);
+            static_cast<TSelImgDlg&>(f).ImageMouseDown(tk::mbLeft, r.Left + 5, r.Top + 5);
+            tk::FindChild<tk::Button>(&f, "OKBtn")->Click();
+            return f.ModalResult();
+        });
+        main.ChangeImage1Click();
+        main.Exit1Click();
+    });
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(tk::IniFile(dir.Path("zelta.INI")).ReadString("DESKTOP", "ImageFile", ""), "img03.bmp");
+    EXPECT_EQ(Bytes(dir.Path("zelta.bmp")), Bytes(tk::FindCaseBlind(cd, "img03.bmp"))) << "copied from the CD";
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+#endif
+}
+
 TEST_F(Program, SignalEndsTheProgramWithOneSave) {
     FirstRun();
     std::remove(dir.Path("tester.ZEL").c_str());

@@ -232,7 +232,7 @@ std::string Lines(std::initializer_list<std::string> ls) {
 }
 } // namespace
 
-TEST(Descriptions, Markers) {
+TEST(ImageDescriptionText, Markers) {
     std::string file;
     for (int n = 1; n <= 53; ++n) file += Lines({"No:" + std::to_string(n) + " Title " + std::to_string(n), "Text of " + std::to_string(n)});
     file += "\x1a";
@@ -261,7 +261,7 @@ TEST(Descriptions, Markers) {
     EXPECT_EQ(DescriptionFromText(huge, 1).size(), MaxDescriptionLength) << "cut, never past the buffer";
 }
 
-TEST(Descriptions, FromTheFile) {
+TEST(ImageDescriptionText, FromTheFile) {
     TempProgramDir dir;
     EXPECT_EQ(ReadImageDescription(3), "Description file ZELTA.TXT is missing!");
     dir.Write("ZELTA.TXT", Lines({"[About]", "ProductName=x", "No:3 Lake", "Still water", "No:4"}));

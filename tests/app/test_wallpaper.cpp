@@ -5,7 +5,7 @@
 #include "main/Wallpaper.h"
 #include "toolkit/core/IniFile.h"
 
-TEST(Wallpaper, SetCopiesTheWorkingImageAndRemoveDeletesTheCopy) {
+TEST(ZeltaWallpaper, SetCopiesTheWorkingImageAndRemoveDeletesTheCopy) {
     TempProgramDir dir;
     std::vector<std::string> calls;
     SetDeskWallpaperCall([&](const std::string& p) {

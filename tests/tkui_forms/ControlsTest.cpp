@@ -637,6 +637,14 @@ TEST(Bevels, RaisedAndLoweredColours) {
     }
 }
 
+TEST(Hints, ShowOnHoverWithLineBreaks) {
+    tk::Form f;
+    auto* s = new tk::SpeedButton(&f);
+    s->SetHint("Expert (with Rotation)\rTip: To rotate - click\rthe right mouse button");
+    EXPECT_EQ(s->toolTip().toStdString(), "Expert (with Rotation)\nTip: To rotate - click\nthe right mouse button");
+    EXPECT_EQ(s->Hint(), "Expert (with Rotation)\rTip: To rotate - click\rthe right mouse button");
+}
+
 TEST(SpeedButton, SecondGlyphIsTheDisabledLook) {
     tk::Form f;
     auto* s = new tk::SpeedButton(&f);

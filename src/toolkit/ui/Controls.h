@@ -129,8 +129,15 @@ public:
     void Hide() { this->setVisible(false); }
     bool Enabled() const { return this->isEnabled(); }
     void SetEnabled(bool v) { this->setEnabled(v); }
-    std::string Hint() const { return StdStr(this->toolTip()); }
-    void SetHint(const std::string& h) { this->setToolTip(QStr(h)); }
+    std::string Hint() const { return HintText; }
+    // "\r" in a hint is a line break.
+    void SetHint(const std::string& h) {
+        HintText = h;
+        QString t = QStr(h);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        this->setToolTip(t);
+    }
     void SetShowHint(bool) {}
     int Tag = 0;
 
@@ -280,6 +287,7 @@ protected:
     TAlign Aln = alNone;
     bool Pressed = false;
     bool InDouble = false;
+    std::string HintText;
 };
 
 // Depth first, in creation order: the first descendant of window whose object

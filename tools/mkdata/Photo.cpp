@@ -108,6 +108,7 @@ public:
 
     RgbImage Run() {
         PaintSky();
+        if (Puffy()) PaintCumulus();
         BuildLayers();
         std::vector<float> occl;
         // Everything that stands behind the water, then the water that mirrors it.
@@ -173,7 +174,7 @@ private:
     void PaintSky() {
         const bool night = S.TimeOfDay == Tod::Night;
         const float sunR = 0.016f * W;
-        const float cover = S.Cloud;
+        const float cover = Puffy() ? S.Cloud * 0.5f : S.Cloud;
         const int skyRows = H;
         const bool sunUp = !night && S.TimeOfDay != Tod::Dusk && S.Weather != Wx::Overcast && S.Weather != Wx::Storm;
         const float moonPx = S.MoonX * W, moonPy = S.MoonY * H, moonR = 0.022f * W;
@@ -271,8 +272,9 @@ private:
         float wx = N2.Fbm(u * 0.7f, v * 0.7f, 3) * 0.6f;   // warp for billowing shapes
         float base = N1.Fbm(u * su + wx, v * su * 1.6f + wx, 6);
         float n = 0.5f + 0.5f * base;
-        float thr = 0.72f - 0.5f * S.Cloud;
-        float dens = Smooth(thr, thr + 0.18f + 0.2f * S.Cloud, n);
+        const float cover = Puffy() ? S.Cloud * 0.5f : S.Cloud;
+        float thr = 0.72f - 0.5f * cover;
+        float dens = Smooth(thr, thr + 0.18f + 0.2f * cover, n);
         float fade = Smooth(0.003f, 0.06f, elev);
         dens *= Lerp(0.55f, 1.0f, fade);
         if (dens <= 0.001f) return c;
@@ -299,6 +301,72 @@ private:
         return Mix(c, cloud, Clamp01(dens * (S.Weather == Wx::Overcast || S.Weather == Wx::Storm ? 1.0f : 0.95f)));
     }
 
+    // Fair-weather days get heaped clouds with flat bases as well as the high veil.
+    bool Puffy() const {
+        return S.Weather == Wx::Fair && S.Cloud >= 0.25f &&
+               (S.TimeOfDay == Tod::Morning || S.TimeOfDay == Tod::Noon || S.TimeOfDay == Tod::Afternoon ||
+                S.TimeOfDay == Tod::Golden);
+    }
+
+    void PaintCumulus() {
+        Rng r(S.Seed * 61 + 17);
+        Noise2 puff(S.Seed * 5 + 1);
+        const int count = 4 + static_cast<int>(S.Cloud * 12);
+        struct Cloud {
+            float x, base, size;
+        };
+        std::vector<Cloud> clouds;
+        for (int i = 0; i < count; ++i) {
+            float e = 0.04f + 0.5f * std::pow(r.Unit(), 1.4f);          // elevation above the horizon, share of H
+            float base = HorizonY - e * H;
+            if (base < 0.05f * H) continue;
+            clouds.push_back({r.Unit() * W, base, (0.04f + 0.3f * e) * H * r.Range(0.7f, 1.3f)});
+        }
+        // far (low) clouds first
+        std::sort(clouds.begin(), clouds.end(), [](const Cloud& a, const Cloud& b) { return a.base > b.base; });
+        for (const Cloud& c : clouds) {
+            struct Blob {
+                float x, y, r;
+            };
+            std::vector<Blob> blobs;
+            int n = r.Int(9, 18);
+            float width = c.size * r.Range(1.8f, 3.2f);
+            for (int i = 0; i < n; ++i) {
+                float t = r.Range(-1, 1);
+                float rr = c.size * r.Range(0.25f, 0.5f) * (1 - 0.45f * std::fabs(t));
+                float y = c.base - rr * r.Range(0.3f, 1.2f) * (1 - 0.3f * std::fabs(t));
+                blobs.push_back({c.x + t * width * 0.5f, y, rr});
+            }
+            float x0 = c.x - width * 0.5f - c.size, x1 = c.x + width * 0.5f + c.size;
+            float y0 = c.base - c.size * 1.8f, y1 = c.base + 2;
+            const float pf = 2.2f / c.size;
+            const float elev = (HorizonY - c.base) / H;
+            for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(H - 1, static_cast<int>(y1)); ++y)
+                for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(W - 1, static_cast<int>(x1)); ++x) {
+                    float best = -1, nx = 0, ny = 0;
+                    for (const Blob& b : blobs) {
+                        float dx = x - b.x, dy = y - b.y;
+                        float v = 1 - std::sqrt(dx * dx + dy * dy) / b.r;
+                        if (v > best) best = v, nx = dx / b.r, ny = dy / b.r;
+                    }
+                    float n1 = puff.Fbm(x * pf, y * pf, 5);
+                    float n2 = puff.Fbm((x + 0.04f * c.size * (SunPx > x ? 1 : -1)) * pf, (y - 0.04f * c.size) * pf, 5);
+                    float dens = best * 0.8f + 0.5f * n1;
+                    // the flat base
+                    dens -= Smooth(-0.15f * c.size, 0.02f * c.size, y - c.base) * 1.2f;
+                    float cov = Smooth(0.0f, 0.3f, dens);
+                    if (cov <= 0) continue;
+                    float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+                    float toward = (SunPx - x) / W > 0 ? 1.0f : -1.0f;
+                    float lit = Clamp01(0.4f - ny * 0.35f + nx * toward * 0.2f + nz * 0.1f + (n2 - n1) * 4.0f);
+                    lit *= 0.8f + 0.2f * Smooth(0.0f, 0.5f, (c.base - y) / c.size);
+                    Rgb col = Mix(L.CloudShade * 1.1f, L.CloudLit * 0.98f, lit);
+                    col = Mix(col, L.Horizon, Clamp01(0.5f - elev * 2.5f) * 0.6f);   // far ones fade into the haze
+                    Blend(x, y, col, cov * 0.92f);
+                }
+        }
+    }
+
     // ---- terrain ----
     void BuildLayers() {
         auto ridge = [&](Layer& ly, float freq, int oct, bool mountain) {
@@ -317,7 +385,8 @@ private:
                 float y = ly.Base - ly.Amp * s;
                 if (ly.Kind == Ground::Forest || ly.Kind == Ground::Conifers) {
                     // a skyline of tree tops: spikes for pines, round bumps for broadleaf woods
-                    float period = (3.0f + 9.0f * (1 - ly.Depth)) * K;
+                    float nr = 1 - ly.Depth;
+                    float period = (3.0f + 9.0f * nr + 24.0f * nr * nr * nr) * K;
                     float u = x / period;
                     int cell = static_cast<int>(std::floor(u));
                     float fr = u - cell;
@@ -470,7 +539,7 @@ private:
             case Ground::Conifers: {
                 // rows of crowns: each row a line of small tree shapes, lit on the sun side
                 const bool pines = ly.Kind == Ground::Conifers;
-                float period = (3.0f + 9.0f * near) * K * (0.9f + 0.2f * (0.5f + 0.5f * n));
+                float period = (3.0f + 9.0f * near + 14.0f * near * near * near) * K * (0.9f + 0.2f * (0.5f + 0.5f * n));
                 float bh = period * (pines ? 1.5f : 0.9f);
                 float rowf = (y - ly.Ridge[static_cast<int>(x)] * 0.3f - ly.Base * 0.7f) / bh;
                 int row = static_cast<int>(std::floor(rowf));
@@ -479,6 +548,9 @@ private:
                 int cell = static_cast<int>(std::floor(u));
                 float fr = u - cell;
                 float jitter = HashUnit(Hash2(cell, row, ly.Seed));
+                // crowns of uneven size, not quite in line
+                fy = Clamp01(fy + (jitter - 0.5f) * 0.35f);
+                fr = 0.5f + (fr - 0.5f) * (0.8f + 0.4f * HashUnit(Hash32(static_cast<uint32_t>(cell) * 7U + 1U)));
                 float dx = fr - 0.5f;
                 float inside;
                 float side;
@@ -494,11 +566,12 @@ private:
                 }
                 float c1 = N2.Fbm(x * f * 3.2f, y * f * 4.2f, 2);
                 lit = Clamp01(0.35f + 0.4f * side * SunSide * (1 - 0.5f * ly.Depth) + 0.1f * c1 + emb * 0.3f);
-                lit *= 0.55f + 0.45f * inside;
-                float pick = 0.5f + 0.5f * N3.Fbm(x * f * 0.8f, y * f * 1.5f, 3);
-                pick = Clamp01(pick + (jitter - 0.5f) * 0.5f * (1 - ly.Depth));
+                lit *= 0.72f + 0.28f * inside;
+                // stands of trees share a colour
+                float pick = 0.5f + 0.6f * N3.Fbm(x * f * 0.35f, y * f * 0.7f, 3);
+                pick = Clamp01(pick + (jitter - 0.5f) * 0.2f);
                 Rgb c = pines ? p.Conifer * (0.85f + 0.3f * jitter) : ForestColour(pick, c1);
-                c = c * (0.72f + 0.3f * inside + grain * 0.08f);
+                c = c * (0.84f + 0.18f * inside + grain * 0.08f);
                 float c2 = c1 + side * SunSide * 0.3f;
                 if (Snow > 0) c = Mix(c, Hex(0xdde4f0), Snow * Smooth(0.1f, 0.5f, c2 - c1 + 0.2f) * 0.45f);
                 return c;
@@ -535,8 +608,8 @@ private:
             }
             case Ground::Heather: {
                 float m = 0.5f + 0.5f * N3.Fbm(x * f * 2, y * f * 3, 4);
-                Rgb c = Mix(Hex(0x5e3458), Hex(0x8e4e84), m);
-                c = Mix(c, Hex(0x5e5a34), Smooth(0.45f, 0.75f, 0.5f + 0.5f * N2.Fbm(x * f, y * f * 2, 3)));
+                Rgb c = Mix(Hex(0x4a2a40), Hex(0x7e3e70), m);
+                c = Mix(c, Hex(0x5a5630), Smooth(0.35f, 0.65f, 0.5f + 0.5f * N2.Fbm(x * f, y * f * 2, 3)));
                 lit = Clamp01(0.55f + emb * 1.5f);
                 return c * (0.85f + grain * (0.15f + 0.2f * near) + 0.15f * n);
             }
@@ -576,6 +649,11 @@ private:
                 float m = 0.5f + 0.5f * N3.Fbm(x * f * 0.7f, y * f * 1.4f, 4);
                 Rgb c = Mix(p.Grass * 0.82f, p.GrassLight, m);
                 c = c * (0.95f + 0.1f * n + grain * (0.05f + 0.1f * near));
+                // blades close by: fine upright streaks
+                if (y > HorizonY + 0.25f * H) {
+                    float blades = N1(x * 0.7f / K, y * 0.06f / K) + 0.5f * N2(x * 1.6f / K, y * 0.12f / K);
+                    c = c * (1 + 0.12f * blades * Smooth(0.25f, 0.45f, (y - HorizonY) / H));
+                }
                 if (Snow > 0) {
                     float sn = Smooth(0.2f, 0.6f, Snow + 0.3f * n);
                     c = Mix(c, Mix(Hex(0xc4d0e8), Hex(0xfafcff), lit), sn);
@@ -720,11 +798,12 @@ private:
     void Broadleaf(float cx, float base, float h, uint32_t seed, float haze, const std::vector<float>* occl, Tree kind) {
         Rng r(seed);
         const Palette& p = S.Palette;
-        float R = h * r.Range(0.34f, 0.42f);
+        // far trees are all crown: their trunks hide among the others
+        const bool far = h < 40 * K;
+        float R = h * (far ? r.Range(0.42f, 0.5f) : r.Range(0.34f, 0.42f));
         float ccx = cx, ccy = base - h + R;
-        // trunk and a few limbs
         float tw = std::max(1.0f * K, h * 0.035f);
-        Capsule(cx, base, cx + r.Range(-0.05f, 0.05f) * h, ccy + R * 0.2f, tw, tw * 0.7f, Hex(0x3e2e22), haze, occl, seed);
+        if (!far) Capsule(cx, base, cx + r.Range(-0.05f, 0.05f) * h, ccy + R * 0.2f, tw, tw * 0.7f, Hex(0x3e2e22), haze, occl, seed);
         struct Blob {
             float x, y, r;
             int leaf;
@@ -754,7 +833,8 @@ private:
                 }
                 float clump = leafNoise.Fbm(x * lf, y * lf, 4);
                 float clump2 = leafNoise.Fbm((x + SunSide * 0.06f * R) * lf, (y - 0.06f * R) * lf, 4);
-                float dens = best + 0.28f * clump;
+                // ragged leafy rim and a few gaps
+                float dens = best + 0.28f * clump + 0.1f * leafNoise(x * lf * 4.5f + 3, y * lf * 4.5f);
                 if (kind == Tree::Bare) dens -= 0.2f;
                 float cov = Smooth(0.0f, 0.12f, dens);
                 if (cov <= 0) continue;
@@ -778,7 +858,8 @@ private:
                     c = c * (0.75f + 0.4f * lit) * (1 + (HashUnit(Hash2(x, y, seed)) - 0.5f) * 0.08f);
                 }
                 if (Snow > 0.2f) c = Mix(c, Hex(0xf4f8ff), Snow * Smooth(0.55f, 0.8f, lit) * 0.8f);
-                c = Lit(c, lit);
+                // petals pass light: blossom shadows stay pale
+                c = Lit(c, kind == Tree::Blossom ? 0.45f + 0.55f * lit : lit);
                 c = Mix(c, HazeColour(static_cast<float>(y)), haze);
                 Blend(x, y, c, cov);
             }

@@ -208,9 +208,9 @@ Scene SceneOf(int week) {
             break;
         case 17:  // dandelion meadow at the forest edge
             s.Horizon = 0.55f;
-            s.Hills = {{Ground::Forest, 0.6f, 0.12f, 3.0f}, {Ground::Meadow, 1.0f, 0.08f, 1.2f}};
+            s.Hills = {{Ground::Forest, 0.57f, 0.04f, 3.0f}, {Ground::Meadow, 1.0f, 0.75f, 0.6f}};
             s.Palette.FlowerDensity = 0.6f;
-            s.Trees = {{Tree::Broadleaf, 0, 40, 0.0f, 1.0f, 0.13f, 0.04f}};
+            s.Trees = {{Tree::Broadleaf, 1, 40, 0.0f, 1.0f, 0.1f, 0.008f}, {Tree::Broadleaf, 1, 1, 0.75f, 0.85f, 0.35f, 0.3f}};
             s.TimeOfDay = Tod::Noon, s.Cloud = 0.35f;
             break;
         case 18:  // rapeseed in flower
@@ -298,7 +298,7 @@ Scene SceneOf(int week) {
             ForestHills(s, 4);
             for (auto& h : s.Hills) h.Kind = Ground::Heather;
             s.Hills[0].Kind = Ground::Forest;
-            s.TimeOfDay = Tod::Morning, s.Cloud = 0.5f, s.Fog = 0.4f;
+            s.TimeOfDay = Tod::Morning, s.Cloud = 0.5f, s.Fog = 0.25f;
             break;
         case 34:  // alpenglow
             MountainLake(s, WaterKind::Lake, Ground::Conifers, Ground::Meadow);
@@ -327,6 +327,8 @@ Scene SceneOf(int week) {
             break;
         case 39:  // woods starting to turn
             ForestHills(s, 4);
+            s.Palette.Leaf[0] = Hex(0x4c7028), s.Palette.Leaf[1] = Hex(0x6a8a30), s.Palette.Leaf[2] = Hex(0x9a9030),
+            s.Palette.Leaf[3] = Hex(0xc89a34);
             s.TimeOfDay = Tod::Afternoon, s.Cloud = 0.45f, s.Fog = 0.15f;
             break;
         case 40:  // autumn colours mirrored in a lake

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/Logo.h"
+#include "app/Pgss_win.h"
 #include "app/User_id.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
@@ -122,6 +123,11 @@ int RunSteps(int argc, char** argv) {
     Settings();
     tk::LoadDriveTable(Settings().FileName());
     InstallPuzzleEngine();
+    TPuzzleProgressWindow progress;
+    SetPuzzleProgress(&progress);
+    struct Unset {
+        ~Unset() { SetPuzzleProgress(nullptr); }
+    } unsetProgress;
     const int screenW = tk::Screen::Width(), screenH = tk::Screen::Height();
     UserData.DataValid = false;
 
@@ -213,6 +219,25 @@ int RunSteps(int argc, char** argv) {
 }
 
 } // namespace
+
+TPuzzleProgressWindow::~TPuzzleProgressWindow() = default;
+
+void TPuzzleProgressWindow::Begin(const std::string& text, int max) {
+    Win = std::make_unique<TProgressWin>();
+    Win->TextLabel->SetCaption(text);
+    Win->ProgressBar->SetMaxValue(max);
+    Win->ProgressBar->SetProgress(0);
+    Win->Show();
+    Win->repaint();
+}
+
+void TPuzzleProgressWindow::Step(int position) {
+    if (!Win) return;
+    Win->ProgressBar->SetProgress(position);
+    Win->repaint();
+}
+
+void TPuzzleProgressWindow::End() { Win.reset(); }
 
 std::string InOutErrorText(const std::string& file, const std::string& reason) {
     return "Input/output error on the file\r" + file + "\r\r" + reason + "\r\rThe program ends; the file is left as it was.";

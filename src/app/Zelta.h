@@ -2,7 +2,10 @@
 // The program's main sequence: start-up in its fixed order, the message loop,
 // and the one save of the user's data when the main window has closed.
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "puzzle/Puzzle.h"
 
 class QWidget;
 class TMainWin;
@@ -16,6 +19,21 @@ int RunZelta(int argc, char** argv);
 // Reopens the tool windows that were open at the last exit, back to front; when
 // the puzzle window was open, only that one (and the toolbar is hidden).
 void RestoreToolWindowsAtStart(TMainWin& main);
+
+// The puzzle's long steps (loading, mixing, resizing pieces) shown in the
+// progress window; installed for the run.
+class TProgressWin;
+class TPuzzleProgressWindow : public IPuzzleProgress {
+public:
+    ~TPuzzleProgressWindow() override;
+    void Begin(const std::string& text, int max) override;
+    void Step(int position) override;
+    void End() override;
+    TProgressWin* Window() const { return Win.get(); }
+
+private:
+    std::unique_ptr<TProgressWin> Win;
+};
 
 // Forms created right after the main window and kept for the whole run (the
 // event viewer, the icon list); their units register them.

@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "app/Logo.h"
 #include "app/User_id.h"
+#include "app/Pgss_win.h"
 #include "app/Zelta.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
@@ -476,4 +477,17 @@ TEST_F(MainWindow, MalformedImageSettingIsReportedAndNothingChanges) {
     EXPECT_EQ(CurrentImageFile(), "imgx1.bmp");
     EXPECT_EQ(tk::FileSize(dir.Path("zelta.bmp")), before);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST(PuzzleProgress, ShownWhileThePuzzleWorks) {
+    TPuzzleProgressWindow p;
+    p.Begin("Loading puzzle pieces...", 90);
+    ASSERT_NE(p.Window(), nullptr);
+    EXPECT_TRUE(p.Window()->isVisible());
+    EXPECT_EQ(p.Window()->TextLabel->Caption(), "Loading puzzle pieces...");
+    p.Step(45);
+    EXPECT_EQ(p.Window()->ProgressBar->PercentDone(), 50);
+    tk::GrabToPng(p.Window(), "app_puzzle_progress");
+    p.End();
+    EXPECT_EQ(p.Window(), nullptr);
 }

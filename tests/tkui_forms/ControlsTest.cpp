@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
@@ -662,6 +663,38 @@ TEST(SpeedButton, SecondGlyphIsTheDisabledLook) {
     EXPECT_EQ(testutil::Shot(s).pixel(13, 13), qRgb(0, 0, 255));
     s->SetEnabled(false);
     EXPECT_EQ(testutil::Shot(s).pixel(13, 13), qRgb(255, 0, 0));
+}
+
+TEST(ScrollBox, ContentScrollsLiveAndPaintsInClientCoordinates) {
+    tk::Form f;
+    auto* b = new tk::ScrollBox(&f);
+    b->SetBounds(0, 0, 200, 80);
+    b->SetHorzVisible(true);
+    b->SetHorzIncrement(20);
+    b->SetHorzRange(500);
+    b->SetColor(tk::clWhite);
+    b->OnPaint = [b](QWidget*, tk::Canvas& c, const tk::Rect&) {
+        // A red block at content x 250..270.
+        c.Brush.Color = tk::clRed;
+        c.FillRect({250 - b->HorzPosition(), 0, 270 - b->HorzPosition(), 20});
+    };
+    int scrolled = 0;
+    b->OnScrolled = [&](QWidget*) { ++scrolled; };
+    int downX = -1;
+    b->OnMouseDown = [&](QWidget*, tk::TMouseButton, tk::TShiftState, int x, int) { downX = x; };
+    f.Show();
+    EXPECT_TRUE(b->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(b->horizontalScrollBar()->maximum(), 500 - b->ClientWidth());
+    EXPECT_EQ(testutil::Shot(b->viewport()).pixel(100, 10), qRgb(255, 255, 255));
+    b->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(b->HorzPosition(), 20);
+    b->SetHorzPosition(150);
+    EXPECT_GE(scrolled, 2);
+    EXPECT_EQ(testutil::Shot(b->viewport()).pixel(105, 10), qRgb(255, 0, 0));
+    tk::MouseDown(b->viewport(), 30, 10);
+    EXPECT_EQ(downX, 30); // client coordinates; the handler adds the position
+    b->SetHorzRange(100); // content narrower than the box: nothing to scroll
+    EXPECT_EQ(b->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(Timer, RunsWhileEnabled) {

@@ -246,6 +246,22 @@ TEST(Gallery, EveryControlKind) {
     fl->AddItem("IMG01.BMP");
     fl->AddItem("IMG02.BMP");
 
+    auto* box = Put<tk::ScrollBox>(&f, 170, 352, 140, 66);
+    box->SetBorder(true);
+    box->SetHorzVisible(true);
+    box->SetHorzIncrement(20);
+    box->SetHorzRange(400);
+    box->SetColor(tk::clWhite);
+    box->OnPaint = [box](QWidget*, tk::Canvas& c, const tk::Rect&) {
+        const tk::TColor colours[] = {tk::clRed, tk::clGreen, tk::clBlue, tk::clOlive, tk::clPurple, tk::clTeal};
+        for (int i = 0; i < 6; ++i) {
+            c.Brush.Color = colours[i];
+            const int x = 8 + 64 * i - box->HorzPosition();
+            c.Rectangle(x, 8, x + 40, 40);
+        }
+    };
+    box->SetHorzPosition(30);
+
     f.Show();
     QApplication::processEvents();
     const std::string path = tk::GrabToPng(&f, "tkforms_gallery");

@@ -1,7 +1,9 @@
 #include "toolkit/ui/ExtCtrls.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace tk {
 
@@ -312,6 +314,65 @@ void Gauge::paintEvent(QPaintEvent*) {
     p.setClipRect(bar);
     p.setPen(QColorOf(Back));
     p.drawText(in, Qt::AlignCenter, text);
+}
+
+// ---- ScrollBox ----
+
+ScrollBox::ScrollBox(QWidget* parent) : Control(parent) {
+    resize(185, 41);
+    viewport()->setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalScrollBar()->setTracking(true);
+    verticalScrollBar()->setTracking(true);
+    UpdateRanges();
+}
+
+void ScrollBox::SetHorzRange(int range) {
+    HRange = std::max(0, range);
+    UpdateRanges();
+}
+int ScrollBox::HorzPosition() const { return horizontalScrollBar()->value(); }
+void ScrollBox::SetHorzPosition(int pos) { horizontalScrollBar()->setValue(pos); }
+void ScrollBox::SetHorzIncrement(int step) { horizontalScrollBar()->setSingleStep(step); }
+void ScrollBox::SetHorzVisible(bool v) { setHorizontalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff); }
+void ScrollBox::SetVertRange(int range) {
+    VRange = std::max(0, range);
+    UpdateRanges();
+}
+int ScrollBox::VertPosition() const { return verticalScrollBar()->value(); }
+void ScrollBox::SetVertPosition(int pos) { verticalScrollBar()->setValue(pos); }
+void ScrollBox::SetVertIncrement(int step) { verticalScrollBar()->setSingleStep(step); }
+void ScrollBox::SetVertVisible(bool v) { setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff); }
+void ScrollBox::SetBorder(bool b) { setFrameShape(b ? QFrame::StyledPanel : QFrame::NoFrame); }
+
+void ScrollBox::UpdateRanges() {
+    const QSize vp = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, HRange - vp.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, vp.width()));
+    verticalScrollBar()->setRange(0, std::max(0, VRange - vp.height()));
+    verticalScrollBar()->setPageStep(std::max(1, vp.height()));
+}
+
+void ScrollBox::resizeEvent(QResizeEvent* e) {
+    Control::resizeEvent(e);
+    UpdateRanges();
+}
+
+void ScrollBox::scrollContentsBy(int, int) {
+    viewport()->update();
+    if (OnScrolled) OnScrolled(this);
+}
+
+void ScrollBox::paintEvent(QPaintEvent* e) {
+    QPainter p(viewport());
+    p.fillRect(e->rect(), QColorOf(Clr));
+    if (!OnPaint) return;
+    Canvas c(p);
+    c.Font = Font();
+    const QRect r = e->rect();
+    OnPaint(this, c, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
 }
 
 // ---- Timer ----

@@ -2,6 +2,7 @@
 // Pictures, panels, bevels, shapes, the bar gauge and the timer.
 #include "toolkit/ui/Controls.h"
 
+#include <QAbstractScrollArea>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -148,6 +149,43 @@ private:
     int Min = 0, Max = 100, Prog = 0;
     TColor Fore = clBlack, Back = clWhite;
     bool ShowTxt = true;
+};
+
+// A scrolling window: content larger than the control, painted by OnPaint in
+// client coordinates (the visible part starts at the scroll positions), scroll
+// bars that follow the thumb live. Range is the content size; the bar can move
+// up to Range - client size.
+class ScrollBox : public Control<QAbstractScrollArea> {
+public:
+    explicit ScrollBox(QWidget* parent);
+    int HorzRange() const { return HRange; }
+    void SetHorzRange(int range);
+    int HorzPosition() const;
+    void SetHorzPosition(int pos);
+    void SetHorzIncrement(int step);
+    // Shown even when the content fits.
+    void SetHorzVisible(bool v);
+    int VertRange() const { return VRange; }
+    void SetVertRange(int range);
+    int VertPosition() const;
+    void SetVertPosition(int pos);
+    void SetVertIncrement(int step);
+    void SetVertVisible(bool v);
+    void SetBorder(bool b);
+    int ClientWidth() const { return viewport()->width(); }
+    int ClientHeight() const { return viewport()->height(); }
+    std::function<void(QWidget* sender, Canvas& canvas, const Rect& clip)> OnPaint;
+    TNotifyEvent OnScrolled;
+
+protected:
+    bool FillsBackground() const override { return false; }
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void UpdateRanges();
+    int HRange = 0, VRange = 0;
 };
 
 // Runs OnTimer every Interval milliseconds while Enabled (on by default).

@@ -229,7 +229,7 @@ private:
             Rgb tint = HashUnit(h * 3 + 1) < 0.3f ? Rgb{1.0f, 0.9f, 0.75f} : Rgb{0.85f, 0.92f, 1.0f};
             out = tint * (b * fade);
         }
-        if (milky > 0) out = out + Rgb{0.16f, 0.17f, 0.22f} * (milky * fade);
+        if (milky > 0) out = out + Rgb{0.22f, 0.23f, 0.29f} * (milky * fade);
         // a few brighter stars with a soft edge, on a coarse grid
         int gx = x / 23, gy = y / 23;
         uint32_t g = Hash2(gx, gy, S.Seed + 7);
@@ -970,7 +970,8 @@ private:
                     float h = HashUnit(Hash2(x, y, S.Seed + 77));
                     float spark = std::pow(h, 80.0f) * 2.0f * path * Smooth(0.0f, 0.6f, wave + 0.4f);
                     Rgb sc = S.TimeOfDay == Tod::Night ? Rgb{0.8f, 0.85f, 1.0f} : L.Sun;
-                    c = c + sc * (spark + path * 0.08f * Smooth(0.0f, 1.0f, wave + 0.5f));
+                    float sheen = S.TimeOfDay == Tod::Night ? 0.22f : 0.08f;   // the moon's path is the only light
+                    c = c + sc * (spark + path * sheen * Smooth(0.0f, 1.0f, wave + 0.5f));
                 }
                 if (sea && S.Foam > 0) {
                     // foam lines near the shore

@@ -376,6 +376,7 @@ Scene SceneOf(int week) {
             break;
         case 48:  // first snow on the hills at sunset
             Farmland(s, Ground::Snow);
+            s.Snow = 0.8f;
             s.Trees = {{Tree::Bare, 2, 8, 0.0f, 1.0f, 0.1f, 0.02f}};
             s.TimeOfDay = Tod::Sunset, s.Cloud = 0.5f, s.SunX = 0.7f, s.SunAlt = 0.08f;
             break;

@@ -247,7 +247,7 @@ TEST(Gallery, EveryControlKind) {
     fl->AddItem("IMG02.BMP");
 
     auto* box = Put<tk::ScrollBox>(&f, 170, 352, 140, 66);
-    box->SetBorder(true);
+    box->SetBorderStyle(true);
     box->SetHorzVisible(true);
     box->SetHorzIncrement(20);
     box->SetHorzRange(400);

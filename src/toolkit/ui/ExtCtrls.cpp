@@ -345,7 +345,7 @@ int ScrollBox::VertPosition() const { return verticalScrollBar()->value(); }
 void ScrollBox::SetVertPosition(int pos) { verticalScrollBar()->setValue(pos); }
 void ScrollBox::SetVertIncrement(int step) { verticalScrollBar()->setSingleStep(step); }
 void ScrollBox::SetVertVisible(bool v) { setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff); }
-void ScrollBox::SetBorder(bool b) { setFrameShape(b ? QFrame::StyledPanel : QFrame::NoFrame); }
+void ScrollBox::SetBorderStyle(bool single) { setFrameShape(single ? QFrame::StyledPanel : QFrame::NoFrame); }
 
 void ScrollBox::UpdateRanges() {
     const QSize vp = viewport()->size();

@@ -171,7 +171,7 @@ public:
     void SetVertPosition(int pos);
     void SetVertIncrement(int step);
     void SetVertVisible(bool v);
-    void SetBorder(bool b);
+    void SetBorderStyle(bool single);
     int ClientWidth() const { return viewport()->width(); }
     int ClientHeight() const { return viewport()->height(); }
     std::function<void(QWidget* sender, Canvas& canvas, const Rect& clip)> OnPaint;

@@ -4,6 +4,7 @@
 // second instance.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -274,6 +275,27 @@ TEST_F(Program, DamagedUserFileEndsWithAnErrorReport) {
     EXPECT_NE(ui.Messages.Calls[0].Text.find(dir.Path("broken.ZEL")), std::string::npos) << ui.Messages.Calls[0].Text;
     EXPECT_EQ(Bytes(dir.Path("broken.ZEL")), damaged) << "the file is left as it was";
     EXPECT_FALSE(UserData.DataValid);
+}
+
+TEST_F(Program, FailedSaveAtExitKeepsTheOldFile) {
+    FirstRun();
+    auto before = Bytes(dir.Path("tester.ZEL"));
+    tk::ScriptedUi ui;
+    TypeUser(ui, "tester");
+    ui.Messages.Answer(tk::mrOk);
+    SetZeltaLoopHook([](TMainWin& main) {
+        UserData.Prefs.WinPos[twAddress] = {5, 5};
+        tk::InjectFault(tk::FsOp::Write, 1, ENOSPC, true); // the disk is full
+        main.Exit1Click();
+    });
+    EXPECT_EQ(Run(), ExitInOutError);
+    tk::ClearFaults();
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find(dir.Path("tester.ZEL")), std::string::npos) << ui.Messages.Calls[0].Text;
+    EXPECT_EQ(Bytes(dir.Path("tester.ZEL")), before) << "the old file survives";
+    EXPECT_EQ(tk::FindFiles(dir.Dir, "*tmp*").size(), 0u) << "no temporary file left";
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
 TEST_F(Program, MissingWorkingImage) {

@@ -105,8 +105,14 @@ int Run(const Options& o) {
         if (o.Only.empty() || n == 1 || std::find(o.Only.begin(), o.Only.end(), n) != o.Only.end()) weeks.push_back(n);
     // Paint only what is missing somewhere.
     std::vector<int> todo;
-    for (int n : weeks)
-        if (out.Wanted(PhotoName(n)) || (!o.Cd.empty() && cd.Wanted(PhotoName(n)))) todo.push_back(n);
+    for (int n : weeks) {
+        if (out.Wanted(PhotoName(n)) || (!o.Cd.empty() && cd.Wanted(PhotoName(n)))) {
+            todo.push_back(n);
+            continue;
+        }
+        ++out.Kept;
+        if (!o.Cd.empty()) ++cd.Kept;
+    }
 
     std::vector<std::vector<uint8_t>> files(mk::PhotoCount + 1);
     std::vector<mk::IndexedImage> done(mk::PhotoCount + 1);

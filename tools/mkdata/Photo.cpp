@@ -572,18 +572,18 @@ private:
                 pick = Clamp01(pick + (jitter - 0.5f) * 0.2f);
                 Rgb c = pines ? p.Conifer * (0.85f + 0.3f * jitter) : ForestColour(pick, c1);
                 c = c * (0.84f + 0.18f * inside + grain * 0.08f);
-                float c2 = c1 + side * SunSide * 0.3f;
-                if (Snow > 0) c = Mix(c, Hex(0xdde4f0), Snow * Smooth(0.1f, 0.5f, c2 - c1 + 0.2f) * 0.45f);
+                // snow sits on the upper part of each crown
+                if (Snow > 0) c = Mix(c, Hex(0xdde4f0), Snow * 0.5f * inside * (1 - Smooth(0.15f, 0.55f, fy + 0.2f * c1)));
                 return c;
             }
             case Ground::Snow: {
-                float drift = N2.Fbm(x * f * 0.3f, y * f * 1.0f, 3);
-                float de = N2.Fbm((x + 3 * SunSide * K) * f * 0.3f, (y - 2 * K) * f * 1.0f, 3);
-                lit = Clamp01(0.68f + (de - drift) * 6.0f);
+                float drift = N2.Fbm(x * f * 0.2f, y * f * 0.7f, 3);
+                float de = N2.Fbm((x + 3 * SunSide * K) * f * 0.2f, (y - 2 * K) * f * 0.7f, 3);
+                lit = Clamp01(0.7f + (de - drift) * 5.0f);
                 Rgb c = Mix(Hex(0xc8d4ea), Hex(0xfafcff), lit);
                 // scattered dark shrubs and stones poking through
                 float dot = HashUnit(Hash2(static_cast<int>(x / (3 * K + 1)), static_cast<int>(y / (2 * K + 1)), ly.Seed));
-                if (dot < 0.012f * (1 - Snow * 0.7f)) c = Mix(c, Hex(0x5a5048), 0.6f);
+                if (dot < 0.004f * (1 - Snow * 0.8f)) c = Mix(c, Hex(0x5a5048), 0.5f);
                 if (grain > 0.497f) c = c * 1.08f;   // sparkle
                 return c * (1 / (0.85f + L.Direct * 0.3f)) * 1.0f;
             }
@@ -764,29 +764,34 @@ private:
         float w = h * r.Range(0.26f, 0.36f);
         float top = base - h;
         float lean = r.Range(-0.02f, 0.02f) * h;
-        Rgb dark = S.Palette.Conifer * 0.6f, light = S.Palette.Conifer * 1.5f;
-        const float bf = 14.0f / h;   // branch noise: a dozen irregular whorls down the tree
+        const float tiers = r.Range(9.0f, 14.0f);       // whorls of branches down the stem
+        Rgb dark = S.Palette.Conifer * 0.55f, light = S.Palette.Conifer * 1.45f;
+        const float bf = 14.0f / h;
         for (int y = static_cast<int>(top); y <= static_cast<int>(base); ++y) {
             float t = (y - top) / h;
             float axis = cx + lean * (1 - t);
-            // ragged outline, independent on each side, widest near the bottom
+            // each whorl widens downward and starts narrow again below: a sawtooth outline,
+            // ragged at the branch tips and different on each side
             float envl = 0.5f * w * std::pow(t, 0.85f);
-            float nl = 0.5f + 0.5f * br(y * bf, 1.3f), nr = 0.5f + 0.5f * br(y * bf, 7.9f);
-            float hl = envl * (0.55f + 0.55f * nl), hr = envl * (0.55f + 0.55f * nr);
-            bool trunk = t > 0.95f;
+            float ph = t * tiers + 0.4f * br(t * 3.0f, 0.7f);
+            float whorl = ph - std::floor(ph);
+            float shapeL = 0.5f + 0.5f * whorl + 0.18f * br(y * bf * 3.5f, 1.3f) + 0.1f * (HashUnit(Hash32(seed + y * 7U)) - 0.5f);
+            float shapeR = 0.5f + 0.5f * whorl + 0.18f * br(y * bf * 3.5f, 7.9f) + 0.1f * (HashUnit(Hash32(seed + y * 13U)) - 0.5f);
+            float hl = envl * shapeL, hr = envl * shapeR;
+            bool trunk = t > 0.96f;
             if (trunk) hl = hr = std::max(0.7f * K, w * 0.045f);
             float x0 = axis - hl, x1 = axis + hr;
             for (int x = static_cast<int>(std::floor(x0)); x <= static_cast<int>(std::ceil(x1)); ++x) {
                 if (Hidden(x, y, occl)) continue;
                 float cov = Clamp01(std::min(x + 1 - x0, x1 - x));
                 float side = x < axis ? -(axis - x) / (hl + 0.01f) : (x - axis) / (hr + 0.01f);
-                float tuft = br(x * bf * 1.6f, y * bf * 1.6f);
-                float lit = Clamp01(0.45f + 0.35f * side * SunSide + 0.35f * tuft);
+                float needles = br(x * bf * 5.0f, y * bf * 5.0f);
+                // the top of each whorl catches the light, its underside is in shade
+                float lit = Clamp01(0.3f + 0.3f * side * SunSide + 0.35f * (1 - whorl) + 0.25f * needles);
                 Rgb c = trunk ? Hex(0x3a2a1e) : Mix(dark, light, lit);
                 if (Snow > 0.2f && !trunk) {
-                    // snow lies in long lumps along the branches
-                    float lump = Smooth(0.2f, 0.5f, br(x * bf * 1.1f + 5, y * bf * 3.2f) + 0.3f * std::fabs(side) - 0.05f);
-                    c = Mix(c, Mix(Hex(0xa8b8d4), Hex(0xffffff), lit), Snow * lump * 0.9f);
+                    float lump = Smooth(0.55f, 0.8f, 1 - whorl + 0.35f * br(x * bf * 2.5f + 5, y * bf * 2.5f) + 0.15f * std::fabs(side));
+                    c = Mix(c, Mix(Hex(0xa8b8d4), Hex(0xffffff), Clamp01(lit + 0.2f)), Snow * lump * 0.92f);
                 }
                 c = Lit(c, lit * 0.8f);
                 c = Mix(c, HazeColour(static_cast<float>(y)), haze);

@@ -12,7 +12,8 @@ namespace tk {
 MenuItem::MenuItem(QObject* owner, MenuItem* up, const std::string& name, const std::string& caption)
     : QObject(owner), Text(caption), Up(up) {
     setObjectName(QStr(name));
-    Act = new QAction(QStr(caption), this);
+    // A separator carries no text: styles draw a separator's text as a heading.
+    Act = new QAction(caption == "-" ? QString() : QStr(caption), this);
     if (caption == "-") Act->setSeparator(true);
     // A checked item stays as the code set it: choosing it only runs OnClick.
     QObject::connect(Act, &QAction::triggered, this, [this] {
@@ -33,7 +34,7 @@ void MenuItem::MakeMenu(QWidget* parentWidget) {
 
 void MenuItem::SetCaption(const std::string& c) {
     Text = c;
-    Act->setText(QStr(c));
+    Act->setText(c == "-" ? QString() : QStr(c));
     Act->setSeparator(c == "-");
     if (Sub) Sub->setTitle(QStr(c));
 }

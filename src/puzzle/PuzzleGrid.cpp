@@ -58,8 +58,13 @@ GSide* GSide::Create(int cellW, int cellH, bool vertical) {
 }
 
 void GSide::Scale(int cellW, int cellH) {
+    // The product is a 6-byte real too: 0.35 x 10 is then exactly 3.5 and goes
+    // to even, where the double product (3.4999999999991) would round down.
+    // Cells are far below 2^13, so the double product is exact before it is
+    // rounded to 6 bytes.
     for (int i = 0; i < 7; ++i)
-        Pts[i] = {ClampToInt16(RoundEven(FracX[i] * cellW)), ClampToInt16(RoundEven(FracY[i] * cellH))};
+        Pts[i] = {ClampToInt16(RoundEven(ToReal48(FracX[i] * cellW))),
+                  ClampToInt16(RoundEven(ToReal48(FracY[i] * cellH)))};
 }
 
 void GSide::SidePoints(TPoint16 out[SidePointCount]) const { SplinePoints(Pts, 6, out, SidePointCount - 1); }

@@ -140,6 +140,27 @@ TEST(GSide, OutlinePointsAndReversal) {
     }
 }
 
+TEST(GSide, ScaleRoundsTheSixByteProductHalvesToEven) {
+    // The product of a 6-byte fraction and a cell size is itself a 6-byte real:
+    // 0.35 x 10 is 3.5 there (a double says 3.4999999999991) and goes to even.
+    struct Case {
+        double Frac;
+        int Cell, Want;
+    };
+    const Case cases[] = {
+        {0.35, 10, 4}, {0.45, 10, 4}, {0.75, 10, 8}, {0.55, 30, 16}, {0.65, 30, 20},
+        {-0.35, 10, -4}, {0.15, 50, 8}, {0.22, 10, 2}, {1.0, 163, 163}, {0.0, 99, 0},
+    };
+    for (const Case& c : cases) {
+        GSide s;
+        s.FracX[3] = ToReal48(c.Frac);
+        s.FracY[3] = ToReal48(c.Frac);
+        s.Scale(c.Cell, c.Cell);
+        EXPECT_EQ(s.Pts[3].x, c.Want) << c.Frac << " x " << c.Cell;
+        EXPECT_EQ(s.Pts[3].y, c.Want) << c.Frac << " x " << c.Cell;
+    }
+}
+
 struct SplineCase {
     const char* Name;
     std::vector<double> Y;

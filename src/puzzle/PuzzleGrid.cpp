@@ -291,10 +291,12 @@ void GPuzzleGrid::Load(tk::ByteReader& r) {
 
     // The records run to the end of the block, which ends the file. A save made
     // while a piece was dragged holds one record fewer; the cell it leaves out
-    // gets a fresh piece in the tray, so the puzzle can still be finished.
+    // gets a fresh piece in the tray, so the puzzle can still be finished. Only
+    // one piece can be in the hand: more missing records mean the block ended early.
     size_t n = static_cast<size_t>(Cols) * static_cast<size_t>(Rows);
     if (r.Remaining() % PieceRecordSize != 0) r.Fail("unexpected end of file");
     if (r.Remaining() / PieceRecordSize > n) Bad(r, "more piece records than cells");
+    if (r.Remaining() / PieceRecordSize + 1 < n) r.Fail("unexpected end of file");
     std::vector<TPieceRec> recs(r.Remaining() / PieceRecordSize);
     std::vector<bool> seen(n, false);
     for (TPieceRec& rec : recs) {

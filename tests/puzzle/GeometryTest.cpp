@@ -388,6 +388,9 @@ TEST(PuzzleBlock, DamagedBlocksAreInputErrors) {
              return b;
          }()},
         {"ends after the state", std::vector<uint8_t>(base.begin(), base.begin() + 2)},
+        // Only the piece in the hand can be missing; two missing records mean the block ended early.
+        {"two records missing", std::vector<uint8_t>(base.begin(), base.end() - 24)},
+        {"no records while playing", std::vector<uint8_t>(base.begin(), base.begin() + recs)},
     };
     for (const auto& c : cases) {
         RecordGrid g;

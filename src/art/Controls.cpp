@@ -1,10 +1,12 @@
 // The toolbar, the small marks and boxes, the puzzle buttons and the printer glyph.
 #include "art/ArtPaint.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace art::detail {
@@ -172,7 +174,8 @@ QImage DrawToolbar() {
     GiltFrame(p, img.rect(), look);
     // Thin gilt dividers where one hot spot ends and the next begins.
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (int x : {41, 79, 117, 167, 209, 248, 295}) {
+    const int dividers[7] = {41, 79, 117, 167, 209, 248, 295};
+    for (int x : dividers) {
         p.setPen(QPen(look.giltDark, 1));
         p.drawLine(x, 5, x, 43);
         p.setPen(QPen(look.leatherLight, 1));
@@ -184,16 +187,30 @@ QImage DrawToolbar() {
         {QRectF(171, 3, 34, 31), Glyph::Daily, "Day"},      {QRectF(212, 3, 34, 31), Glyph::Weekly, "Week"},
         {QRectF(254, 3, 34, 31), Glyph::Monthly, "Month"},  {QRectF(297, 8, 16, 24), Glyph::Exit, "Exit"},
     };
-    for (const Item& it : items) {
+    for (int i = 0; i < 8; ++i) {
+        const Item& it = items[i];
         ToolGlyph(p, it.box, it.g);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
+        // The caption stays between the dividers (and inside the gilt edge): a word too
+        // long for its compartment is narrowed, not cut.
+        int left = i == 0 ? 3 : dividers[i - 1] + 2, right = i == 7 ? 311 : dividers[i] - 1;
+        QRectF room(left, 34, right - left + 1, 11);
         QFont f = Sans(8, true);
+        for (int stretch = 100; stretch > 60; stretch -= 4) {
+            f.setStretch(stretch);
+            if (QFontMetricsF(f).horizontalAdvance(it.caption) + 1 <= room.width()) break;
+        }
+        double w = QFontMetricsF(f).horizontalAdvance(it.caption) + 1;
+        double x = std::clamp(it.box.center().x() - w / 2, room.left(), room.right() - w);
+        QRectF cap(x, 34, w, 11);
+        p.save();
+        p.setClipRect(room);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
         p.setFont(f);
-        QRectF cap(it.box.center().x() - 22, 34, 44, 11);
         p.setPen(look.giltDark.darker(160));
-        p.drawText(cap.translated(0.6, 0.6), Qt::AlignHCenter | Qt::AlignTop, it.caption);
+        p.drawText(cap.translated(0.6, 0.6), Qt::AlignLeft | Qt::AlignTop, it.caption);
         p.setPen(look.giltLight);
-        p.drawText(cap, Qt::AlignHCenter | Qt::AlignTop, it.caption);
+        p.drawText(cap, Qt::AlignLeft | Qt::AlignTop, it.caption);
+        p.restore();
     }
     return img;
 }

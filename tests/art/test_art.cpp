@@ -215,6 +215,14 @@ TEST(Art, ToolbarHasADrawingUnderEveryHotSpot) {
     }
 }
 
+TEST(Art, ToolbarCaptionsStayInsideTheirCompartments) {
+    // The captions under the drawings leave the dividers between the buttons and the
+    // gilt edge untouched: those columns read the same under a caption as beside the glyphs.
+    QImage img = art::Toolbar().Image();
+    for (int x : {41, 42, 79, 80, 117, 118, 167, 168, 209, 210, 248, 249, 295, 296, 312, 313, 314})
+        for (int y = 34; y <= 43; ++y) EXPECT_EQ(img.pixel(x, y), img.pixel(x, 20)) << "column " << x << " row " << y;
+}
+
 TEST(Art, TheChosenTabStandsInFront) {
     for (int tab = 1; tab <= 8; ++tab) {
         QImage img = art::AddressTabs(tab).Image();

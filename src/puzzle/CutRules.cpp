@@ -39,6 +39,12 @@ TCutNumRanges CutNumFormShow(int W, int H, uint8_t nx, uint8_t ny) {
         r.NyMax = CutNumRowsFor(W, H, r.NxMax);
     }
     r.NyMax = std::clamp(r.NyMax, 3, MaxCount);
+    // On a thin strip the rows' bounds can push the grid past 90 again; the
+    // longer side gives way (both stay at least 3, and 3 x 3 is well inside).
+    while (r.NxMax * r.NyMax > MaxPieces) {
+        if (r.NxMax >= r.NyMax) --r.NxMax;
+        else --r.NyMax;
+    }
     r.NxMin = std::min(r.NxMin, r.NxMax);
     r.NyMin = std::min(r.NyMin, r.NyMax);
 

@@ -271,6 +271,10 @@ TEST(CutRules, RangesAndDefaults) {
         {3000, 3000, 0, 0, {9, 9, 9, 9, 9, 9}},     // big board: still at most 90 pieces
         {3840, 2160, 0, 0, {12, 12, 7, 7, 12, 7}},
         {30, 20, 0, 0, {3, 4, 3, 4, 3, 3}},        // tiny: no division by zero
+        // Thin strips: the rows' lower bound of 3 (or the cap of 32) must not
+        // push the largest grid past 90 pieces.
+        {3840, 120, 0, 0, {19, 30, 3, 3, 19, 3}},
+        {200, 5000, 0, 0, {3, 3, 25, 30, 3, 25}},
     };
     for (const auto& c : cases) {
         TCutNumRanges r = CutNumFormShow(c.W, c.H, static_cast<uint8_t>(c.Nx), static_cast<uint8_t>(c.Ny));
@@ -279,6 +283,7 @@ TEST(CutRules, RangesAndDefaults) {
             << c.W << "x" << c.H;
         EXPECT_LE(r.NxMax, 32);
         EXPECT_LE(r.NyMax, 32);
+        EXPECT_LE(r.NxMax * r.NyMax, 90) << c.W << "x" << c.H;
     }
     EXPECT_EQ(CutNumRowsFor(640, 480, 9), 7); // Round(480 / Round(640 / 9))
     EXPECT_EQ(CutNumColsFor(640, 480, 6), 8);

@@ -171,8 +171,9 @@ QImage DrawWeeklySpread(bool printFace, bool redWeekend) {
         int bx1 = d < 3 ? 10 : 230, bx2 = d < 3 ? 230 : 459;
         int bottom = b.bottom() + 1;
         if (d != 0 && d != 3) HLine(p, bx1, bx2, b.top() - 1, look.rule);
-        // Dotted rules between the full-width lines (from the third on) and under the last.
-        int first = 2;
+        // Dotted rules between the full-width lines and under the last. They begin on
+        // the third line of a weekday box, on the second of Saturday's and Sunday's.
+        int first = wb.lines > 3 ? 2 : 1;
         for (int k = first; k < wb.lines; ++k) {
             int y = (k + 1 < wb.lines) ? wb.tops[k + 1] - 1 : wb.tops[k] + 12;
             if (y < bottom - 1) DottedRule(p, wb.fullTime + 1, wb.fullRight, y, look.faint);

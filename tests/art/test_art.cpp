@@ -188,6 +188,24 @@ TEST(Art, WeeklyBoxesAndTitle) {
     EXPECT_GT(Lum(print.pixel(100, 2)), 200);
 }
 
+TEST(Art, WeeklyFullWidthLinesHaveTheirMarginAndRules) {
+    // The margin between times and texts runs beside every full-width line: from the
+    // third line on weekdays, from the second on Saturday and Sunday; a dotted rule
+    // lies under each of those lines.
+    struct Case { const char* day; int marginX, lineTop, nextTop; } cases[] = {
+        {"Monday", 39, 63, 74},     {"Wednesday", 39, 236, 249}, {"Thursday", 259, 61, 73},
+        {"Saturday", 259, 227, 239}, {"Sunday", 259, 274, 286},
+    };
+    for (bool print : {false, true}) {
+        QImage img = art::WeeklySpread(print).Image();
+        for (const Case& c : cases) {
+            EXPECT_TRUE(IsLine(img, c.marginX, c.lineTop + 4)) << c.day << " margin" << (print ? " print" : "");
+            EXPECT_TRUE(IsLine(img, c.marginX + 41, c.nextTop - 1)) << c.day << " rule" << (print ? " print" : "");
+            EXPECT_TRUE(IsPaper(img, c.marginX + 40, c.lineTop + 4)) << c.day << " line" << (print ? " print" : "");
+        }
+    }
+}
+
 TEST(Art, MonthlyGridLiesUnderTheCells) {
     QImage img = art::MonthlyFrame(false).Image();
     for (int c = 0; c <= 7; ++c)

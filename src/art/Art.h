@@ -42,7 +42,9 @@ enum class View { Daily, Weekly, Monthly, Address };
 tk::Bitmap DailyPage(bool printFace = false);    // 285 x 436
 tk::Bitmap WeeklySpread(bool printFace = false); // 477 x 326
 // 181 x 39, the black title end that follows the caption. The print face's title band
-// starts 4 rows down, so the title end moved 4 rows lower for printing meets it.
+// starts 4 rows down, so the title end moved 4 rows lower for printing meets it; while
+// printing show WeeklyTitle(true), whose last 4 rows are white so that, moved down, it
+// leaves Monday's first line readable.
 tk::Bitmap WeeklyTitle(bool printFace = false);
 tk::Bitmap MonthlyFrame(bool printFace = false); // 561 x 395
 tk::Bitmap MonthlyBottom(bool printFace = false); // 560 x 30, covers the sixth row

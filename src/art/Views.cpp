@@ -121,14 +121,21 @@ const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun
 } // namespace
 
 // The title end is 181 x 39, all leather, with the band's gilt rule turning up at its
-// right end. The print face moves it 4 rows down; the print title band starts 4 rows
-// down too, so the two still meet.
-constexpr int kWeekTitleRows = 39;
+// right end. Printing moves it 4 rows down; the print title band starts 4 rows down
+// too, so the two still meet. Both end on row 38 as on screen: the print title end's
+// last 4 rows are white paper, so moved down it does not black out the top of
+// Monday's first line (row 39).
+constexpr int kWeekTitleRows = 39, kPrintTitleDrop = 4;
 
 QImage DrawWeeklyTitle(bool printFace) {
     const Look& look = LookFor(printFace);
     QImage img = NewImage(181, kWeekTitleRows);
     QPainter p(&img);
+    if (look.print) {
+        p.fillRect(img.rect(), look.paper);
+        p.fillRect(QRect(0, 0, 181, kWeekTitleRows - kPrintTitleDrop), look.title);
+        return img;
+    }
     TitleBlock(img, p, img.rect(), look, true);
     if (!look.print) {
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -160,7 +167,7 @@ QImage DrawWeeklySpread(bool printFace, bool redWeekend) {
     GiltFrame(p, QRect(2, 1, 473, 323), look);
 
     // Title band behind the caption; the moving title end covers its right part.
-    QRect band = look.print ? QRect(0, 4, 180, kWeekTitleRows) : QRect(0, 0, 180, kWeekTitleRows);
+    QRect band = look.print ? QRect(0, kPrintTitleDrop, 180, kWeekTitleRows - kPrintTitleDrop) : QRect(0, 0, 180, kWeekTitleRows);
     HLine(p, 10, 459, 38, look.rule);
     TitleBlock(img, p, band, look);
 

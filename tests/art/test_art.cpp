@@ -36,6 +36,7 @@ std::vector<Pic> AllPictures() {
         {"WeeklySpread", [] { return art::WeeklySpread(false); }, 477, 326},
         {"WeeklySpread print", [] { return art::WeeklySpread(true); }, 477, 326},
         {"WeeklyTitle", [] { return art::WeeklyTitle(false); }, 181, 39},
+        {"WeeklyTitle print", [] { return art::WeeklyTitle(true); }, 181, 39},
         {"MonthlyFrame", [] { return art::MonthlyFrame(false); }, 561, 395},
         {"MonthlyFrame print", [] { return art::MonthlyFrame(true); }, 561, 395},
         {"MonthlyBottom", [] { return art::MonthlyBottom(false); }, 560, 30},
@@ -181,11 +182,23 @@ TEST(Art, WeeklyBoxesAndTitle) {
     QImage title = art::WeeklyTitle(false).Image();
     EXPECT_LT(Lum(title.pixel(10, 10)), 60);
     for (int y = 0; y < 39; ++y) EXPECT_NEAR(Lum(title.pixel(20, y)), Lum(img.pixel(160, y)), 12) << y;
-    // On the print face the band is 4 rows lower: row 4 black, row 2 white.
+    // On the print face the band starts 4 rows lower, where the print title end goes,
+    // and both stop above Monday's first line: the title end's last 4 rows are paper,
+    // so moved down it leaves that line's text whole.
     QImage print = art::WeeklySpread(true).Image();
-    EXPECT_LT(Lum(print.pixel(100, 4)), 30);
-    EXPECT_LT(Lum(print.pixel(100, 42)), 30);
-    EXPECT_GT(Lum(print.pixel(100, 2)), 200);
+    QImage printTitle = art::WeeklyTitle(true).Image();
+    ASSERT_EQ(printTitle.size(), QSize(181, 39));
+    QImage sheet = print.copy();
+    {
+        QPainter p(&sheet);
+        p.drawImage(25, 4, printTitle);
+    }
+    struct Row { int y; bool black; } rows[] = {{2, false}, {4, true}, {20, true}, {38, true}, {39, false}, {42, false}, {50, false}};
+    for (const Row& r : rows)
+        for (int x : {100, 190}) {
+            EXPECT_EQ(Lum(print.pixel(std::min(x, 170), r.y)) < 30, r.black) << "band row " << r.y;
+            EXPECT_EQ(Lum(sheet.pixel(x, r.y)) < 30, r.black) << "with the title end, row " << r.y << " x " << x;
+        }
 }
 
 TEST(Art, WeeklyFullWidthLinesHaveTheirMarginAndRules) {
@@ -376,6 +389,7 @@ TEST(Art, GallerySheet) {
     put("Bottom", art::MonthlyBottom(false).Image());
     put("Bottom print", art::MonthlyBottom(true).Image());
     put("Title", art::WeeklyTitle(false).Image());
+    put("Title print", art::WeeklyTitle(true).Image());
     for (int t = 1; t <= 8; ++t) put(QString("T%1").arg(t), art::AddressTabs(t).Image());
     for (View v : {View::Daily, View::Weekly, View::Monthly, View::Address}) {
         put("close", art::CloseIcon(v).Image(), 2);
@@ -548,8 +562,9 @@ TEST(Art, MockUps) {
         f.setPixelSize(16);
         f.setBold(true);
         int w = QFontMetrics(f).horizontalAdvance("Week of April 29 - May 5, 1996");
-        p.drawImage(6 + w + 10 - 181, 4, art::WeeklyTitle(false).Image());
+        p.drawImage(6 + w + 10 - 181, 4, art::WeeklyTitle(true).Image());
         Text(p, QRect(6, 8, w, 19), "Week of April 29 - May 5, 1996", 16, true, Qt::white);
+        Text(p, QRect(89, 39, 108, 12), "Anna's birthday", 11, false, Qt::black, Qt::AlignRight);
         Text(p, QRect(11, 63, 27, 12), "9:30", 11, false, Qt::black, Qt::AlignRight);
         Text(p, QRect(41, 63, 175, 12), "Sales meeting", 11, false, Qt::black);
         p.end();

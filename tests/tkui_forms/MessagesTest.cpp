@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "toolkit/ui/MessageUi.h"
+#include "toolkit/ui/Screen.h"
 #include "toolkit/ui/ScriptedUi.h"
 
 namespace {
@@ -121,6 +122,34 @@ TEST(QtCursorUi, HourglassIsAnOverrideCursor) {
     c.SetCursor(tk::crDefault);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(c.Cursor(), tk::crDefault);
+}
+
+// A hidden mouse stays hidden through cursor changes (the puzzle shows the
+// hourglass while a piece is dragged), and showing it again gives the shape set
+// last, not the one before it.
+TEST(QtCursorUi, HiddenMouseAndCursorShapeAreKeptApart) {
+    const auto shape = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    };
+    tk::QtCursorUi c;
+    tk::SetCursorUi(&c);
+    tk::Screen::ShowMouse(false);
+    c.SetCursor(tk::crHourGlass);
+    EXPECT_EQ(shape(), Qt::BlankCursor);
+    c.SetCursor(tk::crDefault);
+    EXPECT_EQ(shape(), Qt::BlankCursor);
+    c.SetCursor(tk::crSizeAll);
+    tk::Screen::ShowMouse(true);
+    EXPECT_EQ(shape(), Qt::SizeAllCursor);
+    tk::Screen::ShowMouse(false);
+    EXPECT_EQ(shape(), Qt::BlankCursor);
+    tk::Screen::ShowMouse(true);
+    EXPECT_EQ(shape(), Qt::SizeAllCursor);
+    c.SetCursor(tk::crDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    tk::InstallQtUi(); // puts the program's cursor interface back
+    tk::SetMessageUi(nullptr);
 }
 
 TEST(ScreenTrace, LinesGoDownTheLeftEdgeOfTheScreen) {

@@ -1,6 +1,7 @@
 #include "toolkit/ui/MessageUi.h"
 
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/Screen.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -86,17 +87,7 @@ int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned 
 
 void QtCursorUi::SetCursor(TCursorKind kind) {
     Current = kind;
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (kind) {
-    case crDefault: return;
-    case crHourGlass: shape = Qt::WaitCursor; break;
-    case crSizeAll: shape = Qt::SizeAllCursor; break;
-    case crCross: shape = Qt::CrossCursor; break;
-    case crHandPoint: shape = Qt::PointingHandCursor; break;
-    case crArrow: shape = Qt::ArrowCursor; break;
-    }
-    QApplication::setOverrideCursor(QCursor(shape));
+    Screen::SetPointerShape(kind);
 }
 
 namespace {

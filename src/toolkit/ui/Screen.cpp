@@ -49,13 +49,35 @@ void SetCursorPos(Point p) {
 void SetCursor(TCursorKind kind) { SetScreenCursor(kind); }
 TCursorKind Cursor() { return ScreenCursor(); }
 
+namespace {
+TCursorKind PointerKind = crDefault;
+
+void ApplyPointer() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    Qt::CursorShape shape;
+    if (ShowCount < 0) shape = Qt::BlankCursor;
+    else switch (PointerKind) {
+        case crDefault: return;
+        case crHourGlass: shape = Qt::WaitCursor; break;
+        case crSizeAll: shape = Qt::SizeAllCursor; break;
+        case crCross: shape = Qt::CrossCursor; break;
+        case crHandPoint: shape = Qt::PointingHandCursor; break;
+        default: shape = Qt::ArrowCursor; break;
+        }
+    QGuiApplication::setOverrideCursor(QCursor(shape));
+}
+} // namespace
+
+void SetPointerShape(TCursorKind kind) {
+    PointerKind = kind;
+    ApplyPointer();
+}
+
 int ShowMouse(bool show) {
     const int before = ShowCount;
     ShowCount += show ? 1 : -1;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (before >= 0 && ShowCount < 0) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-        else if (before < 0 && ShowCount >= 0) QGuiApplication::restoreOverrideCursor();
-    }
+    if ((before >= 0) != (ShowCount >= 0)) ApplyPointer();
     return ShowCount;
 }
 

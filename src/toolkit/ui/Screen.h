@@ -27,6 +27,11 @@ TCursorKind Cursor();
 int ShowMouse(bool show);
 bool MouseVisible();
 
+// The pointer the Qt cursor interface asks for. Shape and hiding share one
+// override cursor: a hidden mouse stays hidden through shape changes, and shows
+// the shape set last when it comes back.
+void SetPointerShape(TCursorKind kind);
+
 // What the screen shows in that rectangle (button face where it cannot be read).
 Bitmap Grab(const Rect& r);
 

@@ -174,7 +174,8 @@ QImage DrawAddressBook() {
     p.setFont(Serif(10, true, true));
     p.drawText(QRect(214, 211, 100, 13), Qt::AlignLeft | Qt::AlignVCenter, "Notes");
     HLine(p, 212, 394, 224, look.rule);
-    for (int y = 237; y <= 281; y += 11) DottedRule(p, 214, 394, y, look.faint);
+    // Under each of the notes label's four lines (12 pixels apart), where the letters stand.
+    for (int y = 236; y <= 272; y += 12) DottedRule(p, 214, 394, y, look.faint);
     return img;
 }
 

@@ -219,6 +219,18 @@ TEST(Art, WeeklyFullWidthLinesHaveTheirMarginAndRules) {
     }
 }
 
+TEST(Art, AddressNotesRulesLieUnderTheTextLines) {
+    // The notes label (214,226, four lines of 12 pixels in the 11-pixel font) writes
+    // on ruled lines: a rule under each text line and none through its letters. The
+    // book is shown one row up, so window row y is picture row y + 1.
+    QImage img = art::AddressBook().Image();
+    for (int k = 0; k < 4; ++k) {
+        int top = 226 + 12 * k;
+        for (int y = top; y < top + 10; ++y) EXPECT_TRUE(IsPaper(img, 300, y + 1)) << "line " << k + 1 << " row " << y;
+        EXPECT_TRUE(IsLine(img, 300, top + 10 + 1)) << "rule under line " << k + 1;
+    }
+}
+
 TEST(Art, MonthlyGridLiesUnderTheCells) {
     QImage img = art::MonthlyFrame(false).Image();
     for (int c = 0; c <= 7; ++c)
@@ -643,7 +655,9 @@ TEST(Art, MockUps) {
         Text(p, QRect(232, 110, 161, 15), "12 High Street", 11, false, Qt::black);
         Text(p, QRect(258, 164, 139, 14), "555-0101", 11, false, Qt::black);
         Text(p, QRect(258, 174, 139, 14), "555-0102", 11, false, Qt::black);
-        Text(p, QRect(214, 226, 182, 14), "Likes jazz.", 11, false, Qt::black);
+        Text(p, QRect(214, 226, 182, 12), "Likes jazz. Birthday in June;", 11, false, Qt::black);
+        Text(p, QRect(214, 238, 182, 12), "call before eight, he goes", 11, false, Qt::black);
+        Text(p, QRect(214, 250, 182, 12), "jogging at nine.", 11, false, Qt::black);
         p.drawImage(12, 273, art::PrevArrow(View::Address).Image());
         p.drawImage(181, 273, art::NextArrow(View::Address).Image());
         p.drawImage(67, 283, art::AddressNewButton().Image());

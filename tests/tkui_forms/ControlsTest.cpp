@@ -141,6 +141,30 @@ TEST(MaskEdit, TextKeepsLiteralsAndShowsBlanksAsSpaces) {
     }
 }
 
+// A handler that fills a blank time field when its first digit is typed (the
+// Schedule Event dialog's untimed check box does this) leaves the cursor after
+// that digit, so the typing goes on over the filled-in time.
+TEST(MaskEdit, TypingContinuesOverTextSetByTheChangeHandler) {
+    tk::Form f;
+    auto* m = new tk::MaskEdit(&f);
+    m->SetEditMask("!99:99;1;_");
+    bool blank = true;
+    m->OnChange = [&](QWidget*) {
+        const bool nowBlank = m->Text() == "  :  ";
+        if (nowBlank == blank) return;
+        blank = nowBlank;
+        if (!blank) m->SetText("12:00");
+    };
+    testutil::ShowActive(f);
+    m->SetFocus();
+    m->setCursorPosition(0);
+    tk::TypeText(m, "1");
+    EXPECT_EQ(m->Text(), "12:00");
+    EXPECT_EQ(m->cursorPosition(), 1);
+    tk::TypeText(m, "030");
+    EXPECT_EQ(m->Text(), "10:30");
+}
+
 TEST(SpinEdit, RawTextUntilTheFieldIsLeftThenClamped) {
     tk::Form f;
     auto* s = new tk::SpinEdit(&f);

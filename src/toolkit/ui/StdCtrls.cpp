@@ -524,7 +524,11 @@ std::string MaskEdit::Text() const {
 
 void MaskEdit::SetText(const std::string& t) {
     if (t == Text()) return;
+    // Text set while the user types (a change handler filling the field) keeps
+    // the cursor where the typing is, so the next keys go on over the new text.
+    const int pos = cursorPosition();
     setText(QStr(t));
+    if (hasFocus()) setCursorPosition(std::min(pos, int(displayText().size())));
 }
 
 // ---- Memo ----

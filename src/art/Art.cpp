@@ -92,7 +92,9 @@ QRect ArrowPlace(View v, bool next) {
     switch (v) {
     case View::Daily: return next ? QRect(249, 413, 26, 21) : QRect(9, 413, 26, 21);
     case View::Weekly: return next ? QRect(436, 302, 26, 21) : QRect(7, 303, 26, 21);
-    case View::Monthly: return next ? QRect(515, 364, 30, 25) : QRect(11, 365, 30, 25);
+    // The monthly view lines both arrows up on row 365 (or on the bottom strip's top,
+    // which is the frame's row 365) whenever it shows a month.
+    case View::Monthly: return next ? QRect(515, 365, 30, 25) : QRect(11, 365, 30, 25);
     case View::Address: return next ? QRect(181, 273 + 1, 22, 19) : QRect(12, 273 + 1, 22, 19);
     }
     return {};

@@ -47,13 +47,15 @@ tk::Bitmap WeeklySpread(bool printFace = false); // 477 x 326
 // leaves Monday's first line readable.
 tk::Bitmap WeeklyTitle(bool printFace = false);
 tk::Bitmap MonthlyFrame(bool printFace = false); // 561 x 395
-tk::Bitmap MonthlyBottom(bool printFace = false); // 560 x 30, covers the sixth row
+// 560 x 30, covers the sixth row; while printing show MonthlyBottom(true).
+tk::Bitmap MonthlyBottom(bool printFace = false);
 
 // Close pictures: Daily 59 x 32 (at 213,4), Weekly 61 x 32 (400,5), Monthly 58 x 32
 // (473,10), Address 46 x 28 (376,3).
 tk::Bitmap CloseIcon(View view);
 // Previous / next arrows: Daily 26 x 21 (9,413 / 249,413), Weekly 26 x 21 (7,303 /
-// 436,302), Monthly 30 x 25 (11,365 / 515,364), Address 22 x 19 (12,273 / 181,273).
+// 436,302), Monthly 30 x 25 (11,365 / 515,365: the view puts both on one row, 365, or
+// on the bottom strip's top row), Address 22 x 19 (12,273 / 181,273).
 tk::Bitmap PrevArrow(View view);
 tk::Bitmap NextArrow(View view);
 // "Click to see all" arrows: Daily 15 x 12 (x 13 on a slot's first line, over the

@@ -301,7 +301,11 @@ TEST(Art, SmallPicturesJoinTheirPageWithoutASeam) {
         {"sunday", art::WeekendMark(7), art::WeeklySpread(), 230, 256},
         {"monthly close", art::CloseIcon(View::Monthly), art::MonthlyFrame(), 473, 10},
         {"monthly prev", art::PrevArrow(View::Monthly), art::MonthlyFrame(), 11, 365},
-        {"monthly next", art::NextArrow(View::Monthly), art::MonthlyFrame(), 515, 364},
+        // The monthly view puts both arrows on one row: 365 for six rows of days, the
+        // bottom strip's top row for five.
+        {"monthly next", art::NextArrow(View::Monthly), art::MonthlyFrame(), 515, 365},
+        {"monthly prev, on the strip", art::PrevArrow(View::Monthly), art::MonthlyBottom(), 11, 0},
+        {"monthly next, on the strip", art::NextArrow(View::Monthly), art::MonthlyBottom(), 515, 0},
         {"monthly more, last cell", art::SeeAllArrow(View::Monthly), art::MonthlyFrame(), 15 + 75 * 6 + 56, 315 + 4},
         {"todo up", art::ToDoScrollArrow(true), art::ToDoPage(), 244, 40},
         {"todo down", art::ToDoScrollArrow(false), art::ToDoPage(), 243, 390},
@@ -611,7 +615,7 @@ TEST(Art, MockUps) {
             }
         }
         p.drawImage(11, 365, art::PrevArrow(View::Monthly).Image());
-        p.drawImage(515, 364, art::NextArrow(View::Monthly).Image());
+        p.drawImage(515, 365, art::NextArrow(View::Monthly).Image());
         p.end();
         ASSERT_TRUE(img.save(ArtifactDir() + "/art_mock_monthly.png"));
     }

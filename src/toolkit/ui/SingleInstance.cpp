@@ -5,13 +5,30 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <cstdlib>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tk {
 
 std::string SingleInstance::NameFor(const std::string& key) { return key + "-" + std::to_string(::getuid()); }
 
-SingleInstance::SingleInstance(std::string key) : Name(NameFor(key)) {}
+namespace {
+// XDG_RUNTIME_DIR when it is a folder of this user that nobody else may enter.
+std::string PrivateRuntimeDir() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir || dir[0] != '/') return {};
+    struct stat st;
+    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) return {};
+    return dir;
+}
+} // namespace
+
+SingleInstance::SingleInstance(std::string key) : Name(NameFor(key)) {
+    const std::string dir = PrivateRuntimeDir();
+    Path = dir.empty() ? Name : dir + "/" + Name;
+}
 
 SingleInstance::~SingleInstance() {
     if (Server) Server->close();
@@ -19,7 +36,7 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::SendToRunning(int message, int timeoutMs) {
     QLocalSocket s;
-    s.connectToServer(QString::fromStdString(Name));
+    s.connectToServer(QString::fromStdString(Path));
     if (!s.waitForConnected(timeoutMs)) return false;
     s.write(QByteArray::number(message) + "\n");
     s.flush();
@@ -48,7 +65,7 @@ bool SingleInstance::Listen() {
     if (Listening()) return true;
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = QString::fromStdString(Name);
+    const QString name = QString::fromStdString(Path);
     // Ask first: listening with access options replaces a socket file even
     // when a live instance owns it.
     {

@@ -35,11 +35,16 @@ public:
     void SetHandler(std::function<void(int message)> handler);
 
     const std::string& ServerName() const { return Name; }
+    // Where the socket is: <runtime folder>/<name> when the user has a private
+    // runtime folder (XDG_RUNTIME_DIR), else the bare name (Qt puts it in the
+    // temporary folder).
+    const std::string& SocketPath() const { return Path; }
     static std::string NameFor(const std::string& key);
 
 private:
     void Deliver(int message);
     std::string Name;
+    std::string Path;
     std::unique_ptr<QLocalServer> Server;
     std::function<void(int)> Handler;
     std::vector<int> Pending;

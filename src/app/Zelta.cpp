@@ -152,8 +152,9 @@ int RunSteps(int argc, char** argv) {
     QApplication::processEvents();
 
     // 6. The application's name (the help file is named by the help commands).
+    // Not as the display name: on X11 that is appended to every window's title,
+    // and the dialogs' captions are their own.
     QApplication::setApplicationName("Zelta CD calendar");
-    QApplication::setApplicationDisplayName("Zelta CD calendar");
 
     // 7. The forms.
     auto main = std::make_unique<TMainWin>();

@@ -44,7 +44,8 @@ tk::Bitmap WeeklySpread(bool printFace = false); // 477 x 326
 // 181 x 39, the black title end that follows the caption. The print face's title band
 // starts 4 rows down, so the title end moved 4 rows lower for printing meets it; while
 // printing show WeeklyTitle(true), whose last 4 rows are white so that, moved down, it
-// leaves Monday's first line readable.
+// leaves Monday's first line readable. It holds only black and white and its bottom-left
+// pixel is white, so an image set Transparent leaves those rows unpainted altogether.
 tk::Bitmap WeeklyTitle(bool printFace = false);
 tk::Bitmap MonthlyFrame(bool printFace = false); // 561 x 395
 // 560 x 30, covers the sixth row; while printing show MonthlyBottom(true).

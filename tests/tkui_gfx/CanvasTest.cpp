@@ -156,6 +156,36 @@ TEST(Canvas, LinesLeaveTheEndPointAndXorUndoesItself) {
     EXPECT_EQ(b.Pixel(2, 0), clWhite);
 }
 
+// Every pen mode gives the same pixels on a widget's painter as on a bitmap.
+TEST(Canvas, PenModesOnAPainterMatchTheBitmap) {
+    const TColor dest = 0x963C0F, pen = 0x55FF00;
+    for (int m = pmBlack; m <= pmNotXor; ++m) {
+        const auto mode = TPenMode(m);
+        Bitmap b(6, 1);
+        b.SetPixel(2, 0, dest);
+        b.Canvas().Pen.Color = pen;
+        b.Canvas().Pen.Mode = mode;
+        b.Canvas().MoveTo(0, 0);
+        b.Canvas().LineTo(5, 0);
+        const TColor want = TColor(ApplyRop2(mode, uint32_t(pen), uint32_t(dest)) & 0xFFFFFF);
+        EXPECT_EQ(b.Pixel(2, 0), want) << "bitmap, mode " << m;
+
+        QPixmap pm(6, 1);
+        pm.fill(QColor::fromRgb(ToQRgb(dest)));
+        {
+            QPainter p(&pm);
+            Canvas c(p);
+            c.Pen.Color = pen;
+            c.Pen.Mode = mode;
+            c.MoveTo(0, 0);
+            c.LineTo(5, 0);
+        }
+        Bitmap got;
+        got.SetImage(pm.toImage());
+        EXPECT_EQ(got.Pixel(2, 0), want) << "painter, mode " << m;
+    }
+}
+
 TEST(Canvas, RectangleOutlineInsideTheBoundsBrushInside) {
     Bitmap b(7, 6);
     Canvas& c = b.Canvas();

@@ -130,6 +130,8 @@ QPainter::CompositionMode ModeForPen(TPenMode m) {
     switch (m) {
     case pmBlack: return QPainter::RasterOp_ClearDestination;
     case pmWhite: return QPainter::RasterOp_SetDestination;
+    case pmNop: return QPainter::CompositionMode_Destination;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
     case pmNot: return QPainter::RasterOp_NotDestination;
     case pmNotCopy: return QPainter::RasterOp_NotSource;
     case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;

@@ -326,6 +326,12 @@ void TMainWin::MonthlyBtnClick() {
 
 void TMainWin::PuzzleBtnClick() {
     if (!ToolWinClassRegistered(twPuzzle)) return;
+    // Reached from the Image menu while playing: starting over would replace the
+    // remembered windows by the puzzle alone and close the game's own window.
+    if (ToolWinExists(twPuzzle)) {
+        BringToolWinToFront(twPuzzle);
+        return;
+    }
     tk::SetScreenCursor(tk::crHourGlass);
     if (GPuzzle* pz = PuzzleOf(UserData)) {
         pz->PuzzleOpen = 1;

@@ -440,6 +440,19 @@ TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle)
         EXPECT_FALSE(ToolWinExists(twDaily));
         EXPECT_TRUE(ToolWinExists(twPuzzle));
         EXPECT_FALSE(w.MainToolbar->Visible());
+        // The Image menu still offers the puzzle while it is open: the open
+        // window stays, and the windows to come back are not forgotten.
+        QWidget* open = ToolWinWidget(twPuzzle);
+        made.clear();
+        w.UpdateMenus();
+        ASSERT_TRUE(w.Item("Puzzle1")->Enabled());
+        w.Item("Puzzle1")->Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(made.empty()) << "no second puzzle window";
+        EXPECT_EQ(ToolWinWidget(twPuzzle), open);
+        EXPECT_EQ(pz->SavedWinOpen[twToDo], 1);
+        EXPECT_EQ(pz->SavedWinOpen[twDaily], 1);
+        EXPECT_EQ(pz->SavedWinOpen[twPuzzle], 0);
         CloseAllToolWins();
     }
     // At the next start only the puzzle comes back, and the toolbar is hidden.

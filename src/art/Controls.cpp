@@ -90,12 +90,12 @@ void ExpertGlyph(QPainter& p) {
     // A turning arrow around the piece.
     p.setPen(QPen(QColor(0x20, 0x40, 0xA0), 2.2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(3, 3, 30, 30), 100 * 16, 250 * 16);
+    p.drawArc(QRectF(5, 6, 26, 26), 100 * 16, 250 * 16);
     double a = (100.0) * M_PI / 180;
-    QPointF tip(18 + 15 * std::cos(a), 18 - 15 * std::sin(a));
+    QPointF tip(18 + 13 * std::cos(a), 19 - 13 * std::sin(a));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x40, 0xA0));
-    p.drawPolygon(QPolygonF({tip + QPointF(5, -1), tip + QPointF(-1.5, -5), tip + QPointF(-0.5, 4)}));
+    p.drawPolygon(QPolygonF({tip + QPointF(4.5, -0.5), tip + QPointF(-1, -4), tip + QPointF(-0.5, 3.5)}));
 }
 
 void Hint1Glyph(QPainter& p) {
@@ -256,6 +256,12 @@ QImage DrawPuzzleGlyph(int glyph, const QColor& face) {
     img.fill(face);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
+    // The drawings span about 1.5..35.5; brought into 3.5..30.5 they stay inside the
+    // speed button's bevel, also when the pressed button shifts them a pixel.
+    constexpr double k = 27.0 / 34.0;
+    p.translate(3.5, 3.5);
+    p.scale(k, k);
+    p.translate(-1.5, -1.5);
     switch (glyph) {
     case 0: CutGlyph(p); break;
     case 1: BeginnerGlyph(p); break;

@@ -1,6 +1,7 @@
 // The design-time pictures: sizes, the places the windows rely on, print faces,
 // and a gallery sheet saved for looking at.
 #include "art/Art.h"
+#include "toolkit/ui/StdCtrls.h"
 
 #include <QColor>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -341,6 +343,24 @@ TEST(Art, DisabledPuzzleButtonsAreGreyEngraved) {
     }
 }
 
+TEST(Art, PuzzleGlyphsKeepClearOfTheButtonBevel) {
+    // The 36 x 36 speed buttons draw their bevel on rows and columns 0..2 and 32..35 and
+    // shift the glyph one pixel right and down while pressed; the glyph leaves those
+    // rows and columns button face, so the bevel stays whole (the disabled look's white
+    // copy lies one pixel further right and down, and is never pressed).
+    const QRgb face = qRgb(0xC0, 0xC0, 0xC0);
+    for (int g = 0; g < 7; ++g)
+        for (bool disabled : {false, true}) {
+            QImage img = art::PuzzleButton(art::PuzzleGlyph(g), disabled).Image();
+            const int last = disabled ? 31 : 30;
+            int stray = 0;
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 36; ++x)
+                    if ((x < 3 || y < 3 || x > last || y > last) && img.pixel(x, y) != face) ++stray;
+            EXPECT_EQ(stray, 0) << "glyph " << g << (disabled ? " disabled" : "");
+        }
+}
+
 TEST(Art, PaletteImageCarriesTheCommonPalette) {
     tk::Bitmap b = art::PaletteImage();
     EXPECT_EQ(b.Width(), 1);
@@ -636,6 +656,40 @@ TEST(Art, MockUps) {
         p.drawImage(243, 390, art::ToDoScrollArrow(false).Image());
         p.end();
         ASSERT_TRUE(img.scaled(img.size() * 2).save(ArtifactDir() + "/art_mock_todo_x2.png"));
+    }
+    {   // The puzzle window's button row, real speed buttons at their places; the hint
+        // buttons disabled, the Beginner button held down.
+        QWidget panel;
+        panel.resize(280, 42);
+        panel.setAutoFillBackground(true);
+        QPalette pal = panel.palette();
+        pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+        panel.setPalette(pal);
+        const int xs[7] = {0, 43, 78, 121, 156, 199, 242};
+        for (int g = 0; g < 7; ++g) {
+            auto* b = new tk::SpeedButton(&panel);
+            b->setGeometry(xs[g], 3, 36, 36);
+            // Every button but Exit carries its disabled look as a second glyph.
+            const int parts = g == 6 ? 1 : 2;
+            QImage img(36 * parts, 36, QImage::Format_RGB32);
+            {
+                QPainter gp(&img);
+                gp.drawImage(0, 0, art::PuzzleButton(art::PuzzleGlyph(g)).Image());
+                if (parts == 2) gp.drawImage(36, 0, art::PuzzleButton(art::PuzzleGlyph(g), true).Image());
+            }
+            tk::Bitmap glyphs;
+            glyphs.SetImage(img);
+            b->SetGlyph(glyphs);
+            b->SetNumGlyphs(parts);
+            if (g == 3 || g == 4) b->setEnabled(false);
+            if (g == 1) {
+                b->SetGroupIndex(1);
+                b->SetAllowAllUp(true);
+                b->SetDown(true);
+            }
+        }
+        QImage img = panel.grab().toImage();
+        ASSERT_TRUE(img.scaled(img.size() * 3).save(ArtifactDir() + "/art_mock_puzzle_x3.png"));
     }
     {   // Address book on tab 1, window coordinates (the book one row up).
         QImage img(425, 306, QImage::Format_RGB32);

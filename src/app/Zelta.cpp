@@ -256,9 +256,15 @@ void RestoreToolWindowsAtStart(TMainWin& main) {
         main.MainToolbar->Hide();
         ShowToolWin(twPuzzle, true, true);
         RestoringWins = false;
+        if (ToolWinExists(twPuzzle)) KeepRanksUntilRestoreSettles();
         return;
     }
-    RestoreToolWindows(UserData, UserData.Prefs.WinOpen, [](TToolWinKind k) { ShowToolWin(k, true, true); });
+    bool any = false;
+    RestoreToolWindows(UserData, UserData.Prefs.WinOpen, [&any](TToolWinKind k) {
+        ShowToolWin(k, true, true);
+        any = any || ToolWinExists(k);
+    });
+    if (any) KeepRanksUntilRestoreSettles();
 }
 
 int RunZelta(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "data/Helpers.h"
@@ -129,6 +130,16 @@ void BringToolWinToFront(TToolWinKind kind) {
         w->raise();
         w->activateWindow();
     }
+}
+
+void KeepRanksUntilRestoreSettles() {
+    // A later bulk reopening starts its own wait; only the last one clears.
+    static unsigned generation = 0;
+    unsigned mine = ++generation;
+    RestoringWins = true;
+    QTimer::singleShot(RestoreSettleMs, [mine] {
+        if (mine == generation) RestoringWins = false;
+    });
 }
 
 void DragMoveBegin(QWidget* form, QWidget* sender, Qt::MouseButton button, int x, int y) {

@@ -31,6 +31,12 @@ QWidget* ToolWinWidget(TToolWinKind kind);
 void CloseAllToolWins(TUserData& data = UserData);
 // Raises and activates an open window.
 void BringToolWinToFront(TToolWinKind kind);
+// Call right after reopening windows in bulk. The windowing system activates the
+// new windows later, from the event loop; those activations answer the reopening
+// and are not the user's, so RestoringWins stays set (the ranks held) for
+// RestoreSettleMs of event-loop time, then clears.
+constexpr int RestoreSettleMs = 500;
+void KeepRanksUntilRestoreSettles();
 
 // Drag-to-move by a label: wired to its mouse down / move / up. Only the left
 // button drags; an outline follows the mouse over every window and the window

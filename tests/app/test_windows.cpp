@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThread>
 
 #include "Fixture.h"
 #include "app/Logo.h"
@@ -471,6 +472,48 @@ TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle)
     FreeUserData(UserData);
     UserData.UserPuzzle.reset();
     SetPuzzleFactory({});
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST_F(MainWindow, RestoreAtStartKeepsTheSavedRanks) {
+    tk::ScriptedUi ui;
+    SetNewUserDefaults(UserData);
+    UserData.DataValid = true;
+    // To Do behind the daily view; the closed windows' ranks lie between them.
+    const uint8_t ranks[6] = {3, 1, 2, 0, 4, 5};
+    std::copy(std::begin(ranks), std::end(ranks), UserData.Prefs.WinRank);
+    UserData.Prefs.WinOpen[twToDo] = UserData.Prefs.WinOpen[twDaily] = 1;
+    std::vector<TToolWinKind> made;
+    for (auto kind : {twToDo, twDaily})
+        RegisterToolWinClass(kind, [kind, &made] {
+            made.push_back(kind);
+            return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        });
+    auto savedRanks = [] { return std::vector<uint8_t>(std::begin(UserData.Prefs.WinRank), std::end(UserData.Prefs.WinRank)); };
+    {
+        TMainWin w;
+        w.Show();
+        RestoreToolWindowsAtStart(w);
+        EXPECT_EQ(made, (std::vector<TToolWinKind>{twToDo, twDaily}));
+        // The windowing system activates the reopened windows from the event loop.
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_EQ(savedRanks(), std::vector<uint8_t>(std::begin(ranks), std::end(ranks)));
+        // Later activations are the user's and count again.
+        for (int i = 0; i < 200 && RestoringWins; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        EXPECT_FALSE(RestoringWins);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(ToolWinWidget(twToDo), &activate);
+        EXPECT_EQ(UserData.Prefs.WinRank[twToDo], 0);
+        EXPECT_EQ(UserData.Prefs.WinRank[twDaily], 1);
+        CloseAllToolWins();
+    }
+    QApplication::processEvents();
+    for (auto kind : {twToDo, twDaily}) RegisterToolWinClass(kind, {});
+    FreeUserData(UserData);
+    UserData.DataValid = false;
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

@@ -104,6 +104,7 @@ public:
         SunPy = HorizonY - S.SunAlt * HorizonY;
         SunSide = S.SunX >= 0.5f ? 1.0f : -1.0f;
         Snow = S.Snow;
+        Dep.assign(static_cast<size_t>(w) * h, 0.0f);
     }
 
     RgbImage Run() {
@@ -138,6 +139,8 @@ private:
         if (x < 0 || y < 0 || x >= W || y >= H || a <= 0) return;
         Rgb& p = Img.At(x, y);
         p = a >= 1 ? c : Mix(p, c, a);
+        float& d = Dep[static_cast<size_t>(y) * W + x];
+        d = a >= 1 ? CurDepth : Lerp(d, CurDepth, a);
     }
     Rgb Sample(float x, float y) const {
         x = std::clamp(x, 0.0f, W - 1.001f);
@@ -158,6 +161,13 @@ private:
         if (S.TimeOfDay == Tod::Night) h *= 0.6f;
         return Clamp01(h);
     }
+    // Distance takes the colour out of things and turns them a little blue before the haze hides them.
+    Rgb Recede(Rgb c, float depth) const {
+        float y = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        float k = Clamp01(0.15f * depth + 0.45f * depth * depth);
+        return Mix(c, Rgb{y * 0.94f, y * 0.99f, y * 1.08f}, k);
+    }
+    Rgb Air(Rgb c, float haze, float y) const { return Mix(Recede(c, CurDepth), HazeColour(y), haze); }
     // Vertical position of a layer's row as a fraction below the ridge.
     Rgb HazeColour(float y) const {
         float t = Clamp01((HorizonY - y) / (HorizonY + 1) + 0.15f);
@@ -451,6 +461,7 @@ private:
 
     void PaintLayer(size_t li) {
         const Layer& ly = Layers[li];
+        CurDepth = ly.Depth;
         float limitY = ly.BehindWater ? WaterY : static_cast<float>(H);
         const float footNoise = ly.Headland ? (2.0f + 5.0f * (1 - ly.Depth)) * K : 0.0f;
         if (ly.Headland) limitY = std::min(limitY, ly.Base + 1);
@@ -522,59 +533,78 @@ private:
         mist *= 0.8f + 0.5f * ly.Depth;
         Rgb hz = HazeColour(fy);
         if (mist > 0) hz = Mix(hz, Mix(L.Horizon, Rgb{1, 1, 1}, 0.25f) * (L.Direct > 0.5f ? 1.0f : 0.8f), Clamp01(mist) * 0.5f);
-        return Mix(col, hz, Clamp01(haze + mist));
+        return Mix(Recede(col, ly.Depth), hz, Clamp01(haze + mist));
     }
 
     // Albedo of the non-mountain grounds; `lit` gets the direct-light factor.
     Rgb GroundAlbedo(const Layer& ly, float x, float y, float f, float below, float& lit) const {
         const Palette& p = S.Palette;
         float n = N1.Fbm(x * f, y * f * 1.8f, 4);
-        float ne = N1.Fbm((x + 2 * SunSide * K) * f, (y - 1.5f * K) * f * 1.8f, 4);
-        float emb = (ne - n) * 3.0f;
-        float grain = HashUnit(Hash2(static_cast<int>(x), static_cast<int>(y), ly.Seed)) - 0.5f;
         float near = 1 - ly.Depth;
+        // the slab's relief: a broad height field, lit from the sun's side; swells and hollows
+        // many metres across, not pebbles
+        const float fl = 0.0022f / K * (1 + 1.5f * ly.Depth);
+        const float dl = 10.0f * K * (0.4f + near);
+        float h0 = N2.Fbm(x * fl, y * fl * 2.4f, 3, 0.4f);
+        float h1 = N2.Fbm((x + dl * SunSide) * fl, (y - 0.6f * dl) * fl * 2.4f, 3, 0.4f);
+        float ne = N1.Fbm((x + 2 * SunSide * K) * f, (y - 1.5f * K) * f * 1.8f, 2);
+        float n2 = N1.Fbm(x * f, y * f * 1.8f, 2);
+        float emb = (h1 - h0) * 4.5f / (0.4f + near) + (ne - n2) * 0.8f * near;
+        float grain = (HashUnit(Hash2(static_cast<int>(x), static_cast<int>(y), ly.Seed)) - 0.5f) * 0.35f;
         lit = Clamp01(0.6f + emb - ly.Slope[static_cast<int>(x)] * SunSide * 0.8f);
         switch (ly.Kind) {
             case Ground::Forest:
             case Ground::Conifers: {
-                // rows of crowns: each row a line of small tree shapes, lit on the sun side
+                // a canopy seen from a little above: crowns of uneven size on a jittered grid,
+                // the nearer (lower) crown in front, each lit on its sun side and dark beneath,
+                // with shadowed gaps between them
                 const bool pines = ly.Kind == Ground::Conifers;
-                float period = (3.0f + 9.0f * near + 14.0f * near * near * near) * K * (0.9f + 0.2f * (0.5f + 0.5f * n));
-                float bh = period * (pines ? 1.5f : 0.9f);
-                float rowf = (y - ly.Ridge[static_cast<int>(x)] * 0.3f - ly.Base * 0.7f) / bh;
-                int row = static_cast<int>(std::floor(rowf));
-                float fy = rowf - row;
-                float u = x / period + HashUnit(Hash32(static_cast<uint32_t>(row) * 131U + ly.Seed)) * 7.0f;
-                int cell = static_cast<int>(std::floor(u));
-                float fr = u - cell;
-                float jitter = HashUnit(Hash2(cell, row, ly.Seed));
-                // crowns of uneven size, not quite in line
-                fy = Clamp01(fy + (jitter - 0.5f) * 0.35f);
-                fr = 0.5f + (fr - 0.5f) * (0.8f + 0.4f * HashUnit(Hash32(static_cast<uint32_t>(cell) * 7U + 1U)));
-                float dx = fr - 0.5f;
-                float inside;
-                float side;
-                if (pines) {
-                    float hw = 0.5f * std::pow(Clamp01(fy + 0.15f * jitter), 0.8f);
-                    inside = Smooth(0.0f, 0.08f, hw - std::fabs(dx));
-                    side = dx / (hw + 0.05f);
-                } else {
-                    float dy = (fy - 0.55f) * 1.2f;
-                    float d = std::sqrt(dx * dx + dy * dy);
-                    inside = Smooth(0.0f, 0.1f, 0.55f - d);
-                    side = dx * 1.6f - dy * 0.8f;
-                }
-                float c1 = N2.Fbm(x * f * 3.2f, y * f * 4.2f, 2);
-                lit = Clamp01(0.35f + 0.4f * side * SunSide * (1 - 0.5f * ly.Depth) + 0.1f * c1 + emb * 0.3f);
-                lit *= 0.72f + 0.28f * inside;
+                const float cw = (3.0f + 9.0f * near + 14.0f * near * near * near) * K;
+                const float ch = cw * (pines ? 0.75f : 0.62f);
+                const float ry = y - ly.Ridge[static_cast<int>(x)] * 0.3f - ly.Base * 0.7f;
+                const int ix = static_cast<int>(std::floor(x / cw)), iy = static_cast<int>(std::floor(ry / ch));
+                const float rag = N1(x * 2.6f / cw, ry * 2.6f / ch) * 0.16f + N2(x * 6.0f / cw, ry * 6.0f / ch) * 0.07f;
+                float bestY = -1e9f, cov = 0, nx = 0, ny = 0, jit = 0.5f;
+                int bi = 0, bj = 0;
+                for (int j = iy - 1; j <= iy + 2; ++j)
+                    for (int i = ix - 1; i <= ix + 1; ++i) {
+                        uint32_t h = Hash2(i, j, ly.Seed + 11);
+                        float px = (i + 0.1f + 0.8f * HashUnit(h)) * cw, py = (j + 0.1f + 0.8f * HashUnit(Hash32(h))) * ch;
+                        if (py <= bestY) continue;
+                        float stand = N3(px * f * 0.5f + 4, py * f * 0.9f);
+                        float r = cw * (0.42f + 0.45f * HashUnit(Hash32(h + 1)) + 0.18f * stand);
+                        float dx = (x - px) / r, dy = (ry - py) / r;
+                        float inside;
+                        if (pines) {
+                            // a cone: apex well above the centre, widest near its foot
+                            float t = Clamp01((dy + 1.5f) / 2.1f);
+                            float hw = 0.62f * std::pow(t, 0.9f) * (1 + rag);
+                            inside = std::min(hw - std::fabs(dx), std::min(dy + 1.5f, 0.6f - dy));
+                        } else {
+                            inside = 1 + rag - std::sqrt(dx * dx + dy * dy * 1.35f);
+                        }
+                        float c = Clamp01(inside * r / 1.2f);
+                        if (c <= 0) continue;
+                        bestY = py, cov = c, nx = dx, ny = dy, bi = i, bj = j;
+                        jit = HashUnit(Hash32(h + 2));
+                    }
+                float leaf = N1(x * 7.0f / cw, ry * 7.0f / ch);
                 // stands of trees share a colour
-                float pick = 0.5f + 0.6f * N3.Fbm(x * f * 0.35f, y * f * 0.7f, 3);
-                pick = Clamp01(pick + (jitter - 0.5f) * 0.2f);
-                Rgb c = pines ? p.Conifer * (0.85f + 0.3f * jitter) : ForestColour(pick, c1);
-                c = c * (0.84f + 0.18f * inside + grain * 0.08f);
-                // snow sits on the upper part of each crown
-                if (Snow > 0) c = Mix(c, Hex(0xdde4f0), Snow * 0.5f * inside * (1 - Smooth(0.15f, 0.55f, fy + 0.2f * c1)));
-                return c;
+                float pick = Clamp01(0.5f + 0.6f * N3.Fbm(x * f * 0.35f, y * f * 0.7f, 3) + (jit - 0.5f) * 0.35f);
+                float c1 = N2.Fbm(x * f * 0.8f, y * f * 1.2f, 2);
+                Rgb base = pines ? p.Conifer * (0.85f + 0.3f * jit) : ForestColour(pick, c1);
+                (void)bi, (void)bj;
+                float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny * 0.6f));
+                float ball = pines ? nx * SunSide * 0.7f - 0.25f * ny : nx * SunSide * 0.55f - ny * 0.45f + nz * 0.3f;
+                float shade = Clamp01(0.42f + 0.45f * ball + 0.12f * leaf);
+                // undersides and the space between crowns lie in shade
+                float under = Smooth(0.15f, 0.9f, ny) * (pines ? 0.3f : 0.45f);
+                Rgb crown = base * (0.8f + 0.35f * shade) * (1 - under);
+                if (Snow > 0) crown = Mix(crown, Hex(0xdde4f0), Snow * 0.6f * Smooth(0.1f, -0.5f, ny + 0.2f * leaf) * (pines ? 0.8f : 1.0f));
+                Rgb gap = base * 0.32f;
+                lit = Lerp(0.05f, shade * (1 - 0.6f * under), cov) * (0.75f + 0.25f * (1 - ly.Depth));
+                lit = Clamp01(lit + emb * 0.15f);
+                return Mix(gap, crown, cov);
             }
             case Ground::Snow: {
                 float drift = N2.Fbm(x * f * 0.2f, y * f * 0.7f, 3);
@@ -744,6 +774,7 @@ private:
         std::sort(trees.begin(), trees.end(), [](const T& a, const T& b) { return a.base < b.base; });
         const std::vector<float>* occl = &Occl[li];
         float haze = HazeFor(ly.Depth * 0.9f);
+        CurDepth = ly.Depth * 0.95f;
         for (const T& t : trees) {
             switch (g.Kind) {
                 case Tree::Conifer: Conifer(t.x, t.base, t.h, t.seed, haze, occl); break;
@@ -794,7 +825,7 @@ private:
                     c = Mix(c, Mix(Hex(0xa8b8d4), Hex(0xffffff), Clamp01(lit + 0.2f)), Snow * lump * 0.92f);
                 }
                 c = Lit(c, lit * 0.8f);
-                c = Mix(c, HazeColour(static_cast<float>(y)), haze);
+                c = Air(c, haze, static_cast<float>(y));
                 Blend(x, y, c, cov);
             }
         }
@@ -865,7 +896,7 @@ private:
                 if (Snow > 0.2f) c = Mix(c, Hex(0xf4f8ff), Snow * Smooth(0.55f, 0.8f, lit) * 0.8f);
                 // petals pass light: blossom shadows stay pale
                 c = Lit(c, kind == Tree::Blossom ? 0.45f + 0.55f * lit : lit);
-                c = Mix(c, HazeColour(static_cast<float>(y)), haze);
+                c = Air(c, haze, static_cast<float>(y));
                 Blend(x, y, c, cov);
             }
     }
@@ -911,7 +942,7 @@ private:
                 Rgb c = col * (0.8f + 0.45f * Clamp01(0.5f + 0.5f * side));
                 if (Snow > 0.3f && py > rw * 0.2f) c = Mix(c, Hex(0xeef2fa), Snow * 0.7f);
                 c = Lit(c, 0.5f + 0.3f * side);
-                c = Mix(c, HazeColour(static_cast<float>(y)), haze);
+                c = Air(c, haze, static_cast<float>(y));
                 (void)seed;
                 Blend(x, y, c, cov);
             }
@@ -987,12 +1018,14 @@ private:
                 }
                 c = Mix(c, HazeColour(static_cast<float>(y)), 0.25f * (1 - near) * (1 - near));
                 Img.At(x, y) = c;
+                Dep[static_cast<size_t>(y) * W + x] = (1 - near) * (1 - near);
             }
         }
     }
 
     // Round straw bales on a stubble field.
     void PaintBales() {
+        CurDepth = 0.1f;
         Rng r(S.Seed + 555);
         const int li = static_cast<int>(Layers.size()) - 1;
         const Layer& ly = Layers[li];
@@ -1050,6 +1083,7 @@ private:
     }
 
     void PaintSnowfall() {
+        CurDepth = 0;
         Rng r(S.Seed + 4242);
         int n = static_cast<int>(2600 * K * K);
         for (int i = 0; i < n; ++i) {
@@ -1066,7 +1100,40 @@ private:
         }
     }
 
+    // Far things lose their fine detail in the air: blend toward blurred copies by depth.
+    void SoftenDistance() {
+        auto blur = [&](const std::vector<Rgb>& src, float sigma) {
+            const int r = std::max(1, static_cast<int>(std::ceil(sigma * 2.5f)));
+            std::vector<float> k(2 * r + 1);
+            float sum = 0;
+            for (int i = -r; i <= r; ++i) sum += k[i + r] = std::exp(-0.5f * i * i / (sigma * sigma));
+            for (float& v : k) v /= sum;
+            std::vector<Rgb> tmp(src.size()), out(src.size());
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    Rgb a{0, 0, 0};
+                    for (int i = -r; i <= r; ++i) a = a + src[static_cast<size_t>(y) * W + std::clamp(x + i, 0, W - 1)] * k[i + r];
+                    tmp[static_cast<size_t>(y) * W + x] = a;
+                }
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    Rgb a{0, 0, 0};
+                    for (int i = -r; i <= r; ++i) a = a + tmp[static_cast<size_t>(std::clamp(y + i, 0, H - 1)) * W + x] * k[i + r];
+                    out[static_cast<size_t>(y) * W + x] = a;
+                }
+            return out;
+        };
+        const std::vector<Rgb> soft = blur(Img.Px, 0.8f * K + 0.2f), softer = blur(Img.Px, 1.8f * K + 0.3f);
+        for (size_t i = 0; i < Img.Px.size(); ++i) {
+            float d = Dep[i];
+            if (d <= 0.25f) continue;
+            float a = Smooth(0.25f, 0.6f, d), b = Smooth(0.7f, 1.0f, d);
+            Img.Px[i] = Mix(Mix(Img.Px[i], soft[i], a), softer[i], b * 0.7f);
+        }
+    }
+
     void Finish() {
+        SoftenDistance();
         const float cx = W * 0.5f, cy = H * 0.48f, rr = cx * cx + cy * cy;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
@@ -1091,6 +1158,8 @@ private:
     float HorizonY = 0, WaterY = 0, SunPx = 0, SunPy = 0, SunSide = 1, Snow = 0;
     std::vector<Layer> Layers;
     std::vector<std::vector<float>> Occl;
+    std::vector<float> Dep;     // how far away each pixel is, 1 far .. 0 near (sky 0: it stays crisp)
+    float CurDepth = 0;         // depth of what is being drawn now
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/Paths.h"
 
+#include <algorithm>
+
 namespace {
 
 tk::Label* MakeLabel(QWidget* parent, const char* name, int x, int y, const std::string& caption) {
@@ -135,5 +137,8 @@ void TAboutBoxDlg::FormCreate() {
         Memo2->SetLeft(PhotosMemo->Left());
         return;
     }
-    for (long i = 1; i <= count; ++i) PhotosMemo->AddLine(tk::AnsiToUtf8(ini.ReadString("About", std::to_string(i), "")));
+    // A damaged count would add empty lines until memory runs out.
+    constexpr long MostPhotoLines = 9999;
+    const long lines = std::min(count, MostPhotoLines);
+    for (long i = 1; i <= lines; ++i) PhotosMemo->AddLine(tk::AnsiToUtf8(ini.ReadString("About", std::to_string(i), "")));
 }

@@ -123,6 +123,18 @@ TEST(TAboutBoxDlg, WithoutPhotoCountTheCreditsMemoIsWidened) {
     EXPECT_FALSE(tk::GrabToPng(&d, "tkforms_about_widened").empty());
 }
 
+// A damaged count must not make the box add lines for ever.
+TEST(TAboutBoxDlg, AHugePhotoCountIsCutToALimit) {
+    AboutFolder dir("PhotoCount=2000000000\n1=Photographer One\n3=Photographer Three\n9999=Last\n10000=Beyond\n");
+    TAboutBoxDlg d;
+    const auto lines = d.PhotosMemo->Lines();
+    ASSERT_EQ(lines.size(), 9999u);
+    EXPECT_EQ(lines[0], "Photographer One");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Photographer Three");
+    EXPECT_EQ(lines[9998], "Last");
+}
+
 TEST(TAboutBoxDlg, MissingDescriptionFileLeavesTheLabelsEmpty) {
     AboutFolder dir("");
     TAboutBoxDlg d;

@@ -549,7 +549,7 @@ private:
         float h1 = N2.Fbm((x + dl * SunSide) * fl, (y - 0.6f * dl) * fl * 2.4f, 3, 0.4f);
         float ne = N1.Fbm((x + 2 * SunSide * K) * f, (y - 1.5f * K) * f * 1.8f, 2);
         float n2 = N1.Fbm(x * f, y * f * 1.8f, 2);
-        float emb = (h1 - h0) * 4.5f / (0.4f + near) + (ne - n2) * 0.8f * near;
+        float emb = (h1 - h0) * 3.4f / (0.4f + near) + (ne - n2) * 0.8f * near;
         float grain = (HashUnit(Hash2(static_cast<int>(x), static_cast<int>(y), ly.Seed)) - 0.5f) * 0.35f;
         lit = Clamp01(0.6f + emb - ly.Slope[static_cast<int>(x)] * SunSide * 0.8f);
         switch (ly.Kind) {
@@ -964,25 +964,35 @@ private:
             float dz = y - WaterY + 1;
             float zp = H / (dz + 0.015f * H);       // distance to the water row
             float near = dz / span;
+            // the water plane: across (X) and away (Z); fz is how much Z one pixel row covers
+            const float zc = dz + 0.015f * H;
+            const float fz = H / (zc * zc);
+            const float Z = zp;
+            // grazing view far out mirrors almost everything, a steeper look close by sees into the water
+            const float g = 0.9f / zp, cosi = g / std::sqrt(1 + g * g);
+            const float schlick = 0.02f + 0.98f * std::pow(1 - cosi, 5.0f);
             for (int x = 0; x < W; ++x) {
                 float fx = static_cast<float>(x);
-                float wave = N1.Fbm(fx * 0.0009f * zp / K, dz * 0.0009f * zp * zp * 0.12f / K + 3, 3);
+                const float X = (fx - 0.5f * W) / zc;
+                float wave = Ripple(X, Z, fz, 0.0f);
+                float tilt = Ripple(X + 3.7f, Z + 1.9f, fz, 5.0f);
                 float calm = sea ? 1.0f : S.Ripple;
-                float xoff = wave * (1.5f + 0.05f * dz) * calm * (sea ? 2.0f : 1.0f);
-                float yoff = std::fabs(wave) * (0.6f + 0.04f * dz) * calm;
+                float xoff = wave * (1.0f + 0.04f * dz) * calm * (sea ? 2.0f : 1.0f);
+                float yoff = tilt * (0.8f + 0.1f * dz) * calm * (sea ? 1.6f : 1.0f);
                 float my = 2 * WaterY - y - 1 - yoff;
                 Rgb refl = Sample(fx + xoff, my);
                 // a rough sea mirrors the sky's colour, not its sun and clouds
                 if (sea) refl = Mix(refl, SkyGradient(my), 0.6f);
-                float fres = sea ? 0.35f + 0.45f * (1 - near) : 0.6f + 0.35f * (1 - near);
+                float fres = Clamp01(schlick * (1 + 0.35f * tilt * calm));
+                fres = sea ? Lerp(0.22f, 0.95f, fres) : Lerp(0.5f, 1.0f, fres);
                 if (ice) fres *= 0.4f;
                 Rgb c = Mix(deep, refl, fres);
                 // wind lines: long bands of lighter, rougher water
-                float band = N2(fx * 0.0015f / K, (dz * zp * 0.002f) / K);
+                float band = N2(X * 0.25f, Z * 0.9f) * Smooth(0.5f, 0.2f, 0.9f * fz) + 0.5f * N2(X * 0.1f + 7, Z * 0.3f);
                 float crest = sea ? Smooth(0.25f, 0.75f, wave + 0.15f) : Smooth(0.4f, 0.8f, band) * 0.3f;
                 c = Mix(c, Mix(L.Horizon, L.Zenith, 0.3f) * 1.02f, crest * (sea ? 0.3f : 0.25f) * calm);
                 if (sea) {
-                    float fine = N3(fx * 0.02f * zp / K, dz * 0.02f * zp * zp * 0.15f / K);
+                    float fine = N3(X * 7.0f, Z * 24.0f) * Smooth(0.35f, 0.12f, 24.0f * fz);
                     c = c * (0.88f + 0.16f * wave + 0.1f * fine);
                     // swell: crests running along the shore, closer together far out
                     float dist = 1.0f / (dz / H + 0.004f);
@@ -1021,6 +1031,21 @@ private:
                 Dep[static_cast<size_t>(y) * W + x] = (1 - near) * (1 - near);
             }
         }
+    }
+
+    // Ripples on the water plane, longer across the view than toward it. Octaves finer than a
+    // pixel row fade out, so far water turns smooth instead of breaking into streaks.
+    float Ripple(float X, float Z, float fz, float shift) const {
+        float sum = 0, amp = 1, norm = 0, fX = 1.1f, fZ = 4.5f;
+        for (int o = 0; o < 5; ++o) {
+            float w = Smooth(0.4f, 0.12f, fZ * fz);
+            if (w > 0) sum += amp * w * N1(X * fX + o * 7.1f + shift, Z * fZ + o * 3.3f);
+            norm += amp;
+            amp *= 0.55f;
+            fX *= 2.1f;
+            fZ *= 2.1f;
+        }
+        return 1.6f * sum / norm;
     }
 
     // Round straw bales on a stubble field.

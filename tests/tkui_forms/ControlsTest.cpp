@@ -77,9 +77,14 @@ TEST(RadioGroup, ItemsAndItemIndex) {
     tk::MouseClick(g->ButtonAt(2), 5, 5);
     EXPECT_EQ(g->ItemIndex(), 2);
     EXPECT_EQ(clicks, 2);
-    // The buttons are laid out one under the other inside the frame.
+    // The buttons are laid out one under the other inside the frame, below its
+    // caption and clear of its lines.
     EXPECT_LT(g->ButtonAt(0)->y(), g->ButtonAt(1)->y());
-    EXPECT_LE(g->ButtonAt(2)->geometry().bottom(), 80);
+    const QRect inside = g->contentsRect();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(g->ButtonAt(i)->y(), inside.top()) << i;
+        EXPECT_LE(g->ButtonAt(i)->geometry().bottom(), inside.bottom()) << i;
+    }
 }
 
 TEST(TextControls, SettingTheTextFromCodeRunsOnChange) {

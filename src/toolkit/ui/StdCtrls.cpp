@@ -834,10 +834,12 @@ void RadioGroup::Arrange() {
     const int n = int(Buttons.size());
     const int perCol = (n + Cols - 1) / Cols;
     const int buttonW = (width() - 10) / Cols;
-    const int fh = QFontMetrics(font()).height();
-    const int room = height() - fh - 5;
+    // The rows share the inside of the frame: the style puts the caption and the
+    // frame's top line above it.
+    const QRect inside = contentsRect();
+    const int room = std::max(0, inside.height() - 2);
     const int buttonH = room / perCol;
-    const int topMargin = fh + 1 + (room % perCol) / 2;
+    const int topMargin = inside.top() + 1 + (room % perCol) / 2;
     for (int i = 0; i < n; ++i)
         Buttons[size_t(i)]->setGeometry((i / perCol) * buttonW + 8, (i % perCol) * buttonH + topMargin, buttonW, buttonH);
 }

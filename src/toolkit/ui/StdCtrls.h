@@ -172,7 +172,8 @@ public:
 // Edits with a mask of the original form "mask;keep-literals;blank", e.g.
 // "!99:99;1;_" or "!99/99/99;1; ". '9' is an optional digit, '0' a digit, other
 // characters are kept literals. Text keeps the literals and gives blanks as
-// spaces: the empty time field is "  :  ", the empty date "  /  /  ".
+// spaces: the empty time field is "  :  ", the empty date "  /  /  ". Text set
+// from code while the field has the focus keeps the cursor where it was.
 class MaskEdit : public Edit {
 public:
     explicit MaskEdit(QWidget* parent);

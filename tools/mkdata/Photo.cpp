@@ -397,10 +397,12 @@ private:
                     // a skyline of tree tops: spikes for pines, round bumps for broadleaf woods
                     float nr = 1 - ly.Depth;
                     float period = (3.0f + 9.0f * nr + 24.0f * nr * nr * nr) * K;
-                    float u = x / period;
+                    // tops of uneven width and height, taller in groups
+                    float u = x / period + 0.9f * n(x / period * 0.37f, 4.2f);
                     int cell = static_cast<int>(std::floor(u));
                     float fr = u - cell;
-                    float th = 0.5f + 0.5f * HashUnit(Hash32(static_cast<uint32_t>(cell) * 977U + ly.Seed));
+                    float th = (0.35f + 0.65f * HashUnit(Hash32(static_cast<uint32_t>(cell) * 977U + ly.Seed))) *
+                               (0.75f + 0.45f * n(x / period * 0.09f, 9.1f));
                     float top = ly.Kind == Ground::Conifers ? std::pow(1 - std::fabs(2 * fr - 1), 1.3f)
                                                             : std::sqrt(std::max(0.0f, 1 - (2 * fr - 1) * (2 * fr - 1)));
                     y -= top * th * period * (ly.Kind == Ground::Conifers ? 2.2f : 0.8f);
@@ -589,6 +591,17 @@ private:
                         jit = HashUnit(Hash32(h + 2));
                     }
                 float leaf = N1(x * 7.0f / cw, ry * 7.0f / ch);
+                // groups of crowns form larger domes, lit as one from the sun's side
+                const float dw = cw * 4.5f;
+                float d0 = N2.Fbm(x / dw, ry / (dw * 0.62f), 2), d1 = N2.Fbm((x + 0.35f * dw * SunSide) / dw, (ry - 0.2f * dw) / (dw * 0.62f), 2);
+                float dome = Clamp01(0.5f + (d1 - d0) * 1.6f);
+                const bool twigs = !pines && p.Bare;
+                if (twigs) {
+                    // leafless crowns: a soft web of twigs with the ground showing through
+                    float tw = N1(x * 9.0f / cw, ry * 2.5f / ch) * 0.5f + N2(x * 18.0f / cw, ry * 5.0f / ch) * 0.3f;
+                    cov = Clamp01(cov * (0.75f + 0.4f * tw));
+                    leaf = tw;
+                }
                 // stands of trees share a colour
                 float pick = Clamp01(0.5f + 0.6f * N3.Fbm(x * f * 0.35f, y * f * 0.7f, 3) + (jit - 0.5f) * 0.35f);
                 float c1 = N2.Fbm(x * f * 0.8f, y * f * 1.2f, 2);
@@ -596,13 +609,17 @@ private:
                 (void)bi, (void)bj;
                 float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny * 0.6f));
                 float ball = pines ? nx * SunSide * 0.7f - 0.25f * ny : nx * SunSide * 0.55f - ny * 0.45f + nz * 0.3f;
-                float shade = Clamp01(0.42f + 0.45f * ball + 0.12f * leaf);
+                // single crowns stand out less with distance and in the bare woods
+                const float crownK = (1 - 0.55f * ly.Depth) * (twigs ? 0.45f : 1.0f);
+                float shade = Clamp01(0.42f + (0.45f * ball + 0.12f * leaf) * crownK + 0.5f * (dome - 0.5f));
                 // undersides and the space between crowns lie in shade
                 float under = Smooth(0.15f, 0.9f, ny) * (pines ? 0.3f : 0.45f);
                 Rgb crown = base * (0.8f + 0.35f * shade) * (1 - under);
                 if (Snow > 0) crown = Mix(crown, Hex(0xdde4f0), Snow * 0.6f * Smooth(0.1f, -0.5f, ny + 0.2f * leaf) * (pines ? 0.8f : 1.0f));
-                Rgb gap = base * 0.32f;
-                lit = Lerp(0.05f, shade * (1 - 0.6f * under), cov) * (0.75f + 0.25f * (1 - ly.Depth));
+                under *= crownK;
+                // gaps: deep shade inside a dome, lighter where the woods open up
+                Rgb gap = base * (twigs ? 0.6f : 0.26f + 0.22f * dome + 0.15f * ly.Depth);
+                lit = Lerp(twigs ? 0.3f : 0.05f + 0.2f * dome, shade * (1 - 0.6f * under), cov) * (0.75f + 0.25f * (1 - ly.Depth));
                 lit = Clamp01(lit + emb * 0.15f);
                 return Mix(gap, crown, cov);
             }
@@ -764,12 +781,31 @@ private:
             uint32_t seed;
         };
         std::vector<T> trees;
+        // Long lines of leafy trees grow in groves: clumps of uneven size, tallest in their
+        // middle, with open shore between them and a few trees standing alone.
+        const bool groves = g.Count >= 30 && (g.Kind == Tree::Broadleaf || g.Kind == Tree::Bare);
+        struct Grove {
+            float x, half;
+        };
+        std::vector<Grove> gv;
+        if (groves) {
+            const int n = std::max(3, g.Count / 14);
+            for (int k = 0; k < n; ++k) gv.push_back({Lerp(g.X0, g.X1, r.Unit()) * W, (g.X1 - g.X0) * W * r.Range(0.025f, 0.1f)});
+        }
         for (int i = 0; i < g.Count; ++i) {
             float x = Lerp(g.X0, g.X1, r.Unit()) * W;
+            float hk = r.Range(0.7f, 1.25f);
+            if (groves && r.Unit() < 0.9f) {
+                const Grove& c = gv[static_cast<size_t>(r.Int(0, static_cast<int>(gv.size()) - 1))];
+                float o = (r.Unit() + r.Unit() + r.Unit() - 1.5f) / 1.5f;   // -1..1, most near the middle
+                x = c.x + o * c.half;
+                hk *= 0.6f + 0.65f * std::sqrt(Clamp01(1 - std::fabs(o)));
+            } else if (groves) {
+                hk *= 0.8f;
+            }
             int xi = std::clamp(static_cast<int>(x), 0, W - 1);
             float base = ly.Ridge[xi] + r.Range(0.2f, 1.0f) * g.Sink * H;
-            float h = g.Height * H * r.Range(0.7f, 1.25f);
-            trees.push_back({x, base, h, r.Next()});
+            trees.push_back({x, base, g.Height * H * hk, r.Next()});
         }
         std::sort(trees.begin(), trees.end(), [](const T& a, const T& b) { return a.base < b.base; });
         const std::vector<float>* occl = &Occl[li];
@@ -838,6 +874,19 @@ private:
         const bool far = h < 40 * K;
         float R = h * (far ? r.Range(0.42f, 0.5f) : r.Range(0.34f, 0.42f));
         float ccx = cx, ccy = base - h + R;
+        // crowns differ: some tall and narrow, some broad and flat-bottomed
+        const float ax = r.Range(0.85f, 1.45f), ay = r.Range(0.7f, 1.1f);
+        if (far) {
+            // the ground under a far tree lies in its shadow
+            float sx = cx - SunSide * R * 0.35f;
+            for (int y = static_cast<int>(base - R * 0.3f); y <= static_cast<int>(base + R * 0.3f); ++y)
+                for (int x = static_cast<int>(sx - R * 1.6f); x <= static_cast<int>(sx + R * 1.6f); ++x) {
+                    if (Hidden(x, y, occl)) continue;
+                    float dx = (x - sx) / (R * 1.5f), dy = (y - base) / (R * 0.28f);
+                    float k = Clamp01(1 - dx * dx - dy * dy);
+                    if (k > 0) Img.At(x, y) = Img.At(x, y) * (1 - 0.45f * k * (1 - haze));
+                }
+        }
         float tw = std::max(1.0f * K, h * 0.035f);
         if (!far) Capsule(cx, base, cx + r.Range(-0.05f, 0.05f) * h, ccy + R * 0.2f, tw, tw * 0.7f, Hex(0x3e2e22), haze, occl, seed);
         struct Blob {
@@ -848,11 +897,11 @@ private:
         int nb = r.Int(8, 13);
         for (int i = 0; i < nb; ++i) {
             float a = r.Range(0, 2 * Pi), d = r.Range(0.0f, 0.62f) * R;
-            blobs.push_back({ccx + std::cos(a) * d * 1.15f, ccy + std::sin(a) * d * 0.8f, R * r.Range(0.42f, 0.62f), r.Int(0, 3)});
+            blobs.push_back({ccx + std::cos(a) * d * 1.15f * ax, ccy + std::sin(a) * d * 0.8f * ay, R * r.Range(0.42f, 0.62f), r.Int(0, 3)});
         }
         Noise2 leafNoise(seed);
         const float treeHue = r.Range(0.3f, 2.7f);
-        int x0 = static_cast<int>(ccx - R * 1.9f), x1 = static_cast<int>(ccx + R * 1.9f);
+        int x0 = static_cast<int>(ccx - R * 1.9f * ax), x1 = static_cast<int>(ccx + R * 1.9f * ax);
         int y0 = static_cast<int>(ccy - R * 1.5f), y1 = static_cast<int>(ccy + R * 1.4f);
         float lf = 2.2f / R;
         for (int y = y0; y <= y1; ++y)
@@ -880,6 +929,8 @@ private:
                 float ball = nx * SunSide * 0.55f - ny * 0.6f + nz * 0.45f;
                 float ao = 0.72f + 0.28f * Smooth(0.0f, 0.3f, best);
                 float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump2 - clump) * 2.0f) * ao);
+                // the underside of the whole crown is in its own shade
+                lit *= 1 - 0.45f * Smooth(-0.1f, 0.9f, ly);
                 // one hue per tree, varying a little from clump to clump
                 float hue = std::clamp(treeHue + 0.9f * leafNoise.Fbm(x * lf * 0.9f + 9, y * lf * 0.9f, 2), 0.0f, 2.999f);
                 int leaf = static_cast<int>(hue);

@@ -11,6 +11,7 @@ Palette SeasonPalette(int w) {
     Palette p;
     if (w <= 13 || w >= 47) {            // bare broadleaf woods: brown and grey twigs
         p.Leaf[0] = Hex(0x5a4c3e), p.Leaf[1] = Hex(0x6e5e4c), p.Leaf[2] = Hex(0x4e4438), p.Leaf[3] = Hex(0x7a6a58);
+        p.Bare = true;
         p.Grass = w <= 11 ? Hex(0x7a7650) : (w >= 47 ? Hex(0x6e6e48) : Hex(0x7a9045));
         p.GrassLight = p.Grass * 1.2f;
         p.Field[0] = Hex(0x6a6a40), p.Field[1] = Hex(0x7a5e44), p.Field[2] = Hex(0x8a8a58), p.Field[3] = Hex(0x5e7038);

@@ -20,6 +20,7 @@ struct Palette {
     Rgb Conifer = Hex(0x23402a);
     Rgb Leaf[4] = {Hex(0x3e6e28), Hex(0x5a8a34), Hex(0x4a7a2c), Hex(0x6a9a3a)};
     bool Autumn = false;
+    bool Bare = false;      // broadleaf woods without leaves: twigs, not crowns
     Rgb Grass = Hex(0x5e9a34), GrassLight = Hex(0x8ab848);
     Rgb Field[4] = {Hex(0x6a9a38), Hex(0x8aa844), Hex(0xb8a058), Hex(0x7a6a48)};
     Rgb Hedge = Hex(0x2e4a22);

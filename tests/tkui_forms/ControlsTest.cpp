@@ -218,6 +218,30 @@ TEST(SpinEdit, RawTextUntilTheFieldIsLeftThenClamped) {
     EXPECT_EQ(s->Value(), 2);
 }
 
+// A key the text part does not use (Enter, Esc) reaches the spin edit's key
+// handler once, not a second time on its way to the form.
+TEST(SpinEdit, KeyDownRunsOncePerKey) {
+    tk::Form f;
+    auto* s = new tk::SpinEdit(&f);
+    std::vector<int> keys;
+    s->OnKeyDown = [&](QWidget* sender, int& key, tk::TShiftState) {
+        EXPECT_EQ(sender, s);
+        keys.push_back(key);
+    };
+    auto* ok = new tk::Button(&f);
+    ok->SetTop(40);
+    ok->SetDefault(true);
+    int okClicks = 0;
+    ok->OnClick = [&](QWidget*) { ++okClicks; };
+    testutil::ShowActive(f);
+    tk::FocusTo(s);
+    tk::KeyPress(s, tk::vkReturn);
+    tk::KeyPress(s, tk::vkEscape);
+    tk::KeyPress(s, '7');
+    EXPECT_EQ(keys, (std::vector<int>{tk::vkReturn, tk::vkEscape, '7'}));
+    EXPECT_EQ(okClicks, 1); // Enter still goes on to the form's default button
+}
+
 TEST(SpinEdit, EditorDisabledLeavesOnlyTheArrows) {
     tk::Form f;
     auto* s = new tk::SpinEdit(&f);

@@ -249,6 +249,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Keys come from the text part, which has run the handlers already.
+    void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
 
 private:
     friend class SpinEditor;

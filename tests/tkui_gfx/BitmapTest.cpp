@@ -68,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{"twentyfour", pf24bit, {}}),
     [](const testing::TestParamInfo<DepthCase>& i) { return std::string(i.param.Name); });
 
+// Without a palette of their own the small depths get the standard colours:
+// black and white for 1 bit, the sixteen basic colours for 4 bits.
+TEST(Bmp, SmallDepthsWithoutAPaletteKeepBlackAndWhite) {
+    for (TPixelFormat f : {pf1bit, pf4bit}) {
+        Bitmap b(2, 1, f);
+        b.SetPixel(0, 0, clBlack);
+        b.SetPixel(1, 0, clWhite);
+        Bitmap l;
+        l.LoadFromBytes(b.SaveToBytes(), "mem.bmp");
+        EXPECT_EQ(l.Pixel(0, 0), clBlack) << f;
+        EXPECT_EQ(l.Pixel(1, 0), clWhite) << f;
+    }
+    EXPECT_EQ(Bitmap(1, 1, pf1bit).Palette(), (std::vector<uint32_t>{0x000000, 0xFFFFFF}));
+    const auto four = Bitmap(1, 1, pf4bit).Palette();
+    ASSERT_EQ(four.size(), 16u);
+    EXPECT_EQ(four[7], 0xC0C0C0u);
+    EXPECT_EQ(four[9], uint32_t(clRed));
+    EXPECT_EQ(four[15], 0xFFFFFFu);
+}
+
 // A file written by hand (not by us): 4-bit, 3 x 2, bottom-up rows, 3 palette entries.
 TEST(Bmp, ReadsAHandWrittenFourBitFile) {
     std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 12, 0, 0, 0,

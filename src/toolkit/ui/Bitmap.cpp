@@ -126,11 +126,22 @@ void Bitmap::SetSize(int width, int height) {
     Account();
 }
 
+namespace {
+// What a palettised picture without a fitting palette of its own gets: black and
+// white, the sixteen standard colours, or the common palette.
+std::vector<uint32_t> DefaultPalette(TPixelFormat format) {
+    if (format == pf1bit) return {0x000000, 0xFFFFFF};
+    if (format == pf4bit)
+        return {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+                0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return CommonPalette();
+}
+size_t MostColours(TPixelFormat format) { return format == pf1bit ? 2 : format == pf4bit ? 16 : 256; }
+} // namespace
+
 void Bitmap::SetPixelFormat(TPixelFormat format) {
     Format = format;
-    if (format <= pf8bit && Pal.empty()) Pal = CommonPalette();
-    const size_t most = format == pf1bit ? 2 : format == pf4bit ? 16 : 256;
-    if (format <= pf8bit && Pal.size() > most) Pal.resize(most);
+    if (format <= pf8bit && (Pal.empty() || Pal.size() > MostColours(format))) Pal = DefaultPalette(format);
 }
 
 void Bitmap::SetPalette(std::vector<uint32_t> palette) {
@@ -268,9 +279,7 @@ std::vector<uint8_t> Bitmap::SaveToBytes() const {
     const bool indexed = Format <= pf8bit;
     const int bits = Format == pf1bit ? 1 : Format == pf4bit ? 4 : Format == pf8bit ? 8 : 24;
     std::vector<uint32_t> pal = indexed ? Pal : std::vector<uint32_t>{}; // a true-colour file has no palette
-    if (indexed && pal.empty()) pal = CommonPalette();
-    const size_t most = size_t(1) << bits;
-    if (indexed && pal.size() > most) pal.resize(most);
+    if (indexed && (pal.empty() || pal.size() > MostColours(Format))) pal = DefaultPalette(Format);
     const size_t palBytes = indexed ? pal.size() * 4 : 0;
     const size_t stride = ((size_t(w) * bits + 31) / 32) * 4;
     const uint32_t offBits = uint32_t(14 + 40 + palBytes);

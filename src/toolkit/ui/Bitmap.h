@@ -67,8 +67,9 @@ public:
     bool Empty() const;
 
     TPixelFormat PixelFormat() const { return Format; }
-    // Only changes how the picture is saved; 1/4/8-bit formats get the common
-    // palette when they have none.
+    // Only changes how the picture is saved. A 1/4/8-bit format without a palette
+    // that fits gets black and white, the sixteen standard colours, or the
+    // common palette.
     void SetPixelFormat(TPixelFormat format);
     const std::vector<uint32_t>& Palette() const { return Pal; }
     void SetPalette(std::vector<uint32_t> palette);

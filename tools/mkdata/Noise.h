@@ -40,6 +40,8 @@ private:
     uint32_t S;
 };
 
+inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
 // Gradient noise in 2D, roughly in [-1, 1].
 class Noise2 {
 public:
@@ -70,6 +72,22 @@ public:
             sum += amp * (*this)(x, y);
             norm += amp;
             amp *= gain;
+            x = x * lac + 17.3f;
+            y = y * lac + 5.1f;
+        }
+        return sum / norm;
+    }
+    // Fbm whose octaves fade out once they get finer than a pixel; footprint is how far
+    // one pixel moves in the first octave's coordinates.
+    float FbmAa(float x, float y, int octaves, float footprint, float gain = 0.5f, float lac = 2.03f) const {
+        float sum = 0, amp = 1, norm = 0;
+        for (int o = 0; o < octaves; ++o) {
+            float t = Clamp01((footprint - 0.45f) / (0.12f - 0.45f));
+            float w = t * t * (3 - 2 * t);
+            if (w > 0) sum += amp * w * (*this)(x, y);
+            norm += amp;
+            amp *= gain;
+            footprint *= lac;
             x = x * lac + 17.3f;
             y = y * lac + 5.1f;
         }
@@ -108,7 +126,6 @@ private:
     std::array<uint8_t, 512> P{};
 };
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Smooth(float a, float b, float x) {
     float t = Clamp01((x - a) / (b - a));
     return t * t * (3 - 2 * t);

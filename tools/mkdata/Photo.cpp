@@ -279,8 +279,12 @@ private:
         float z = 1.0f / (elev * 1.6f + 0.05f);           // distance along the cloud plane
         float u = (x - W * 0.5f) / W * z * 0.9f + 13.0f, v = z * 0.55f + 7.0f;
         float su = S.Weather == Wx::Fair ? 1.6f : 1.0f;    // fair weather: smaller cumulus
-        float wx = N2.Fbm(u * 0.7f, v * 0.7f, 3) * 0.6f;   // warp for billowing shapes
-        float base = N1.Fbm(u * su + wx, v * su * 1.6f + wx, 6);
+        // how far one pixel reaches on the cloud plane: near the horizon the rows squeeze
+        // together, and detail finer than a row would only turn into streaks
+        const float zz = elev * 1.6f + 0.05f;
+        const float fp = std::max(z * 0.9f / W, 0.55f * 1.6f / (zz * zz * H));
+        float wx = N2.FbmAa(u * 0.7f, v * 0.7f, 3, fp * 0.7f) * 0.6f;   // warp for billowing shapes
+        float base = N1.FbmAa(u * su + wx, v * su * 1.6f + wx, 6, fp * su * 1.6f);
         float n = 0.5f + 0.5f * base;
         const float cover = Puffy() ? S.Cloud * 0.5f : S.Cloud;
         float thr = 0.72f - 0.5f * cover;
@@ -291,7 +295,7 @@ private:
         // light: look a little toward the sun; thinner there means a lit edge
         float off = 0.12f;
         float toward = (SunPx - x) / W;
-        float n2 = 0.5f + 0.5f * N1.Fbm(u * su + wx + toward * off * 3, v * su * 1.6f + wx + off, 6);
+        float n2 = 0.5f + 0.5f * N1.FbmAa(u * su + wx + toward * off * 3, v * su * 1.6f + wx + off, 6, fp * su * 1.6f);
         float lit = Clamp01(0.55f + (n - n2) * 3.0f);
         Rgb lc = L.CloudLit, sc = L.CloudShade;
         // warm undersides near the sun at low sun
@@ -483,8 +487,11 @@ private:
                     float fromFoot = limitX - y;
                     float footH = (3.0f + 14.0f * (1 - ly.Depth)) * K;
                     c = c * (0.75f + 0.25f * Smooth(0.0f, footH * 4, fromFoot));
-                    float spray = Smooth(0.0f, footH, footH - fromFoot + 2.5f * footH * N3(x * 0.05f / K, y * 0.1f / K));
-                    c = Mix(c, Hex(0xf2f6f8) * (L.Ambient * 0.8f + L.Sun * L.Direct * 0.4f), spray * 0.85f);
+                    // surf: a white band of uneven height at the foot, spray thinning out above it
+                    float surfH = footH * (0.5f + 0.7f * (0.5f + 0.5f * N3.Fbm(x * 0.012f / K, 5.5f, 3)));
+                    float surf = Smooth(surfH, surfH * 0.35f, fromFoot + footH * 0.4f * N3(x * 0.09f / K, y * 0.09f / K));
+                    float spray = Smooth(surfH * 3.0f, surfH, fromFoot) * (0.5f + 0.5f * N2.Fbm(x * 0.03f / K, y * 0.05f / K, 3));
+                    c = Mix(c, Hex(0xf2f6f8) * (L.Ambient * 0.8f + L.Sun * L.Direct * 0.4f), Clamp01(surf * 0.9f + spray * 0.35f));
                 }
                 Blend(x, y, c, cov);
             }
@@ -624,10 +631,10 @@ private:
                 return Mix(gap, crown, cov);
             }
             case Ground::Snow: {
-                float drift = N2.Fbm(x * f * 0.2f, y * f * 0.7f, 3);
-                float de = N2.Fbm((x + 3 * SunSide * K) * f * 0.2f, (y - 2 * K) * f * 0.7f, 3);
-                lit = Clamp01(0.7f + (de - drift) * 5.0f);
-                Rgb c = Mix(Hex(0xc8d4ea), Hex(0xfafcff), lit);
+                // long soft drifts: the broad relief, a little wind-rippling close by
+                float rip = N3(x * 0.02f / K, y * 0.09f / K) * near * 0.08f;
+                lit = Clamp01(0.7f + emb * 0.75f + rip);
+                Rgb c = Mix(Hex(0xb8c8e6), Hex(0xfbfcff), Smooth(0.1f, 0.95f, lit));
                 // scattered dark shrubs and stones poking through
                 float dot = HashUnit(Hash2(static_cast<int>(x / (3 * K + 1)), static_cast<int>(y / (2 * K + 1)), ly.Seed));
                 if (dot < 0.004f * (1 - Snow * 0.8f)) c = Mix(c, Hex(0x5a5048), 0.5f);
@@ -669,21 +676,48 @@ private:
                 return c;
             }
             case Ground::Rock: {
-                float g = 0.5f + 0.5f * N1.Fbm(x * f * 1.2f, y * f * 0.35f, 4);
-                float g2 = 0.5f + 0.5f * N1.Fbm((x + 2 * SunSide * K) * f * 1.2f, y * f * 0.35f, 4);
-                // the faces we see are mostly turned away from the sun ahead of us
-                lit = Clamp01(0.3f + (g2 - g) * 7.0f + emb * 0.6f + (g - 0.5f) * 0.5f);
-                float cap = 1 - Smooth(0.0f, (3 + 14 * near) * K, below - 4 * K * N2(x * 0.02f / K, 1.0f));
+                // a cliff: jointed columns, each face turned its own way to the sun, crossed by
+                // bedding ledges; weathering streaks run down; a turf cap with a ragged edge
+                const float unit = (5.0f + 34.0f * near * near + 10.0f * near) * K;
+                const float xw = x + unit * 0.9f * N2(x / (unit * 3.0f), y / (unit * 7.0f));
+                const float cu = xw / unit;
+                const int col = static_cast<int>(std::floor(cu));
+                const uint32_t hc = Hash32(static_cast<uint32_t>(col) * 2654435761U + ly.Seed);
+                const float fr = cu - col;
+                const float facet = HashUnit(hc) * 2 - 1;                    // which way the face looks
+                // only some joints open into dark cracks, and not all the way down
+                const float open = HashUnit(hc >> 11) < 0.35f ? Smooth(-0.1f, 0.3f, N1(x * 0.01f / K + col, y / (unit * 4.0f))) : 0.0f;
+                const float joint = (1 - Smooth(0.0f, 0.07f, std::min(fr, 1 - fr))) * open;
+                float big0 = N3.Fbm(x / (unit * 9.0f), 0.37f, 2), big1 = N3.Fbm((x + unit * SunSide) / (unit * 9.0f), 0.37f, 2);
+                const float buttress = (big1 - big0) * 6.0f;
+                const float sy = (y + unit * 0.7f * N3(x / (unit * 6.0f), 1.7f)) / (unit * (0.55f + 0.3f * HashUnit(hc >> 3)));
+                const float sf = sy - std::floor(sy);
+                const float ledge = (0.12f * Smooth(0.82f, 0.97f, sf) - 0.16f * Smooth(0.12f, 0.0f, sf)) *
+                                    Smooth(-0.2f, 0.4f, N2(x / (unit * 2.5f), sy * 0.3f));
+                float g = 0.5f + 0.5f * N1.Fbm(x * f * 1.2f, y * f * 0.3f, 3);
+                // fractured relief: ridged noise stretched down the face, lit from the sun's side
+                const float rx = 1.0f / (unit * 2.2f), ryf = 1.0f / (unit * 5.0f);
+                float r0 = N2.Ridged(xw * rx, y * ryf, 4), r1 = N2.Ridged((xw + 0.25f * unit * SunSide) * rx, (y - 0.15f * unit) * ryf, 4);
+                // the whole mass: the side that faces the sun is the light one
+                float mass = -ly.Slope[static_cast<int>(x)] * SunSide * 1.2f * std::exp(-below / (40.0f * K + 0.2f * ly.Amp));
+                lit = Clamp01(0.38f + 0.2f * facet * SunSide + buttress + ledge + (r1 - r0) * 2.2f + (g - 0.5f) * 0.25f + mass);
+                lit *= 1 - 0.5f * joint;
+                float tint = 0.5f + 0.5f * N2.Fbm(x / (unit * 5.0f), y / (unit * 4.0f), 3);
+                Rgb c = Mix(Hex(0x5a544c), Hex(0x9a8e7c), tint) * (0.9f + 0.2f * HashUnit(hc >> 7));
+                c = c * (0.82f + 0.3f * g) * (1 - 0.35f * joint);
+                // turf on top and hanging down the joints a little
+                float capH = (2.5f + 12.0f * near) * K * (0.6f + 0.8f * (0.5f + 0.5f * N2(x * 0.015f / K, 3.3f)));
+                capH *= 1 + 1.2f * joint;
+                float cap = 1 - Smooth(capH * 0.7f, capH, below);
                 if (cap > 0.01f) {
-                    Rgb gc = Mix(p.Grass * 0.85f, p.GrassLight, 0.5f + 0.5f * n);
+                    Rgb gc = Mix(p.Grass * 0.62f, p.GrassLight * 0.8f, Smooth(capH, 0.0f, below) * (0.6f + 0.4f * n));
                     if (Snow > 0) gc = Mix(gc, Hex(0xf2f4f8), Snow);
-                    Rgb rc = Mix(Hex(0x6a6258), Hex(0xa89e8e), g);
-                    return Mix(rc, gc, cap) * (1 + grain * 0.08f);
+                    c = Mix(c, Mix(gc, c, 0.3f), cap);
+                    lit = Lerp(lit, Clamp01(0.45f + emb), cap);
                 }
-                Rgb c = Mix(Hex(0x4a423a), Hex(0x8a7e6a), g * g);
-                float grass = Smooth(0.1f, 0.5f, N2.Fbm(x * f, y * f * 2, 3)) * (1 - Snow);
-                c = Mix(c, p.Grass * 0.8f, grass * 0.5f);
-                if (Snow > 0) c = Mix(c, Hex(0xf2f4f8), Snow * 0.5f * Smooth(0.5f, 0.7f, g));
+                float grass = Smooth(0.2f, 0.6f, N2.Fbm(x * f, y * f * 2, 3)) * (1 - Snow) * (1 - cap);
+                c = Mix(c, p.Grass * 0.55f, grass * 0.35f * Smooth(0.0f, 0.3f, facet + 0.3f));
+                if (Snow > 0) c = Mix(c, Hex(0xf2f4f8), Snow * 0.6f * Smooth(0.75f, 0.9f, sf));
                 return c * (1 + grain * 0.1f);
             }
             case Ground::Lavender:

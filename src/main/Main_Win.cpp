@@ -1,6 +1,7 @@
 #include "main/Main_Win.h"
 
 #include <QPainter>
+#include <QTimer>
 
 #include "app/Aboutdlg.h"
 #include "art/Art.h"
@@ -32,6 +33,24 @@ template <class F> void Guarded(F&& f) {
     } catch (const std::exception& e) {
         tk::SetScreenCursor(tk::crDefault);
         tk::MessageDlg(e.what(), tk::mtError, tk::mbOK);
+    }
+}
+
+// The same for a handler the windowing system runs (a resize): the box comes
+// from the event loop just after it, as a box opened inside the resize is not
+// painted; one box at a time, however many resizes fail meanwhile.
+template <class F> void GuardedFromSystem(F&& f) {
+    static bool reporting = false;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        tk::SetScreenCursor(tk::crDefault);
+        if (reporting) return;
+        reporting = true;
+        QTimer::singleShot(0, [text = std::string(e.what())] {
+            tk::MessageDlg(text, tk::mtError, tk::mbOK);
+            reporting = false;
+        });
     }
 }
 
@@ -90,10 +109,17 @@ TMainWin::TMainWin() {
 
     OnCreate = [this](QWidget*) { FormCreate(); };
     OnShow = [this](QWidget*) { FormShow(); };
-    OnResize = [this](QWidget*) { FormResize(); };
-    OnMouseDown = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) { FormMouseDown(b, x, y); };
-    OnMouseMove = [this](QWidget*, tk::TShiftState, int x, int y) { FormMouseMove(x, y); };
-    OnMouseUp = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) { FormMouseUp(b, x, y); };
+    // These come from the windowing system too (a resize loads the working
+    // image, which may be damaged): an error must not unwind the event loop,
+    // or the program would end without saving the user's data.
+    OnResize = [this](QWidget*) { GuardedFromSystem([this] { FormResize(); }); };
+    OnMouseDown = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) {
+        Guarded([&] { FormMouseDown(b, x, y); });
+    };
+    OnMouseMove = [this](QWidget*, tk::TShiftState, int x, int y) { Guarded([&] { FormMouseMove(x, y); }); };
+    OnMouseUp = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) {
+        Guarded([&] { FormMouseUp(b, x, y); });
+    };
     OnClose = [this](QWidget*, tk::TCloseAction&) {
         if (OnClosed) OnClosed();
     };

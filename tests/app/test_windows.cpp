@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QThread>
 
 #include "Fixture.h"
@@ -21,6 +22,7 @@
 #include "puzzle/Puzzle.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileIO.h"
 #include "toolkit/ui/ScriptedUi.h"
 
 namespace {
@@ -514,6 +516,36 @@ TEST_F(MainWindow, RestoreAtStartKeepsTheSavedRanks) {
     for (auto kind : {twToDo, twDaily}) RegisterToolWinClass(kind, {});
     FreeUserData(UserData);
     UserData.DataValid = false;
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST_F(MainWindow, DamagedWorkingImageOnAResizeIsReportedAndTheProgramGoesOn) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    w.SetWindowState(tk::wsNormal);
+    w.SetClientSize(600, 400);
+    w.FormResize();
+    const tk::Bitmap before = w.Image->Picture();
+    // A damaged photograph became the working image; the next resize comes
+    // from the windowing system, through the event loop.
+    auto good = tk::ReadWholeFile(dir.Path("zelta.bmp"));
+    dir.Write("zelta.bmp", std::string(reinterpret_cast<const char*>(good.data()), 200));
+    ui.Messages.Answer(tk::mrOk);
+    QResizeEvent resize(QSize(w.width(), w.height()), w.size());
+    EXPECT_NO_THROW(QApplication::sendEvent(&w, &resize));
+    EXPECT_NO_THROW(QApplication::sendEvent(&w, &resize));
+    QApplication::processEvents();
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u) << "one box for the failed resizes";
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find("zelta.bmp"), std::string::npos) << ui.Messages.Calls[0].Text;
+    EXPECT_FALSE(ResizeInProgress);
+    EXPECT_EQ(w.Image->Picture().Width(), before.Width()) << "the picture in memory stays";
+    // Mended, the next resize shows it again.
+    dir.Write("zelta.bmp", std::string(reinterpret_cast<const char*>(good.data()), good.size()));
+    QApplication::sendEvent(&w, &resize);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Messages.Calls.size(), 1u);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

@@ -171,8 +171,13 @@ void TMainWin::BuildToolbar() {
 void TMainWin::BuildMenus() {
     MainMenu1 = new tk::MainMenu(this);
     MainMenu1->SetName("MainMenu1");
+    // After a command the items are set anew: a shortcut reaches an item
+    // without its menu being opened (Find Next right after a search).
     auto cmd = [this](void (TMainWin::*m)()) {
-        return [this, m](QWidget*) { Guarded([this, m] { (this->*m)(); }); };
+        return [this, m](QWidget*) {
+            Guarded([this, m] { (this->*m)(); });
+            Guarded([this] { UpdateMenus(); });
+        };
     };
 
     tk::MenuItem* file = MainMenu1->Add("File1", "&File");

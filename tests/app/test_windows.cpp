@@ -549,6 +549,31 @@ TEST_F(MainWindow, DamagedWorkingImageOnAResizeIsReportedAndTheProgramGoesOn) {
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
+TEST_F(MainWindow, FindNextFollowsTheSearchTextWithoutOpeningTheMenu) {
+    tk::ScriptedUi ui;
+    SetNewUserDefaults(UserData);
+    UserData.DataValid = true;
+    int nexts = 0;
+    MainWinHooks().Find = [](TMainWin&) { UserData.Find.FindText = "dentist"; };
+    MainWinHooks().FindNext = [&nexts](TMainWin&) { ++nexts; };
+    {
+        TMainWin w;
+        w.Show();
+        w.UpdateMenus();
+        EXPECT_FALSE(w.Item("FindNext1")->Enabled());
+        // Ctrl+F, then Ctrl+L: the shortcut works only on an enabled item.
+        w.Item("Find1")->Click();
+        EXPECT_TRUE(w.Item("FindNext1")->Enabled());
+        w.Item("FindNext1")->Click();
+        EXPECT_EQ(nexts, 1);
+    }
+    MainWinHooks().Find = {};
+    MainWinHooks().FindNext = {};
+    FreeUserData(UserData);
+    UserData.DataValid = false;
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
 TEST_F(MainWindow, MalformedImageSettingIsReportedAndNothingChanges) {
     tk::ScriptedUi ui;
     TMainWin w;

@@ -84,6 +84,7 @@ Light LightFor(const Scene& s) {
 struct Layer {
     std::vector<float> Ridge;   // top edge per column (pixel rows)
     std::vector<float> Slope;   // smoothed d ridge / dx
+    std::vector<float> Spur;    // the same over a wide stretch: which way a whole flank faces
     float Base = 0, Amp = 0;    // the slab's foot row and crest height
     float Depth = 0;            // 1 far .. 0 near
     Ground Kind = Ground::Meadow;
@@ -420,6 +421,12 @@ private:
                 int a = std::max(0, x - r), b = std::min(W - 1, x + r);
                 ly.Slope[x] = (ly.Ridge[b] - ly.Ridge[a]) / static_cast<float>(b - a);
             }
+            ly.Spur.assign(W, 0);
+            int rw = std::max(4, static_cast<int>(45 * K));
+            for (int x = 0; x < W; ++x) {
+                int a = std::max(0, x - rw), b = std::min(W - 1, x + rw);
+                ly.Spur[x] = (ly.Ridge[b] - ly.Ridge[a]) / static_cast<float>(b - a);
+            }
         };
         const int total = S.Mountains + static_cast<int>(S.Hills.size()) + 1;
         int idx = 0;
@@ -510,12 +517,26 @@ private:
             float alt = Clamp01((ly.Base - fy) / std::max(1.0f, ly.Amp));
             float g = N1.Ridged(fx * f * 0.9f, fy * f * 0.35f, 5);      // gullies run downhill
             float g2 = N1.Ridged((fx + 2 * SunSide * K) * f * 0.9f, (fy - 1.5f * K) * f * 0.35f, 5);
+            // flanks: below a peak the face turns the way the crest falls; spurs lean outward as
+            // they come down, so the flank seen further down belongs to a column further out
             float face = -ly.Slope[x] * SunSide * 2.2f * std::exp(-below / (0.05f * H));
+            {
+                float lean = below * 0.35f * N3(fx * 0.004f / K, 2.2f);
+                int xs = std::clamp(static_cast<int>(fx + lean), 0, W - 1);
+                float drop = std::exp(-below / (0.35f * ly.Amp + 4.0f * K));
+                face += -ly.Spur[xs] * SunSide * 3.0f * drop * (0.6f + 0.4f * N2(fx * 0.01f / K, fy * 0.004f / K));
+            }
             // big faces and spurs from a coarse height field, gullies on top
             float fb = f * 0.22f;
             float b1 = N2.Fbm(fx * fb, fy * fb * 0.6f, 3), b2 = N2.Fbm((fx + 6 * SunSide * K) * fb, (fy - 3 * K) * fb * 0.6f, 3);
             lit = Clamp01(0.5f + face + (b2 - b1) * 7.0f + (g2 - g) * 4.5f + (g - 0.5f) * 0.25f);
-            Rgb rock = Mix(Hex(0x4f4a48), Hex(0x8a8276), g);
+            float strata = 0.5f + 0.5f * N3.Fbm(fx * f * 0.25f, fy * f * 0.8f, 3);
+            Rgb rock = Mix(Mix(Hex(0x38322e), Hex(0x6e665c), g), Mix(Hex(0x4a4036), Hex(0x7e7262), g), strata);
+            // alpine pasture and scree on the lower flanks when there is no snow down there
+            if (Snow < 0.3f) {
+                float pasture = (1 - Smooth(0.25f, 0.55f, alt + 0.25f * N2.Fbm(fx * f * 0.6f, fy * f * 1.2f, 3))) * Smooth(0.3f, 0.7f, g + 0.3f);
+                rock = Mix(rock, Mix(S.Palette.Grass, Hex(0x6a6a50), 0.55f) * 0.75f, pasture * 0.7f * (1 - Snow * 3));
+            }
             float sn = S.SnowLine < 1 ? Smooth(S.SnowLine - 0.05f, S.SnowLine + 0.08f,
                                                alt + 0.3f * (g - 0.5f) + 0.08f * N2(fx * f * 2, fy * f * 2))
                                      : 0.0f;
@@ -534,8 +555,8 @@ private:
             col = GroundAlbedo(ly, fx, fy, f, below, lit);
             col = Lit(col, lit);
         }
-        // aerial perspective and valley mist
-        float haze = HazeFor(ly.Depth);
+        // aerial perspective and valley mist; high ground stands in clearer air
+        float haze = HazeFor(ly.Mountain ? ly.Depth * 0.85f : ly.Depth);
         float span = std::max(4.0f, Occl[li][x] - top);
         float mist = S.Fog * Smooth(0.2f, 1.0f, below / (0.5f * span + 0.05f * H)) *
                      (0.6f + 0.4f * (0.5f + 0.5f * N3.Fbm(fx * 0.003f / K, fy * 0.01f / K, 3)));
@@ -552,10 +573,10 @@ private:
         float near = 1 - ly.Depth;
         // the slab's relief: a broad height field, lit from the sun's side; swells and hollows
         // many metres across, not pebbles
-        const float fl = 0.0022f / K * (1 + 1.5f * ly.Depth);
+        const float fl = 0.0017f / K * (1 + 1.5f * ly.Depth);
         const float dl = 10.0f * K * (0.4f + near);
-        float h0 = N2.Fbm(x * fl, y * fl * 2.4f, 3, 0.4f);
-        float h1 = N2.Fbm((x + dl * SunSide) * fl, (y - 0.6f * dl) * fl * 2.4f, 3, 0.4f);
+        float h0 = N2.Fbm(x * fl, y * fl * 2.4f, 3, 0.32f);
+        float h1 = N2.Fbm((x + dl * SunSide) * fl, (y - 0.6f * dl) * fl * 2.4f, 3, 0.32f);
         float ne = N1.Fbm((x + 2 * SunSide * K) * f, (y - 1.5f * K) * f * 1.8f, 2);
         float n2 = N1.Fbm(x * f, y * f * 1.8f, 2);
         float emb = (h1 - h0) * 3.4f / (0.4f + near) + (ne - n2) * 0.8f * near;
@@ -655,9 +676,21 @@ private:
                 // furrows and mown stripes
                 float stripe = std::sin((wx * 0.25f + wy * 0.9f * ((id >> 4) % 2 ? 1 : -1)) / (2.5f * K * persp * 6));
                 c = c * (0.93f + 0.07f * stripe + 0.12f * n);
-                float hedge = 0.6f * (1 - Smooth(0.3f * K, 1.4f * K * (0.4f + persp * 3), std::min(ex, ey)));
+                // hedgerows: only along some edges, bushy and of uneven thickness, with a thin
+                // shadow on the far side; the other edges are just a change of crop
+                float fx0 = gx - ix, fy0 = gy - iy;
+                uint32_t ev = Hash2(fx0 < 0.5f ? ix : ix + 1, iy, ly.Seed + 71), eh = Hash2(ix, fy0 < 0.5f ? iy : iy + 1, ly.Seed + 73);
+                float hw = (0.8f + 5.0f * persp) * K * (0.6f + 0.7f * (0.5f + 0.5f * N1(x * 0.05f / K, y * 0.05f / K)));
+                float bush = 0.5f + 0.5f * N2(x * 0.25f / (K * (0.4f + 4 * persp)), y * 0.5f / (K * (0.4f + 4 * persp)));
+                float hv = HashUnit(ev) < 0.55f ? 1 - Smooth(hw * 0.5f, hw, ex) : 0.0f;
+                float hh = HashUnit(eh) < 0.7f ? 1 - Smooth(hw * 0.7f, hw * 1.4f, ey + hw * 0.5f * (bush - 0.5f)) : 0.0f;
+                float hedge = std::max(hv, hh);
                 if (Snow > 0.3f) c = Mix(c, Hex(0xf4f6fa), Snow * 0.85f);
-                c = Mix(c, p.Hedge * (0.8f + 0.3f * n), hedge * 0.9f);
+                c = c * (1 - 0.12f * (1 - Smooth(0.0f, 0.25f, std::min(fx0, 1 - fx0))) * (1 - Smooth(0.0f, 0.25f, std::min(fy0, 1 - fy0))));
+                Rgb hc = p.Hedge * (0.6f + 0.6f * bush);
+                if (Snow > 0.3f) hc = Mix(hc, Hex(0xe8ecf4), Snow * 0.35f * bush);
+                c = Mix(c, hc, hedge * 0.95f);
+                if (hedge > 0.3f) lit = Clamp01(0.25f + 0.6f * bush);
                 return c * (1 + grain * 0.06f);
             }
             case Ground::Heather: {
@@ -717,7 +750,7 @@ private:
                 }
                 float grass = Smooth(0.2f, 0.6f, N2.Fbm(x * f, y * f * 2, 3)) * (1 - Snow) * (1 - cap);
                 c = Mix(c, p.Grass * 0.55f, grass * 0.35f * Smooth(0.0f, 0.3f, facet + 0.3f));
-                if (Snow > 0) c = Mix(c, Hex(0xf2f4f8), Snow * 0.6f * Smooth(0.75f, 0.9f, sf));
+                if (Snow > 0) c = Mix(c, Hex(0xf2f4f8), Snow * 0.4f * Smooth(0.88f, 0.96f, sf) * Smooth(0.0f, 0.5f, N2(x / (unit * 1.5f), sy)));
                 return c * (1 + grain * 0.1f);
             }
             case Ground::Lavender:
@@ -1233,12 +1266,12 @@ private:
                 }
             return out;
         };
-        const std::vector<Rgb> soft = blur(Img.Px, 0.8f * K + 0.2f), softer = blur(Img.Px, 1.8f * K + 0.3f);
+        const std::vector<Rgb> soft = blur(Img.Px, 0.7f * K + 0.2f), softer = blur(Img.Px, 1.3f * K + 0.3f);
         for (size_t i = 0; i < Img.Px.size(); ++i) {
             float d = Dep[i];
             if (d <= 0.25f) continue;
             float a = Smooth(0.25f, 0.6f, d), b = Smooth(0.7f, 1.0f, d);
-            Img.Px[i] = Mix(Mix(Img.Px[i], soft[i], a), softer[i], b * 0.7f);
+            Img.Px[i] = Mix(Mix(Img.Px[i], soft[i], a), softer[i], b * 0.5f);
         }
     }
 

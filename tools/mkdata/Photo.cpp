@@ -358,22 +358,29 @@ private:
             const float elev = (HorizonY - c.base) / H;
             for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(H - 1, static_cast<int>(y1)); ++y)
                 for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(W - 1, static_cast<int>(x1)); ++x) {
-                    float best = -1, nx = 0, ny = 0;
+                    // a soft union of the puffs: no seams where one puff meets the next
+                    float field = 0, nx = 0, ny = 0, wsum = 0;
                     for (const Blob& b : blobs) {
                         float dx = x - b.x, dy = y - b.y;
-                        float v = 1 - std::sqrt(dx * dx + dy * dy) / b.r;
-                        if (v > best) best = v, nx = dx / b.r, ny = dy / b.r;
+                        float q = 1 - (dx * dx + dy * dy) / (b.r * b.r * 1.6f);
+                        if (q <= 0) continue;
+                        float w = q * q;
+                        field += w;
+                        nx += w * dx / b.r, ny += w * dy / b.r, wsum += w;
                     }
-                    float n1 = puff.Fbm(x * pf, y * pf, 5);
-                    float n2 = puff.Fbm((x + 0.04f * c.size * (SunPx > x ? 1 : -1)) * pf, (y - 0.04f * c.size) * pf, 5);
-                    float dens = best * 0.8f + 0.5f * n1;
+                    if (wsum > 0) nx /= wsum, ny /= wsum;
+                    float best = std::sqrt(field) - 0.45f;
+                    // toward the sun, changing side smoothly where a cloud stands across it
+                    const float toward = std::clamp((SunPx - x) / (0.08f * W), -1.0f, 1.0f);
+                    float n1 = puff.Fbm(x * pf, y * pf, 4);
+                    float n2 = puff.Fbm((x + 0.04f * c.size * toward) * pf, (y - 0.04f * c.size) * pf, 4);
+                    float dens = best * 0.9f + 0.42f * n1;
                     // the flat base
                     dens -= Smooth(-0.15f * c.size, 0.02f * c.size, y - c.base) * 1.2f;
-                    float cov = Smooth(0.0f, 0.3f, dens);
+                    float cov = Smooth(0.0f, 0.35f, dens);
                     if (cov <= 0) continue;
                     float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-                    float toward = (SunPx - x) / W > 0 ? 1.0f : -1.0f;
-                    float lit = Clamp01(0.4f - ny * 0.35f + nx * toward * 0.2f + nz * 0.1f + (n2 - n1) * 4.0f);
+                    float lit = Clamp01(0.45f - ny * 0.45f + nx * toward * 0.25f + nz * 0.1f + (n2 - n1) * 2.2f + 0.15f * n1);
                     lit *= 0.8f + 0.2f * Smooth(0.0f, 0.5f, (c.base - y) / c.size);
                     Rgb col = Mix(L.CloudShade * 1.1f, L.CloudLit * 0.98f, lit);
                     col = Mix(col, L.Horizon, Clamp01(0.5f - elev * 2.5f) * 0.6f);   // far ones fade into the haze

@@ -886,6 +886,10 @@ private:
         float haze = HazeFor(ly.Depth * 0.9f);
         CurDepth = ly.Depth * 0.95f;
         for (const T& t : trees) {
+            // a tall tree is a near one, whatever slab it stands on: keep it sharp and clear
+            const float own = std::min(ly.Depth * 0.95f, Clamp01(0.035f * H / std::max(1.0f, t.h)));
+            CurDepth = own;
+            haze = HazeFor(std::min(ly.Depth * 0.9f, own * 1.1f));
             switch (g.Kind) {
                 case Tree::Conifer: Conifer(t.x, t.base, t.h, t.seed, haze, occl); break;
                 case Tree::Bare: BareTree(t.x, t.base, t.h, t.seed, haze, occl); break;
@@ -993,7 +997,11 @@ private:
                 float clump = leafNoise.Fbm(x * lf, y * lf, 4);
                 float clump2 = leafNoise.Fbm((x + SunSide * 0.06f * R) * lf, (y - 0.06f * R) * lf, 4);
                 // ragged leafy rim and a few gaps
-                float dens = best + 0.28f * clump + 0.1f * leafNoise(x * lf * 4.5f + 3, y * lf * 4.5f);
+                // big crowns close by show small sprays of leaves with sky between them
+                const float spray = R > 30 * K ? leafNoise(x * lf * 11.0f + 7, y * lf * 11.0f) * 0.7f +
+                                                     leafNoise(x * lf * 24.0f + 1, y * lf * 24.0f + 5) * 0.45f
+                                                   : 0.0f;
+                float dens = best + 0.28f * clump + 0.1f * leafNoise(x * lf * 4.5f + 3, y * lf * 4.5f) + 0.14f * spray;
                 if (kind == Tree::Bare) dens -= 0.2f;
                 float cov = Smooth(0.0f, 0.12f, dens);
                 if (cov <= 0) continue;
@@ -1002,7 +1010,7 @@ private:
                 float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
                 float ball = nx * SunSide * 0.55f - ny * 0.6f + nz * 0.45f;
                 float ao = 0.72f + 0.28f * Smooth(0.0f, 0.3f, best);
-                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump2 - clump) * 2.0f) * ao);
+                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump2 - clump) * 2.0f + 0.3f * spray) * ao);
                 // the underside of the whole crown is in its own shade
                 lit *= 1 - 0.45f * Smooth(-0.1f, 0.9f, ly);
                 // one hue per tree, varying a little from clump to clump

@@ -625,7 +625,9 @@ private:
                         bestY = py, cov = c, nx = dx, ny = dy, bi = i, bj = j;
                         jit = HashUnit(Hash32(h + 2));
                     }
-                float leaf = N1(x * 7.0f / cw, ry * 7.0f / ch);
+                // clumps of leaves within each crown, then single sprays
+                float leaf = N1(x * 3.2f / cw + 2.1f, ry * 3.2f / ch) * 0.6f + N1(x * 7.0f / cw, ry * 7.0f / ch) * 0.4f +
+                             N2(x * 15.0f / cw, ry * 15.0f / ch) * 0.25f * near;
                 // groups of crowns form larger domes, lit as one from the sun's side
                 const float dw = cw * 4.5f;
                 float d0 = N2.Fbm(x / dw, ry / (dw * 0.62f), 2), d1 = N2.Fbm((x + 0.35f * dw * SunSide) / dw, (ry - 0.2f * dw) / (dw * 0.62f), 2);
@@ -638,7 +640,7 @@ private:
                     leaf = tw;
                 }
                 // stands of trees share a colour
-                float pick = Clamp01(0.5f + 0.6f * N3.Fbm(x * f * 0.35f, y * f * 0.7f, 3) + (jit - 0.5f) * 0.35f);
+                float pick = Clamp01(0.5f + 0.65f * N3.Fbm(x * f * 0.3f, y * f * 0.6f, 3) + (jit - 0.5f) * 0.22f);
                 float c1 = N2.Fbm(x * f * 0.8f, y * f * 1.2f, 2);
                 Rgb base = pines ? p.Conifer * (0.85f + 0.3f * jit) : ForestColour(pick, c1);
                 (void)bi, (void)bj;
@@ -646,7 +648,7 @@ private:
                 float ball = pines ? nx * SunSide * 0.7f - 0.25f * ny : nx * SunSide * 0.55f - ny * 0.45f + nz * 0.3f;
                 // single crowns stand out less with distance and in the bare woods
                 const float crownK = (1 - 0.55f * ly.Depth) * (twigs ? 0.45f : 1.0f);
-                float shade = Clamp01(0.42f + (0.45f * ball + 0.12f * leaf) * crownK + 0.5f * (dome - 0.5f));
+                float shade = Clamp01(0.42f + (0.4f * ball + 0.3f * leaf) * crownK + 0.5f * (dome - 0.5f));
                 // undersides and the space between crowns lie in shade
                 float under = Smooth(0.15f, 0.9f, ny) * (pines ? 0.3f : 0.45f);
                 Rgb crown = base * (0.8f + 0.35f * shade) * (1 - under);

@@ -815,35 +815,52 @@ private:
         return Mix(c, p.Conifer, Smooth(0.7f, 0.9f, 0.5f + 0.5f * c1) * 0.6f);
     }
 
-    // Rows that converge on a vanishing point on the horizon.
+    // Rows that converge on a vanishing point on the horizon. Lavender and vines grow in rows
+    // with soil between; wheat and rapeseed cover the ground, with tramlines every few metres.
     Rgb RowCrop(const Layer& ly, float x, float y, float f, float& lit, float grain) const {
         const Palette& p = S.Palette;
         float dy = std::max(1.0f, y - HorizonY);
         float u = (x - S.VanishX * W) / dy;                  // constant along a row
         float rows = 7.0f;
         float rp = u * rows;
-        float fr = rp - std::floor(rp);
+        int ri = static_cast<int>(std::floor(rp));
+        float fr = rp - ri;
         float z = H / dy;                                    // distance
-        float bump = 0.5f + 0.5f * std::sin(z * 9.0f + std::floor(rp) * 1.7f);
-        float width = ly.Kind == Ground::Wheat ? 1.0f : (ly.Kind == Ground::Rapeseed ? 0.86f : 0.62f);
-        float core = std::fabs(fr - 0.5f) * 2;               // 0 centre of a row, 1 between rows
-        float plant = 1 - Smooth(width - 0.12f, width + 0.05f, core + 0.08f * bump);
-        float n = N2.Fbm(x * f * 2, y * f * 3, 3);
+        // rows closer together than a few pixels blur into their average
+        const float rowPx = dy / rows;
+        const float resolve = Smooth(1.5f, 5.0f, rowPx);
+        const bool sown = ly.Kind == Ground::Wheat || ly.Kind == Ground::Rapeseed;
+        // texture laid on the ground plane: across (u) and away (z), faded where finer than a pixel
+        const float fpU = 1.0f / dy, fpZ = H / (dy * dy);
+        float n = N2.FbmAa(u * 6.0f, z * 1.5f, 5, std::max(fpU * 6.0f, fpZ * 1.5f));
+        float fine = N1.FbmAa(u * 40.0f, z * 14.0f, 3, std::max(fpU * 40.0f, fpZ * 14.0f));
         Rgb c;
         switch (ly.Kind) {
             case Ground::Lavender: c = Mix(Hex(0x5a3d8a), Hex(0x9a7ccc), 0.5f + 0.5f * n); break;
             case Ground::Vines: c = Mix(Hex(0x3d5a22), Hex(0x7a9a3a), 0.5f + 0.5f * n); break;
-            case Ground::Rapeseed: c = Mix(Hex(0xd8b41a), Hex(0xf6e04a), 0.5f + 0.5f * n); break;
-            default: c = Mix(p.Wheat * 0.85f, p.Wheat * 1.1f, 0.5f + 0.5f * n); break;
+            case Ground::Rapeseed: c = Mix(Hex(0xc8a818), Hex(0xf6e04a), Clamp01(0.55f + 0.6f * n + 0.3f * fine)); break;
+            default: c = Mix(p.Wheat * 0.82f, p.Wheat * 1.12f, Clamp01(0.5f + 0.6f * n + 0.3f * fine)); break;
         }
         Rgb soil = ly.Kind == Ground::Vines || ly.Kind == Ground::Lavender ? Hex(0x8a6a4a) : p.Grass;
-        float shade = 0.75f + 0.35f * (1 - core) * (0.6f + 0.4f * bump);
-        lit = Clamp01(0.4f + 0.5f * (1 - core) + 0.2f * n);
-        Rgb out = Mix(soil * (0.8f + 0.2f * n), c * shade, plant);
-        if (ly.Kind == Ground::Wheat) {
-            float streak = N1(x * 0.35f / K, y * 0.02f / K);
-            out = out * (0.9f + 0.12f * streak);
+        float core = std::fabs(fr - 0.5f) * 2;               // 0 centre of a row, 1 between rows
+        if (sown) {
+            // tramlines: a pair of wheel tracks on every fourth row
+            float tram = ri % 4 == 0 ? 1 - Smooth(0.05f, 0.12f, std::fabs(core - 0.75f)) : 0.0f;
+            tram *= resolve;
+            lit = Clamp01(0.55f + 0.3f * n + 0.15f * fine - 0.25f * tram);
+            Rgb out = Mix(c, Mix(soil, c, 0.4f) * 0.8f, tram * 0.8f);
+            if (ly.Kind == Ground::Wheat) out = out * (0.92f + 0.1f * N1(u * 3.0f, z * 0.4f));   // wind through the ears
+            return out * (1 + grain * 0.08f);
         }
+        float bump = 0.5f + 0.5f * std::sin(z * 9.0f + ri * 1.7f);
+        float width = 0.62f;
+        // bushy rows: ragged edges, lit on the sun's side, a shadow on the other
+        float plant = 1 - Smooth(width - 0.12f, width + 0.05f, core + 0.08f * bump + 0.18f * fine);
+        plant = Lerp(width, plant, resolve);
+        const float side = (fr - 0.5f) * 2 * SunSide;
+        float shade = 0.75f + 0.35f * Lerp(0.5f, (1 - core) * (0.6f + 0.4f * bump), resolve);
+        lit = Clamp01(0.4f + 0.5f * Lerp(0.5f, 1 - core, resolve) + 0.25f * side * resolve + 0.2f * n);
+        Rgb out = Mix(soil * (0.8f + 0.2f * n), c * shade * (0.9f + 0.2f * fine), plant);
         return out * (1 + grain * 0.12f);
     }
 

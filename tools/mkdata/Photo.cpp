@@ -693,11 +693,12 @@ private:
                 float bush = 0.5f + 0.5f * N2(x * 0.25f / (K * (0.4f + 4 * persp)), y * 0.5f / (K * (0.4f + 4 * persp)));
                 float hv = HashUnit(ev) < 0.55f ? 1 - Smooth(hw * 0.5f, hw, ex) : 0.0f;
                 float hh = HashUnit(eh) < 0.7f ? 1 - Smooth(hw * 0.7f, hw * 1.4f, ey + hw * 0.5f * (bush - 0.5f)) : 0.0f;
-                float hedge = std::max(hv, hh);
+                // a far hedge thinner than a pixel or two is only a faint line
+                float hedge = std::max(hv, hh) * Smooth(0.5f * K, 2.2f * K, hw);
                 if (Snow > 0.3f) c = Mix(c, Hex(0xf4f6fa), Snow * 0.85f);
                 c = c * (1 - 0.12f * (1 - Smooth(0.0f, 0.25f, std::min(fx0, 1 - fx0))) * (1 - Smooth(0.0f, 0.25f, std::min(fy0, 1 - fy0))));
                 Rgb hc = p.Hedge * (0.6f + 0.6f * bush);
-                if (Snow > 0.3f) hc = Mix(hc, Hex(0xe8ecf4), Snow * 0.35f * bush);
+                if (Snow > 0.3f) hc = Mix(hc, Mix(Hex(0x9aa4b8), Hex(0xe8ecf4), bush), Snow * 0.55f);
                 c = Mix(c, hc, hedge * 0.95f);
                 if (hedge > 0.3f) lit = Clamp01(0.25f + 0.6f * bush);
                 return c * (1 + grain * 0.06f);

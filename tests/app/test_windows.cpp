@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QResizeEvent>
 #include <QThread>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include "Fixture.h"
 #include "app/Logo.h"
@@ -572,6 +574,25 @@ TEST_F(MainWindow, FindNextFollowsTheSearchTextWithoutOpeningTheMenu) {
     FreeUserData(UserData);
     UserData.DataValid = false;
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST_F(MainWindow, ToolbarTakesTheMouseAgainAfterADialog) {
+    // The real modal loop, no scripted UI: the identification dialog comes
+    // before the main window is used, and the mouse must reach it afterwards.
+    TMainWin w;
+    bool closed = false;
+    w.OnClosed = [&closed] { closed = true; };
+    w.Show();
+    QApplication::processEvents();
+    {
+        tk::Form dlg;
+        QTimer::singleShot(20, [&dlg] { dlg.SetModalResult(tk::mrOk); });
+        ASSERT_EQ(dlg.ShowModal(), tk::mrOk);
+    }
+    QApplication::processEvents();
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.ExtBtn->mapTo(&w, QPoint(5, 20)));
+    QApplication::processEvents();
+    EXPECT_TRUE(closed) << "a click on the exit spot closes the main window";
 }
 
 TEST_F(MainWindow, MalformedImageSettingIsReportedAndNothingChanges) {

@@ -229,6 +229,7 @@ int Form::ShowModal() {
     Result = 0;
     Modal = true;
     QPointer<Form> self(this);
+    const bool ownLoop = !Runner;
     if (Runner) {
         Show();
         Runner->RunModal(*this);
@@ -241,11 +242,13 @@ int Form::ShowModal() {
         if (Result == 0) loop.exec(QEventLoop::DialogExec);
         if (!self) return mrCancel;
         Loop = nullptr;
-        setWindowModality(Qt::NonModal);
     }
     Modal = false;
     const int r = Result;
     hide();
+    // Only after hiding: a modality dropped while shown leaves the other
+    // windows blocked for the mouse.
+    if (ownLoop) setWindowModality(Qt::NonModal);
     return r;
 }
 

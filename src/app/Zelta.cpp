@@ -183,10 +183,12 @@ int RunSteps(int argc, char** argv) {
         if (message == tk::WM_RAISE_INSTANCE && main) main->RaiseInstance();
     });
 
-    // 8. The whole screen.
+    // 8. The whole screen. Maximised before it is shown: shown first, its
+    // resize would apply the 3:2 rule of a normal window, and without a window
+    // manager to maximise it the window would stay taller than the screen.
     main->SetBounds(0, 0, screenW, screenH);
-    main->Show();
     main->SetWindowState(tk::wsMaximized);
+    main->Show();
     main->repaint();
 
     // 9. The splash goes.

@@ -284,7 +284,8 @@ private:
         // together, and detail finer than a row would only turn into streaks
         const float zz = elev * 1.6f + 0.05f;
         const float fp = std::max(z * 0.9f / W, 0.55f * 1.6f / (zz * zz * H));
-        float wx = N2.FbmAa(u * 0.7f, v * 0.7f, 3, fp * 0.7f) * 0.6f;   // warp for billowing shapes
+        const bool deck = S.Weather == Wx::Overcast || S.Weather == Wx::Storm;
+        float wx = N2.FbmAa(u * 0.7f, v * 0.7f, 3, fp * 0.7f) * (deck ? 0.35f : 0.6f);   // warp for billowing shapes
         float base = N1.FbmAa(u * su + wx, v * su * 1.6f + wx, 6, fp * su * 1.6f);
         float n = 0.5f + 0.5f * base;
         const float cover = Puffy() ? S.Cloud * 0.5f : S.Cloud;
@@ -298,6 +299,8 @@ private:
         float toward = (SunPx - x) / W;
         float n2 = 0.5f + 0.5f * N1.FbmAa(u * su + wx + toward * off * 3, v * su * 1.6f + wx + off, 6, fp * su * 1.6f);
         float lit = Clamp01(0.55f + (n - n2) * 3.0f);
+        // a grey deck: thick parts hang lower and darker, thin parts let the light through
+        if (S.Weather == Wx::Overcast || S.Weather == Wx::Storm) lit = Clamp01(0.8f - (n - thr) * 1.3f + (n - n2) * 1.2f);
         Rgb lc = L.CloudLit, sc = L.CloudShade;
         // warm undersides near the sun at low sun
         float dsun = std::fabs(x - SunPx) / W;
@@ -1141,7 +1144,7 @@ private:
                 if (ice) fres *= 0.4f;
                 Rgb c = Mix(deep, refl, fres);
                 // wind lines: long bands of lighter, rougher water
-                float band = N2(X * 0.25f, Z * 0.9f) * Smooth(0.5f, 0.2f, 0.9f * fz) + 0.5f * N2(X * 0.1f + 7, Z * 0.3f);
+                float band = N2(X * 0.25f, Z * 0.9f) * Smooth(0.5f, 0.2f, 0.9f * fz) + 0.5f * N2(X * 0.12f + 7, Z * 0.6f);
                 float crest = sea ? Smooth(0.25f, 0.75f, wave + 0.15f) : Smooth(0.4f, 0.8f, band) * 0.3f;
                 c = Mix(c, Mix(L.Horizon, L.Zenith, 0.3f) * 1.02f, crest * (sea ? 0.3f : 0.25f) * calm);
                 if (sea) {
@@ -1149,7 +1152,7 @@ private:
                     c = c * (0.88f + 0.16f * wave + 0.1f * fine);
                     // swell: crests running along the shore, closer together far out
                     float dist = 1.0f / (dz / H + 0.004f);
-                    float phase = dist * 1.1f + 3.0f * N2(fx * 0.0012f * zp / K, dist * 0.03f);
+                    float phase = dist * 1.1f + 3.0f * N2(X * 0.35f, Z * 0.35f);
                     float swell = std::sin(phase);
                     float sfade = Smooth(0.015f, 0.12f, dz / H);
                     c = c * (1 + 0.1f * swell * sfade);

@@ -932,7 +932,7 @@ private:
         float w = h * r.Range(0.26f, 0.36f);
         float top = base - h;
         float lean = r.Range(-0.02f, 0.02f) * h;
-        const float tiers = r.Range(9.0f, 14.0f);       // whorls of branches down the stem
+        const float tiers = r.Range(12.0f, 18.0f);       // whorls of branches down the stem
         Rgb dark = S.Palette.Conifer * 0.55f, light = S.Palette.Conifer * 1.45f;
         const float bf = 14.0f / h;
         for (int y = static_cast<int>(top); y <= static_cast<int>(base); ++y) {
@@ -942,9 +942,17 @@ private:
             // ragged at the branch tips and different on each side
             float envl = 0.5f * w * std::pow(t, 0.85f);
             float ph = t * tiers + 0.4f * br(t * 3.0f, 0.7f);
-            float whorl = ph - std::floor(ph);
-            float shapeL = 0.5f + 0.5f * whorl + 0.18f * br(y * bf * 3.5f, 1.3f) + 0.1f * (HashUnit(Hash32(seed + y * 7U)) - 0.5f);
-            float shapeR = 0.5f + 0.5f * whorl + 0.18f * br(y * bf * 3.5f, 7.9f) + 0.1f * (HashUnit(Hash32(seed + y * 13U)) - 0.5f);
+            const int tier = static_cast<int>(std::floor(ph));
+            float whorl = ph - tier;
+            // every branch has its own reach, and now and then one is short or missing
+            const uint32_t kt = static_cast<uint32_t>(tier) * 2U;
+            float reachL = 0.7f + 0.5f * HashUnit(Hash32(seed * 3U + kt)), reachR = 0.7f + 0.5f * HashUnit(Hash32(seed * 3U + kt + 1));
+            if (HashUnit(Hash32(seed * 5U + kt)) < 0.1f) reachL *= 0.55f;
+            if (HashUnit(Hash32(seed * 5U + kt + 1)) < 0.1f) reachR *= 0.55f;
+            // branches droop: the tier widens quickly toward the hanging tips at its foot
+            const float prof = std::pow(whorl, 0.6f);
+            float shapeL = (0.5f + 0.5f * prof) * reachL + 0.14f * br(y * bf * 3.5f, 1.3f) + 0.08f * (HashUnit(Hash32(seed + y * 7U)) - 0.5f);
+            float shapeR = (0.5f + 0.5f * prof) * reachR + 0.14f * br(y * bf * 3.5f, 7.9f) + 0.08f * (HashUnit(Hash32(seed + y * 13U)) - 0.5f);
             float hl = envl * shapeL, hr = envl * shapeR;
             bool trunk = t > 0.96f;
             if (trunk) hl = hr = std::max(0.7f * K, w * 0.045f);
@@ -956,9 +964,11 @@ private:
                 float needles = br(x * bf * 5.0f, y * bf * 5.0f);
                 // the top of each whorl catches the light, its underside is in shade
                 float lit = Clamp01(0.3f + 0.3f * side * SunSide + 0.35f * (1 - whorl) + 0.25f * needles);
+                lit *= 0.65f + 0.35f * Clamp01(std::fabs(side) * 1.4f);   // deep inside, by the stem, it is dark
                 Rgb c = trunk ? Hex(0x3a2a1e) : Mix(dark, light, lit);
                 if (Snow > 0.2f && !trunk) {
-                    float lump = Smooth(0.55f, 0.8f, 1 - whorl + 0.35f * br(x * bf * 2.5f + 5, y * bf * 2.5f) + 0.15f * std::fabs(side));
+                    // snow lies in clumps on the upper sides of the branches, not in even bands
+                    float lump = Smooth(0.5f, 0.8f, 0.7f * (1 - whorl) + 0.5f * br(x * bf * 2.2f + 5, y * bf * 2.2f) + 0.2f * std::fabs(side));
                     c = Mix(c, Mix(Hex(0xa8b8d4), Hex(0xffffff), Clamp01(lit + 0.2f)), Snow * lump * 0.92f);
                 }
                 c = Lit(c, lit * 0.8f);

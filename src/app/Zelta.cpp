@@ -215,6 +215,7 @@ int RunSteps(int argc, char** argv) {
         QTimer::singleShot(0, [hook, &main] { hook(*main); });
     }
     if (!mainClosed) QApplication::exec();
+    RestoringWins = false; // a hold begun at the restore ends with the run
     SaveUserData(UserData);
     FreeUserData(UserData);
     DestroyToolWindows();

@@ -472,6 +472,7 @@ TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle)
         CloseAllToolWins();
     }
     QApplication::processEvents();
+    RestoringWins = false; // the hold after the restore would outlast the test
     for (auto kind : {twToDo, twPuzzle, twDaily}) RegisterToolWinClass(kind, {});
     FreeUserData(UserData);
     UserData.UserPuzzle.reset();

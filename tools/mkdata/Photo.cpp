@@ -1053,8 +1053,10 @@ private:
                 Rgb c;
                 if (kind == Tree::Blossom) {
                     float petal = HashUnit(Hash2(x, y, seed + 3));
-                    c = Mix(p.Blossom * 0.9f, Hex(0xfff6f8), Smooth(0.2f, 0.9f, lit));
+                    // deeper pink in the shade between clusters, dark twigs where the blossom is thin
+                    c = Mix(p.Blossom * 0.72f, Hex(0xfff6f8), Smooth(0.25f, 0.95f, lit));
                     if (petal < 0.06f + 0.2f * Smooth(0.5f, 0.9f, -clump)) c = Mix(p.Leaf[0], c, 0.35f);
+                    c = Mix(c, Hex(0x4a3a34), 0.6f * Smooth(-0.25f, -0.6f, spray) * Smooth(0.6f, 0.2f, lit));
                 } else {
                     c = (p.Autumn ? Mix(p.Leaf[leaf], p.Leaf[leaf + 1], hueF) : Mix(p.Leaf[0], p.Leaf[1], hue / 3.0f)) * 0.78f;
                     c = c * (0.75f + 0.4f * lit) * (1 + (HashUnit(Hash2(x, y, seed)) - 0.5f) * 0.08f);

@@ -37,19 +37,19 @@ template <class F> void Guarded(F&& f) {
 }
 
 // The same for a handler the windowing system runs (a resize): the box comes
-// from the event loop just after it, as a box opened inside the resize is not
-// painted; one box at a time, however many resizes fail meanwhile.
+// from the event loop just after it, not from a modal loop inside the resize;
+// one box at a time, however many resizes fail meanwhile.
+bool ReportingFromSystem = false;
 template <class F> void GuardedFromSystem(F&& f) {
-    static bool reporting = false;
     try {
         f();
     } catch (const std::exception& e) {
         tk::SetScreenCursor(tk::crDefault);
-        if (reporting) return;
-        reporting = true;
+        if (ReportingFromSystem) return;
+        ReportingFromSystem = true;
         QTimer::singleShot(0, [text = std::string(e.what())] {
             tk::MessageDlg(text, tk::mtError, tk::mbOK);
-            reporting = false;
+            ReportingFromSystem = false;
         });
     }
 }

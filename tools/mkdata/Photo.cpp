@@ -645,7 +645,9 @@ private:
                 // stands of trees share a colour
                 float pick = Clamp01(0.5f + 0.65f * N3.Fbm(x * f * 0.3f, y * f * 0.6f, 3) + (jit - 0.5f) * 0.22f);
                 float c1 = N2.Fbm(x * f * 0.8f, y * f * 1.2f, 2);
-                Rgb base = pines ? p.Conifer * (0.85f + 0.3f * jit) : ForestColour(pick, c1);
+                Rgb base = pines ? p.Conifer * (0.85f + 0.3f * jit) : ForestColour(pick, c1) * 0.82f;
+                // further down a wood's face the crowns stand in each other's shade
+                base = base * (1 - 0.3f * Smooth(cw * 2.0f, cw * 12.0f, below));
                 (void)bi, (void)bj;
                 float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny * 0.6f));
                 float ball = pines ? nx * SunSide * 0.7f - 0.25f * ny : nx * SunSide * 0.55f - ny * 0.45f + nz * 0.3f;

@@ -383,7 +383,7 @@ private:
                     float cov = Smooth(0.0f, 0.35f, dens);
                     if (cov <= 0) continue;
                     float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-                    float lit = Clamp01(0.45f - ny * 0.45f + nx * toward * 0.25f + nz * 0.1f + (n2 - n1) * 2.2f + 0.15f * n1);
+                    float lit = Clamp01(0.45f - ny * 0.45f + nx * toward * 0.25f + nz * 0.1f + (n1 - n2) * 2.2f + 0.15f * n1);
                     lit *= 0.8f + 0.2f * Smooth(0.0f, 0.5f, (c.base - y) / c.size);
                     Rgb col = Mix(L.CloudShade * 1.1f, L.CloudLit * 0.98f, lit);
                     col = Mix(col, L.Horizon, Clamp01(0.5f - elev * 2.5f) * 0.6f);   // far ones fade into the haze
@@ -529,17 +529,17 @@ private:
             float g2 = N1.Ridged((fx + 2 * SunSide * K) * f * 0.9f, (fy - 1.5f * K) * f * 0.35f, 5);
             // flanks: below a peak the face turns the way the crest falls; spurs lean outward as
             // they come down, so the flank seen further down belongs to a column further out
-            float face = -ly.Slope[x] * SunSide * 2.2f * std::exp(-below / (0.05f * H));
+            float face = ly.Slope[x] * SunSide * 3.0f * std::exp(-below / (0.06f * H));
             {
                 float lean = below * 0.35f * N3(fx * 0.004f / K, 2.2f);
                 int xs = std::clamp(static_cast<int>(fx + lean), 0, W - 1);
                 float drop = std::exp(-below / (0.35f * ly.Amp + 4.0f * K));
-                face += -ly.Spur[xs] * SunSide * 3.0f * drop * (0.6f + 0.4f * N2(fx * 0.01f / K, fy * 0.004f / K));
+                face += ly.Spur[xs] * SunSide * 5.0f * drop * (0.6f + 0.4f * N2(fx * 0.01f / K, fy * 0.004f / K));
             }
             // big faces and spurs from a coarse height field, gullies on top
             float fb = f * 0.22f;
             float b1 = N2.Fbm(fx * fb, fy * fb * 0.6f, 3), b2 = N2.Fbm((fx + 6 * SunSide * K) * fb, (fy - 3 * K) * fb * 0.6f, 3);
-            lit = Clamp01(0.5f + face + (b2 - b1) * 7.0f + (g2 - g) * 4.5f + (g - 0.5f) * 0.25f);
+            lit = Clamp01(0.5f + face + (b1 - b2) * 7.0f + (g - g2) * 4.5f + (g - 0.5f) * 0.25f);
             float strata = 0.5f + 0.5f * N3.Fbm(fx * f * 0.25f, fy * f * 0.8f, 3);
             Rgb rock = Mix(Mix(Hex(0x38322e), Hex(0x6e665c), g), Mix(Hex(0x4a4036), Hex(0x7e7262), g), strata);
             // alpine pasture and scree on the lower flanks when there is no snow down there
@@ -589,9 +589,9 @@ private:
         float h1 = N2.Fbm((x + dl * SunSide) * fl, (y - 0.6f * dl) * fl * 2.4f, 3, 0.32f);
         float ne = N1.Fbm((x + 2 * SunSide * K) * f, (y - 1.5f * K) * f * 1.8f, 2);
         float n2 = N1.Fbm(x * f, y * f * 1.8f, 2);
-        float emb = (h1 - h0) * 3.4f / (0.4f + near) + (ne - n2) * 0.8f * near;
+        float emb = (h0 - h1) * 3.4f / (0.4f + near) + (n2 - ne) * 0.8f * near;
         float grain = (HashUnit(Hash2(static_cast<int>(x), static_cast<int>(y), ly.Seed)) - 0.5f) * 0.35f;
-        lit = Clamp01(0.6f + emb - ly.Slope[static_cast<int>(x)] * SunSide * 0.8f);
+        lit = Clamp01(0.6f + emb + ly.Slope[static_cast<int>(x)] * SunSide * 0.8f);
         switch (ly.Kind) {
             case Ground::Forest:
             case Ground::Conifers: {
@@ -634,7 +634,7 @@ private:
                 // groups of crowns form larger domes, lit as one from the sun's side
                 const float dw = cw * 4.5f;
                 float d0 = N2.Fbm(x / dw, ry / (dw * 0.62f), 2), d1 = N2.Fbm((x + 0.35f * dw * SunSide) / dw, (ry - 0.2f * dw) / (dw * 0.62f), 2);
-                float dome = Clamp01(0.5f + (d1 - d0) * 1.6f);
+                float dome = Clamp01(0.5f + (d0 - d1) * 1.6f);
                 const bool twigs = !pines && p.Bare;
                 if (twigs) {
                     // leafless crowns: a soft web of twigs with the ground showing through
@@ -737,7 +737,7 @@ private:
                 const float open = HashUnit(hc >> 11) < 0.35f ? Smooth(-0.1f, 0.3f, N1(x * 0.01f / K + col, y / (unit * 4.0f))) : 0.0f;
                 const float joint = (1 - Smooth(0.0f, 0.07f, std::min(fr, 1 - fr))) * open;
                 float big0 = N3.Fbm(x / (unit * 9.0f), 0.37f, 2), big1 = N3.Fbm((x + unit * SunSide) / (unit * 9.0f), 0.37f, 2);
-                const float buttress = (big1 - big0) * 6.0f;
+                const float buttress = (big0 - big1) * 6.0f;
                 const float sy = (y + unit * 0.7f * N3(x / (unit * 6.0f), 1.7f)) / (unit * (0.55f + 0.3f * HashUnit(hc >> 3)));
                 const float sf = sy - std::floor(sy);
                 const float ledge = (0.12f * Smooth(0.82f, 0.97f, sf) - 0.16f * Smooth(0.12f, 0.0f, sf)) *
@@ -747,8 +747,8 @@ private:
                 const float rx = 1.0f / (unit * 2.2f), ryf = 1.0f / (unit * 5.0f);
                 float r0 = N2.Ridged(xw * rx, y * ryf, 4), r1 = N2.Ridged((xw + 0.25f * unit * SunSide) * rx, (y - 0.15f * unit) * ryf, 4);
                 // the whole mass: the side that faces the sun is the light one
-                float mass = -ly.Slope[static_cast<int>(x)] * SunSide * 1.2f * std::exp(-below / (40.0f * K + 0.2f * ly.Amp));
-                lit = Clamp01(0.38f + 0.2f * facet * SunSide + buttress + ledge + (r1 - r0) * 2.2f + (g - 0.5f) * 0.25f + mass);
+                float mass = ly.Slope[static_cast<int>(x)] * SunSide * 1.2f * std::exp(-below / (40.0f * K + 0.2f * ly.Amp));
+                lit = Clamp01(0.38f + 0.2f * facet * SunSide + buttress + ledge + (r0 - r1) * 2.2f + (g - 0.5f) * 0.25f + mass);
                 lit *= 1 - 0.5f * joint;
                 float tint = 0.5f + 0.5f * N2.Fbm(x / (unit * 5.0f), y / (unit * 4.0f), 3);
                 Rgb c = Mix(Hex(0x5a544c), Hex(0x9a8e7c), tint) * (0.9f + 0.2f * HashUnit(hc >> 7));
@@ -838,8 +838,9 @@ private:
         const bool sown = ly.Kind == Ground::Wheat || ly.Kind == Ground::Rapeseed;
         // texture laid on the ground plane: across (u) and away (z), faded where finer than a pixel
         const float fpU = 1.0f / dy, fpZ = H / (dy * dy);
-        float n = N2.FbmAa(u * 6.0f, z * 1.5f, 5, std::max(fpU * 6.0f, fpZ * 1.5f));
-        float fine = N1.FbmAa(u * 40.0f, z * 14.0f, 3, std::max(fpU * 40.0f, fpZ * 14.0f));
+        // (u and z are both ground distances, so equal scales keep the patches round on the ground)
+        float n = N2.FbmAa(u * 3.0f, z * 3.0f, 5, std::max(fpU, fpZ) * 3.0f);
+        float fine = N1.FbmAa(u * 24.0f, z * 24.0f, 3, std::max(fpU, fpZ) * 24.0f);
         Rgb c;
         switch (ly.Kind) {
             case Ground::Lavender: c = Mix(Hex(0x5a3d8a), Hex(0x9a7ccc), 0.5f + 0.5f * n); break;
@@ -853,9 +854,9 @@ private:
             // tramlines: a pair of wheel tracks on every fourth row
             float tram = ri % 4 == 0 ? 1 - Smooth(0.05f, 0.12f, std::fabs(core - 0.75f)) : 0.0f;
             tram *= resolve;
-            lit = Clamp01(0.55f + 0.3f * n + 0.15f * fine - 0.25f * tram);
-            Rgb out = Mix(c, Mix(soil, c, 0.4f) * 0.8f, tram * 0.8f);
-            if (ly.Kind == Ground::Wheat) out = out * (0.92f + 0.1f * N1(u * 3.0f, z * 0.4f));   // wind through the ears
+            lit = Clamp01(0.55f + 0.3f * n + 0.15f * fine - 0.1f * tram);
+            Rgb out = Mix(c, Mix(soil, c, 0.5f) * 0.9f, tram * 0.4f);
+            if (ly.Kind == Ground::Wheat) out = out * (0.92f + 0.1f * N1.FbmAa(u * 1.2f, z * 1.2f, 2, std::max(fpU, fpZ) * 1.2f));   // wind through the ears
             return out * (1 + grain * 0.08f);
         }
         float bump = 0.5f + 0.5f * std::sin(z * 9.0f + ri * 1.7f);
@@ -1045,7 +1046,7 @@ private:
                 float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
                 float ball = nx * SunSide * 0.55f - ny * 0.6f + nz * 0.45f;
                 float ao = 0.72f + 0.28f * Smooth(0.0f, 0.3f, best);
-                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump2 - clump) * 2.0f + 0.3f * spray) * ao);
+                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump - clump2) * 2.0f + 0.3f * spray) * ao);
                 // the underside of the whole crown is in its own shade
                 lit *= 1 - 0.45f * Smooth(-0.1f, 0.9f, ly);
                 // one hue per tree, varying a little from clump to clump

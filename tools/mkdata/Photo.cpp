@@ -787,20 +787,27 @@ private:
                     float sn = Smooth(0.2f, 0.6f, Snow + 0.3f * n);
                     c = Mix(c, Mix(Hex(0xc4d0e8), Hex(0xfafcff), lit), sn);
                 }
-                // flowers: discs on a grid that grows toward the viewer
+                // flowers: discs on a grid that grows toward the viewer, in drifts; far off,
+                // where one flower is smaller than a pixel, only their colour tints the grass
                 if (p.FlowerDensity > 0 && y > HorizonY) {
                     float cell = std::max(1.5f, (y - HorizonY) * 0.03f);
+                    float patch = Smooth(0.35f, 0.75f, 0.5f + 0.5f * N2.Fbm(x * 0.003f / K, y * 0.008f / K, 2));
+                    float want = p.FlowerDensity * (0.12f + 1.1f * patch);
+                    float farOff = 1 - Smooth(2.0f, 4.0f, cell);
+                    if (farOff > 0) c = Mix(c, Mix(p.Flower, p.Flower2, 0.2f), farOff * std::min(1.0f, want) * 0.3f);
                     int gx = static_cast<int>(x / cell), gy = static_cast<int>(y / cell);
                     uint32_t h = Hash2(gx, gy, ly.Seed + 5);
-                    float patch = Smooth(0.3f, 0.7f, 0.5f + 0.5f * N2(x * 0.003f / K, y * 0.008f / K));
-                    if (HashUnit(h) < p.FlowerDensity * (0.3f + patch)) {
+                    if (farOff < 1 && HashUnit(h) < want) {
                         float cx = (gx + 0.2f + 0.6f * HashUnit(Hash32(h + 1))) * cell;
                         float cy = (gy + 0.2f + 0.6f * HashUnit(Hash32(h + 2))) * cell;
-                        float r = cell * (0.22f + 0.2f * HashUnit(Hash32(h + 3)));
-                        float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-                        float a = Clamp01(r + 0.5f - d);
-                        Rgb fc = HashUnit(Hash32(h + 4)) < 0.8f ? p.Flower : p.Flower2;
-                        c = Mix(c, fc * (0.85f + 0.3f * (cy - y) / (r + 0.01f) * 0.5f + 0.15f), a);
+                        float r = cell * (0.14f + 0.3f * HashUnit(Hash32(h + 3)));
+                        // seen from the side a flower head is wider than it is tall
+                        float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy) * 2.2f);
+                        float a = Clamp01(r + 0.5f - d) * (1 - farOff);
+                        const bool white = HashUnit(Hash32(h + 4)) >= 0.8f;
+                        Rgb fc = white ? p.Flower2 : p.Flower;
+                        if (white && d < r * 0.38f) fc = Hex(0xe8c020);   // a daisy's yellow eye
+                        c = Mix(c, fc * (0.8f + 0.25f * Clamp01(0.5f + (cy - y) / (r + 0.01f))), a);
                         if (a > 0) lit = std::max(lit, 0.7f);
                     }
                 }
@@ -1185,7 +1192,8 @@ private:
                     float width = 0.015f + 0.08f * near;
                     float path = std::exp(-dx / width);
                     float h = HashUnit(Hash2(x, y, S.Seed + 77));
-                    float spark = std::pow(h, 80.0f) * 2.0f * path * Smooth(0.0f, 0.6f, wave + 0.4f);
+                    // glints only from ripples tilted just right, fewer on calm water
+                    float spark = std::pow(h, 160.0f) * 2.2f * path * Smooth(0.2f, 0.8f, wave) * (0.4f + 0.6f * calm);
                     Rgb sc = S.TimeOfDay == Tod::Night ? Rgb{0.8f, 0.85f, 1.0f} : L.Sun;
                     float sheen = S.TimeOfDay == Tod::Night ? 0.22f : 0.08f;   // the moon's path is the only light
                     c = c + sc * (spark + path * sheen * Smooth(0.0f, 1.0f, wave + 0.5f));

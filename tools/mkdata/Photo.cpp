@@ -1053,7 +1053,10 @@ private:
                 float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
                 float ball = nx * SunSide * 0.55f - ny * 0.6f + nz * 0.45f;
                 float ao = 0.72f + 0.28f * Smooth(0.0f, 0.3f, best);
-                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump - clump2) * 2.0f + 0.3f * spray) * ao);
+                // on a big crown close by the fine sprays matter more than the big clumps
+                const float big = Smooth(30.0f * K, 120.0f * K, R);
+                float lit = Clamp01((0.42f + 0.42f * ball + 0.08f * (lx * SunSide - ly) + (clump - clump2) * (2.0f - 0.9f * big) +
+                                     (0.3f + 0.15f * big) * spray) * ao);
                 // the underside of the whole crown is in its own shade
                 lit *= 1 - 0.45f * Smooth(-0.1f, 0.9f, ly);
                 // one hue per tree, varying a little from clump to clump

@@ -709,11 +709,17 @@ private:
                 return c * (1 + grain * 0.06f);
             }
             case Ground::Heather: {
-                float m = 0.5f + 0.5f * N3.Fbm(x * f * 2, y * f * 3, 4);
-                Rgb c = Mix(Hex(0x4a2a40), Hex(0x7e3e70), m);
-                c = Mix(c, Hex(0x5a5630), Smooth(0.35f, 0.65f, 0.5f + 0.5f * N2.Fbm(x * f, y * f * 2, 3)));
-                lit = Clamp01(0.55f + emb * 1.5f);
-                return c * (0.85f + grain * (0.15f + 0.2f * near) + 0.15f * n);
+                // moorland: heather clumps laid out on the ground plane, so they shrink with
+                // distance, in broad drifts of bloom with olive and brown between
+                const float dy = std::max(1.0f, y - HorizonY);
+                const float gu = (x - 0.5f * W) / dy, gz = H / dy, fp = std::max(1.0f / dy, H / (dy * dy));
+                float bush = N1.FbmAa(gu * 30.0f, gz * 30.0f, 4, fp * 30.0f);
+                float drift = 0.5f + 0.5f * N3.FbmAa(gu * 1.5f, gz * 1.5f, 4, fp * 1.5f);
+                float dull = Smooth(0.42f, 0.75f, 0.5f + 0.5f * N2.FbmAa(gu * 2.5f + 4, gz * 2.5f, 3, fp * 2.5f));
+                Rgb c = Mix(Hex(0x56304e), Hex(0x8a4a7c), Smooth(0.2f, 0.8f, drift));
+                c = Mix(c, Mix(Hex(0x5e5834), Hex(0x6e4e34), drift), dull * 0.8f);
+                lit = Clamp01(0.55f + emb * 1.2f + 0.25f * bush);
+                return c * (0.85f + 0.2f * bush + grain * 0.1f);
             }
             case Ground::Beach: {
                 float ripple = std::sin((y + 6 * K * N2(x * 0.01f / K, y * 0.02f / K)) / (2.2f * K));

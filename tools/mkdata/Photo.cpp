@@ -690,6 +690,14 @@ private:
                 // furrows and mown stripes
                 float stripe = std::sin((wx * 0.25f + wy * 0.9f * ((id >> 4) % 2 ? 1 : -1)) / (2.5f * K * persp * 6));
                 c = c * (0.93f + 0.07f * stripe + 0.12f * n);
+                // no crop grows evenly: damp hollows, thin patches, on the ground plane
+                {
+                    const float dyh = std::max(1.0f, y - HorizonY);
+                    const float gu = (x - 0.5f * W) / dyh, gz = H / dyh, fp = std::max(1.0f / dyh, H / (dyh * dyh));
+                    float patchy = N3.FbmAa(gu * 5.0f + HashUnit(id) * 9, gz * 5.0f, 4, fp * 5.0f);
+                    Rgb other = p.Field[(id >> 8) % 4];
+                    c = Mix(c, other, 0.25f * Smooth(0.1f, 0.6f, patchy)) * (0.95f + 0.12f * patchy);
+                }
                 // hedgerows: only along some edges, bushy and of uneven thickness, with a thin
                 // shadow on the far side; the other edges are just a change of crop
                 float fx0 = gx - ix, fy0 = gy - iy;
@@ -836,7 +844,7 @@ private:
 
     // Rows that converge on a vanishing point on the horizon. Lavender and vines grow in rows
     // with soil between; wheat and rapeseed cover the ground, with tramlines every few metres.
-    Rgb RowCrop(const Layer& ly, float x, float y, float f, float& lit, float grain) const {
+    Rgb RowCrop(const Layer& ly, float x, float y, float, float& lit, float grain) const {
         const Palette& p = S.Palette;
         float dy = std::max(1.0f, y - HorizonY);
         float u = (x - S.VanishX * W) / dy;                  // constant along a row

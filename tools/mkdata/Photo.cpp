@@ -1366,6 +1366,9 @@ private:
                 // a touch of filmic roll-off in the highlights
                 auto tone = [](float c) { return c < 0.8f ? c : 0.8f + (c - 0.8f) * 0.7f; };
                 p = Rgb{tone(p.r), tone(p.g), tone(p.b)};
+                // film renders strong colours a little quieter than the painter mixes them
+                float lum = 0.3f * p.r + 0.59f * p.g + 0.11f * p.b;
+                p = Mix(Rgb{lum, lum, lum}, p, 0.9f);
             }
     }
 

@@ -904,23 +904,24 @@ private:
         std::vector<T> trees;
         // Long lines of leafy trees grow in groves: clumps of uneven size, tallest in their
         // middle, with open shore between them and a few trees standing alone.
-        const bool groves = g.Count >= 30 && (g.Kind == Tree::Broadleaf || g.Kind == Tree::Bare);
+        const bool pines = g.Kind == Tree::Conifer;
+        const bool groves = (g.Count >= 30 && (g.Kind == Tree::Broadleaf || g.Kind == Tree::Bare)) || (pines && g.Count >= 60);
         struct Grove {
             float x, half;
         };
         std::vector<Grove> gv;
         if (groves) {
-            const int n = std::max(3, g.Count / 14);
+            const int n = std::max(3, g.Count / (pines ? 10 : 14));
             for (int k = 0; k < n; ++k) gv.push_back({Lerp(g.X0, g.X1, r.Unit()) * W, (g.X1 - g.X0) * W * r.Range(0.025f, 0.1f)});
         }
         for (int i = 0; i < g.Count; ++i) {
             float x = Lerp(g.X0, g.X1, r.Unit()) * W;
             float hk = r.Range(0.7f, 1.25f);
-            if (groves && r.Unit() < 0.9f) {
+            if (groves && r.Unit() < (pines ? 0.8f : 0.9f)) {
                 const Grove& c = gv[static_cast<size_t>(r.Int(0, static_cast<int>(gv.size()) - 1))];
                 float o = (r.Unit() + r.Unit() + r.Unit() - 1.5f) / 1.5f;   // -1..1, most near the middle
-                x = c.x + o * c.half;
-                hk *= 0.6f + 0.65f * std::sqrt(Clamp01(1 - std::fabs(o)));
+                x = c.x + o * c.half * (pines ? 1.4f : 1.0f);
+                hk *= pines ? 0.8f + 0.35f * std::sqrt(Clamp01(1 - std::fabs(o))) : 0.6f + 0.65f * std::sqrt(Clamp01(1 - std::fabs(o)));
             } else if (groves) {
                 hk *= 0.8f;
             }

@@ -26,6 +26,7 @@
 #include "art/Art.h"
 #include "calendar/Dates.h"
 #include "calendar/Holidays.h"
+#include "main/Descriptions.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/ui/Bitmap.h"
@@ -232,6 +233,27 @@ TEST(Descriptions, MarkersAscendAndTheFirstMatchIsTheirOwn) {
         EXPECT_EQ(lines[first + 1], mk::PhotoInfoOf(n).Title);
         EXPECT_FALSE(lines[first + 2].empty()) << "a line of text after the title";
     }
+}
+
+// What the Image Description dialog shows, through the program's own reader.
+TEST(Descriptions, TheProgramsReaderShowsEachPhotographsOwnText) {
+    const std::string file = mk::DescriptionsText();
+    for (int n = 1; n <= mk::PhotoCount; ++n) {
+        const mk::PhotoInfo info = mk::PhotoInfoOf(n);
+        std::string want = info.Title + "\r\n";
+        for (const auto& l : info.Lines) want += l + "\r\n";
+        const std::string got = DescriptionFromText(file, n);
+        EXPECT_EQ(got.substr(0, want.size()), want) << "photograph " << n;
+        EXPECT_EQ(got.find("No:"), std::string::npos) << "photograph " << n << " runs into another record";
+        if (n < mk::PhotoCount)
+            EXPECT_EQ(got.find(mk::PhotoInfoOf(n + 1).Title), std::string::npos) << "photograph " << n;
+        EXPECT_EQ(got.find("ProductName"), std::string::npos) << "photograph " << n;
+    }
+    // the last record runs to the end of the file: nothing but blank lines after its text
+    const mk::PhotoInfo last = mk::PhotoInfoOf(mk::PhotoCount);
+    const std::string tail = DescriptionFromText(file, mk::PhotoCount);
+    const size_t end = tail.find(last.Lines.back()) + last.Lines.back().size();
+    EXPECT_EQ(tail.find_first_not_of("\r\n", end), std::string::npos);
 }
 
 TEST(Descriptions, AboutSectionReadsAsSettings) {

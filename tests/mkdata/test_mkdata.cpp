@@ -308,7 +308,9 @@ TEST(Help, ContentsTopicsAndIndexLinkUp) {
                               "Edit: Preferences", "Image: Change Image", "Next Image", "Set Image As Wallpaper",
                               "Image: Puzzle", "View: To Do List", "View: Address Book", "View: Daily", "View: Weekly",
                               "View: Monthly", "View: Image", "View: Description", "How to use Help",
-                              "Help: About CD Calendar", "Reminders", "Recurring events", "The main window"})
+                              "Help: About CD Calendar", "Reminders", "Recurring events", "The main window",
+                              "Previous Image", "Remove Zelta Wallpaper", "Help: Contents", "Search for Help On",
+                              "Choose Event", "Select Date", "Difficulty Level", "Click to see all"})
         EXPECT_NE(h.find(title), std::string::npos) << title;
     // every link points at an id that exists
     std::set<std::string> ids;
@@ -331,7 +333,9 @@ TEST(Help, ContentsTopicsAndIndexLinkUp) {
         EXPECT_TRUE(ids.count(anchor)) << word << " -> " << anchor;
         words.insert(word);
     }
-    for (const char* w : {"puzzle", "reminder", "wallpaper", "address book", "find"}) EXPECT_TRUE(words.count(w)) << w;
+    for (const char* w : {"puzzle", "reminder", "wallpaper", "address book", "find", "Choose Event", "Select Date",
+                          "Difficulty Level"})
+        EXPECT_TRUE(words.count(w)) << w;
 }
 
 TEST(Help, TheHelpWindowFindsItsTopics) {

@@ -40,6 +40,10 @@ const Topic Topics[] = {
      "Prints the daily, weekly or monthly page, the To Do list or the address book on the chosen printer. "
      "Shortcut: Ctrl+P.",
      "print;printer;File menu"},
+    {"seldate", "The Select Date dialog",
+     "Select Date... in the Print dialog chooses the day whose daily, weekly and monthly pages are printed: pick "
+     "the month, the day and the year.",
+     "Select Date;date;print"},
     {"exit", "File: Exit",
      "Ends the calendar and saves your data. The tool windows that are open come back at the next start. "
      "Shortcut: Ctrl+Q, or the last button of the toolbar.",
@@ -82,6 +86,12 @@ const Topic Topics[] = {
      "Cuts the photograph into jigsaw pieces and mixes them on the screen. Drag a piece with the left mouse button, "
      "turn it with the right button, and drop it where it belongs. An unfinished puzzle is kept for the next time.",
      "puzzle;jigsaw;game;Image menu"},
+    {"difficulty", "Puzzle: Difficulty Level and the puzzle buttons",
+     "Cut Image asks for the Difficulty Level: choose the number of columns and rows of pieces; the preview shows "
+     "the cut. Beginner mixes the pieces, Expert (with Rotation) also turns them. The two Hint buttons put one piece "
+     "in its place or show the whole image for 3 seconds; I Give Up finishes the picture, Exit from Puzzle closes "
+     "the puzzle window.",
+     "Difficulty Level;pieces;Cut Image;Beginner;Expert;hint;I Give Up;puzzle"},
     {"todo", "View: To Do List",
      "The To Do notebook keeps your tasks with subitems and due dates. Tick an item when it is done. "
      "Shortcut: Ctrl+T.",
@@ -106,6 +116,14 @@ const Topic Topics[] = {
     {"monthly", "View: Monthly",
      "Shows a month with the icons of its events, holidays and moon phases. Shortcut: Ctrl+M.",
      "monthly view;month;holidays;moon phases;View menu"},
+    {"chooseevent", "The Choose Event dialog",
+     "When you double-click an icon in the monthly view and that day holds several events of its type, the Choose "
+     "Event dialog lists them; pick one and press OK, or double-click it, to open it.",
+     "Choose Event;monthly view;event"},
+    {"seeall", "Click to see all",
+     "When a slot of the daily or weekly view, or a day of the monthly view, holds more items than it can show, a "
+     "small arrow appears. Click it to see all the items in a list; double-click an event there to change it.",
+     "Click to see all;see all;daily view;weekly view;monthly view"},
     {"viewimage", "View: Image",
      "Closes every tool window so that the photograph can be seen whole. Shortcut: Ctrl+I.",
      "image;photograph;View menu"},

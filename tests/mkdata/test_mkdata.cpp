@@ -347,9 +347,15 @@ TEST(Help, TheHelpWindowFindsItsTopics) {
     ASSERT_TRUE(tk::WinHelp(path, tk::HELP_CONTENTS));
     EXPECT_EQ(tk::HelpShowing(), "contents");
     ASSERT_TRUE(tk::WinHelp(path, tk::HELP_PARTIALKEY));
-    tk::HelpSearchFor("puzzle");
-    tk::HelpGoTo();
-    EXPECT_EQ(tk::HelpShowing(), "#puzzle");
+    const std::pair<const char*, const char*> searches[] = {
+        {"puzzle", "#puzzle"}, {"Choose Event", "#chooseevent"}, {"Difficulty", "#difficulty"},
+        {"previous image", "#nextimage"}, {"wallpaper", "#wallpaper"}, {"Select Date", "#seldate"}};
+    for (const auto& [word, topic] : searches) {
+        ASSERT_TRUE(tk::WinHelp(path, tk::HELP_PARTIALKEY));
+        tk::HelpSearchFor(word);
+        tk::HelpGoTo();
+        EXPECT_EQ(tk::HelpShowing(), topic) << word;
+    }
     ASSERT_TRUE(tk::WinHelp(path, tk::HELP_HELPONHELP));
     EXPECT_EQ(tk::HelpShowing(), "howto");
     if (const char* art = std::getenv("ZELTA_ARTIFACTS")) {

@@ -63,7 +63,9 @@ std::vector<uint8_t> PageTurnWav() {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    auto tag = [&](const char* s) {
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(s[k]));
+    };
     const uint32_t dataBytes = Samples * 2;
     tag("RIFF");
     u32(36 + dataBytes);

@@ -186,6 +186,9 @@ TEST_F(SettingsFile, MovableFeastsFallOnTheirDays) {
         {"United States", "Election Day", {2028, 11, 7}},     {"United Kingdom", "Good Friday", {2026, 4, 3}},
         {"United Kingdom", "Spring Bank Holiday", {2027, 5, 31}}, {"Canada", "Victoria Day", {2026, 5, 18}},
         {"Canada", "Thanksgiving", {2026, 10, 12}},           {"Germany", "Pfingstmontag", {2026, 5, 25}},
+        {"Canada", "Victoria Day", {2027, 5, 24}},            {"United Kingdom", "Mothering Sunday", {2026, 3, 15}},
+        {"United Kingdom", "Remembrance Sunday", {2026, 11, 8}}, {"Germany", "Christi Himmelfahrt", {2026, 5, 14}},
+        {"Germany", "Rosenmontag", {2027, 2, 8}},             {"United States", "Martin Luther King Jr. Day", {2027, 1, 18}},
     };
     for (const Case& c : cases) {
         int n = 0;

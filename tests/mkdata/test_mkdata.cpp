@@ -26,6 +26,8 @@
 #include "art/Art.h"
 #include "calendar/Dates.h"
 #include "calendar/Holidays.h"
+#include "data/Settings.h"
+#include "toolkit/core/Paths.h"
 #include "main/Descriptions.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
@@ -200,6 +202,34 @@ TEST_F(SettingsFile, MovableFeastsFallOnTheirDays) {
             }
         EXPECT_TRUE(found) << c.Set << ": " << c.Feast << " " << c.Date.M << "/" << c.Date.D << "/" << c.Date.Y;
     }
+}
+
+// A new user registered on this installation, and then each set chosen in turn.
+TEST_F(SettingsFile, ANewUserGetsTheFirstSetAndTheMoonsAndEverySetCanBeChosen) {
+    tk::SetProgramDir(Dir.string() + "/");
+    tk::SetExePath((Dir / "zelta").string());
+    ResetSettings();
+    tk::IniFile ini(Path);
+    TUserData data;
+    data.Prefs.ShowMoons = 1;
+    RebuildGenerated(data, gkHolidays);
+    RebuildGenerated(data, gkMoons);
+    const long moons = ini.ReadInteger("MOONS", "Count", 0);
+    EXPECT_EQ(data.Prefs.HolidaySet.str(), ini.ReadString("Holidays", "1", ""));
+    for (long s = 1; s <= ini.ReadInteger("Holidays", "Count", 0); ++s) {
+        const std::string name = ini.ReadString("Holidays", std::to_string(s), "");
+        data.Prefs.HolidaySet = name;
+        RebuildGenerated(data, gkHolidays);
+        int holidays = 0, moonEvents = 0;
+        for (uint16_t i = 1; i <= data.EventCount; ++i) {
+            holidays += data.Events[i]->EventType == HolidayType;
+            moonEvents += data.Events[i]->EventType == MoonType;
+        }
+        EXPECT_EQ(holidays, ini.ReadInteger(name, "Count", 0)) << name << ": every line became an event";
+        EXPECT_EQ(moonEvents, moons) << name;
+        EXPECT_EQ(data.EventCount, holidays + moonEvents) << name;
+    }
+    ResetSettings();
 }
 
 TEST(Easter, KnownYears) {

@@ -33,7 +33,7 @@ const Topic Topics[] = {
      "main window;toolbar;photograph;menu bar"},
     {"start", "Starting the calendar",
      "When the calendar starts it asks for your user name (at most eight letters, digits or underscores, beginning "
-     "with a letter). A new name is registered as a new user with the holidays and moon phases of the installation. "
+     "with a letter or an underscore). A new name is registered as a new user with the holidays and moon phases of the installation. "
      "Everything you enter is kept in your own file and saved when you leave the program.",
      "user name;starting;registration;User Identification"},
     {"print", "File: Print",
@@ -97,8 +97,10 @@ const Topic Topics[] = {
      "Shortcut: Ctrl+T.",
      "To Do;task;notebook;due date;View menu"},
     {"tododialog", "The To Do item dialog",
-     "Enters or changes one item of the To Do list: its text, its due date and whether it is a subitem.",
-     "To Do;task;item"},
+     "Enters or changes one item of the To Do list: its priority (its place in the list), its text and due date, "
+     "and up to 25 subitems, each with its own done box, text and due date. \"Add Another\" adds the item and opens "
+     "an empty dialog for the next one; \"Remove\" deletes an item with its subitems.",
+     "To Do;task;item;subitem;priority"},
     {"address", "View: Address Book",
      "The address book keeps names, addresses, telephone numbers and notes. The index tabs jump to a letter; the "
      "arrows turn the pages. Shortcut: Ctrl+A.",

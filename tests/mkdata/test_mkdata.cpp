@@ -442,7 +442,7 @@ TEST(Photos, EveryWeekHasATitleTextAndItsOwnPicture) {
     for (int n = 1; n <= mk::PhotoCount; ++n) {
         auto info = mk::PhotoInfoOf(n);
         EXPECT_FALSE(info.Title.empty()) << n;
-        EXPECT_FALSE(info.Lines.empty()) << n;
+        EXPECT_GE(info.Lines.size(), 2u) << n << ": a title and a few lines of text";
         titles.insert(info.Title);
         mk::RgbImage img = mk::RenderPhoto(n, 48, 32);
         uint64_t s = 1469598103934665603ULL;

@@ -327,6 +327,10 @@ TEST(Sound, ShortSoftPcmMono) {
     EXPECT_EQ(u16(22), 1);   // mono
     EXPECT_EQ(u16(34), 16);  // bits
     const uint32_t rate = u32(24), bytes = u32(40);
+    EXPECT_EQ(u32(16), 16u);          // the PCM format block
+    EXPECT_EQ(u32(28), rate * 2);     // bytes per second
+    EXPECT_EQ(u16(32), 2);            // bytes per sample frame
+    EXPECT_EQ(std::string(w.begin() + 36, w.begin() + 40), "data");
     EXPECT_EQ(bytes, w.size() - 44);
     const double seconds = bytes / 2.0 / rate;
     EXPECT_GT(seconds, 0.05);

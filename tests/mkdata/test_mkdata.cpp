@@ -284,8 +284,9 @@ TEST(Descriptions, TheProgramsReaderShowsEachPhotographsOwnText) {
         const std::string got = DescriptionFromText(file, n);
         EXPECT_EQ(got.substr(0, want.size()), want) << "photograph " << n;
         EXPECT_EQ(got.find("No:"), std::string::npos) << "photograph " << n << " runs into another record";
-        if (n < mk::PhotoCount)
+        if (n < mk::PhotoCount) {
             EXPECT_EQ(got.find(mk::PhotoInfoOf(n + 1).Title), std::string::npos) << "photograph " << n;
+        }
         EXPECT_EQ(got.find("ProductName"), std::string::npos) << "photograph " << n;
     }
     // the last record runs to the end of the file: nothing but blank lines after its text

@@ -23,6 +23,9 @@ inline const Look& LookFor(bool printFace) { return printFace ? PrintLook() : Co
 QImage NewImage(int w, int h, bool alpha = false);
 
 QFont Sans(int pixelHeight, bool bold = false);
+// One-pixel rules, end points included.
+void HLine(QPainter& p, int x1, int x2, int y, const QColor& c);
+void VLine(QPainter& p, int x, int y1, int y2, const QColor& c);
 QFont Serif(int pixelHeight, bool bold = false, bool italic = false);
 
 // A small deterministic hash, [0, 1), for textures that are the same on every run.

@@ -9,14 +9,6 @@
 namespace art::detail {
 namespace {
 
-void HLine(QPainter& p, int x1, int x2, int y, const QColor& c) {
-    p.setPen(QPen(c, 1));
-    p.drawLine(x1, y, x2, y);
-}
-void VLine(QPainter& p, int x, int y1, int y2, const QColor& c) {
-    p.setPen(QPen(c, 1));
-    p.drawLine(x, y1, x, y2);
-}
 
 } // namespace
 

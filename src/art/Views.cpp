@@ -12,14 +12,6 @@
 namespace art::detail {
 namespace {
 
-void HLine(QPainter& p, int x1, int x2, int y, const QColor& c) {
-    p.setPen(QPen(c, 1));
-    p.drawLine(x1, y, x2, y);
-}
-void VLine(QPainter& p, int x, int y1, int y2, const QColor& c) {
-    p.setPen(QPen(c, 1));
-    p.drawLine(x, y1, x, y2);
-}
 
 // A dark leather title block with a gilt rule two rows above its lower edge.
 void TitleBlock(QImage& img, QPainter& p, const QRect& r, const Look& look, bool gilt = true) {

@@ -73,6 +73,17 @@ std::string MapFontName(const std::string& name) {
     return name;
 }
 
+Qt::PenStyle QtPenStyle(TPenStyle s) {
+    switch (s) {
+    case psDash: return Qt::DashLine;
+    case psDot: return Qt::DotLine;
+    case psDashDot: return Qt::DashDotLine;
+    case psDashDotDot: return Qt::DashDotDotLine;
+    case psClear: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
 QFont MakeQFont(const TFont& font, double pixelHeight) {
     QFont f(QString::fromStdString(MapFontName(font.Name)));
     f.setPixelSize(std::max(1, int(std::lround(pixelHeight))));
@@ -144,17 +155,6 @@ QPainter::CompositionMode ModeForPen(TPenMode m) {
     case pmXor: return QPainter::RasterOp_SourceXorDestination;
     case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
     default: return QPainter::CompositionMode_SourceOver;
-    }
-}
-
-Qt::PenStyle QtPenStyle(TPenStyle s) {
-    switch (s) {
-    case psDash: return Qt::DashLine;
-    case psDot: return Qt::DotLine;
-    case psDashDot: return Qt::DashDotLine;
-    case psDashDotDot: return Qt::DashDotDotLine;
-    case psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
     }
 }
 

@@ -80,6 +80,8 @@ struct TFont {
 QFont MakeQFont(const TFont& font, double pixelHeight);
 QFont MakeQFont(const TFont& font);
 std::string MapFontName(const std::string& name);
+// The Qt line style of a toolkit pen style.
+Qt::PenStyle QtPenStyle(TPenStyle s);
 
 // Sees every drawing call with its logical coordinates (the printer's recorder).
 class ICanvasRecorder {

@@ -25,17 +25,6 @@ void Frame3D(QPainter& p, QRect& r, const QColor& top, const QColor& bottom, int
     }
 }
 
-Qt::PenStyle QtPenStyle(TPenStyle s) {
-    switch (s) {
-    case psDash: return Qt::DashLine;
-    case psDot: return Qt::DotLine;
-    case psDashDot: return Qt::DashDotLine;
-    case psDashDotDot: return Qt::DashDotDotLine;
-    case psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
-    }
-}
-
 QImage TransparentCorner(const QImage& src) {
     if (src.isNull()) return src;
     QImage img = src.convertToFormat(QImage::Format_ARGB32);

@@ -17,10 +17,15 @@ public:
     virtual void Save(tk::ByteWriter& w) const = 0;
     // Reads the block; bad input raises tk::EInOutError.
     virtual void Load(tk::ByteReader& r) = 0;
-    virtual uint8_t StateOf() const = 0;
-    virtual bool IsOpen() const = 0;
+    uint8_t StateOf() const { return State; }
+    bool IsOpen() const { return PuzzleOpen != 0; }
     // Releases pieces and state (FreeUserData).
     virtual void FreeState() = 0;
+
+    // The first eight bytes of every block.
+    uint8_t PuzzleOpen = 0;
+    uint8_t State = pzNone;
+    uint8_t SavedWinOpen[6] = {};
 };
 
 // PuzzleOpen, State, SavedWinOpen[6], and the rest of the block kept verbatim.
@@ -28,13 +33,8 @@ class TPlainPuzzleBlock : public TPuzzleStore {
 public:
     void Save(tk::ByteWriter& w) const override;
     void Load(tk::ByteReader& r) override;
-    uint8_t StateOf() const override { return State; }
-    bool IsOpen() const override { return PuzzleOpen != 0; }
     void FreeState() override;
 
-    uint8_t PuzzleOpen = 0;
-    uint8_t State = pzNone;
-    uint8_t SavedWinOpen[6] = {};
     std::vector<uint8_t> Rest;
 };
 

@@ -112,13 +112,8 @@ public:
     // TPuzzleStore
     void Save(tk::ByteWriter& w) const override;
     void Load(tk::ByteReader& r) override;
-    uint8_t StateOf() const override { return State; }
-    bool IsOpen() const override { return PuzzleOpen != 0; }
     void FreeState() override;
 
-    uint8_t PuzzleOpen = 0;
-    uint8_t State = pzNone;
-    uint8_t SavedWinOpen[6] = {};
     int16_t Cols = 0, Rows = 0;
     int16_t CellW = 0, CellH = 0;
     GArrObj VLines{0, 1};

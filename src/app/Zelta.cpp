@@ -14,12 +14,12 @@
 #include <QTimer>
 
 #include "app/Logo.h"
-#include "app/Pgss_win.h"
-#include "app/User_id.h"
+#include "app/ProgressWindow.h"
+#include "app/UserDialog.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
-#include "main/Main_Win.h"
-#include "main/Selimg.h"
+#include "main/MainWindow.h"
+#include "main/SelectImageDialog.h"
 #include "main/ToolWindows.h"
 #include "puzzle/Puzzle.h"
 #include "toolkit/core/Dialogs.h"

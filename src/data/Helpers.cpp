@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"

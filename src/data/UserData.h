@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "data/PuzzleStore.h"
 
 static_assert(sizeof(double) == 8 && sizeof(int16_t) == 2, "record layouts need these widths");

@@ -1,6 +1,6 @@
 #include "main/ImageCatalog.h"
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "data/Settings.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"

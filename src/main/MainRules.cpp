@@ -1,6 +1,6 @@
 #include "main/MainRules.h"
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 

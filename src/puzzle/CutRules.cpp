@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 
 namespace {
 

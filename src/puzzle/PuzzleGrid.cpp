@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "puzzle/PuzzleRandom.h"
 #include "puzzle/Real48.h"
 

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <vector>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 
 void SetRectSize(TRect16& r, int left, int top, int width, int height) {
     r = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(left + width),

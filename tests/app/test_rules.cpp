@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "data/Settings.h"
 #include "main/Descriptions.h"
 #include "main/ImageCatalog.h"

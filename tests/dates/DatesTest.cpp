@@ -1,4 +1,4 @@
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 
 #include <gtest/gtest.h>
 

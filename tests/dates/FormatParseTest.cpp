@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/FormatSettings.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "data/UserData.h"
 #include "toolkit/core/Clock.h"
 #include "views/ToolWins.h"

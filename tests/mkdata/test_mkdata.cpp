@@ -24,7 +24,7 @@
 #include "Photo.h"
 #include "Settings.h"
 #include "art/Art.h"
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "calendar/Holidays.h"
 #include "data/Settings.h"
 #include "toolkit/core/Paths.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "puzzle/CutRules.h"
 #include "puzzle/PuzzleGrid.h"
 #include "puzzle/PuzzleRandom.h"

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "Helpers.h"
-#include "app/Aboutdlg.h"
-#include "app/Msg_win.h"
-#include "app/Pgss_win.h"
+#include "app/AboutDialog.h"
+#include "app/MessageWindow.h"
+#include "app/ProgressWindow.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/ScriptedUi.h"
 

@@ -2,7 +2,7 @@
 
 #include "Moons.h"
 #include "art/Art.h"
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 
 namespace mk {
 namespace {

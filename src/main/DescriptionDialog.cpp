@@ -1,4 +1,4 @@
-#include "main/I_script.h"
+#include "main/DescriptionDialog.h"
 
 #include "main/Descriptions.h"
 #include "toolkit/core/Ansi.h"

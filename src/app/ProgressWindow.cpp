@@ -1,4 +1,4 @@
-#include "app/Pgss_win.h"
+#include "app/ProgressWindow.h"
 
 TProgressWin::TProgressWin(QWidget* parent) : tk::Form(parent) {
     SetName("ProgressWin");

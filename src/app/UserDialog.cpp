@@ -1,4 +1,4 @@
-#include "app/User_id.h"
+#include "app/UserDialog.h"
 
 #include "data/Settings.h"
 #include "data/UserFile.h"

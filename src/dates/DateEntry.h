@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 
 class TDateEntryGroup {
 public:

@@ -1,4 +1,4 @@
-#include "calendar/DateEntry.h"
+#include "dates/DateEntry.h"
 
 #include "toolkit/core/Dialogs.h"
 

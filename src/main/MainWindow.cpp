@@ -1,16 +1,16 @@
-#include "main/Main_Win.h"
+#include "main/MainWindow.h"
 
 #include <QPainter>
 #include <QTimer>
 
-#include "app/Aboutdlg.h"
+#include "app/AboutDialog.h"
 #include "art/Art.h"
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 #include "data/Settings.h"
 #include "main/Descriptions.h"
-#include "main/I_script.h"
+#include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
-#include "main/Selimg.h"
+#include "main/SelectImageDialog.h"
 #include "main/ToolWindows.h"
 #include "main/Wallpaper.h"
 #include "puzzle/Video.h"

@@ -2,7 +2,7 @@
 // proleptic Gregorian calendar, the fraction is the time of day. Splitting walks
 // 400-, 100-, 4- and 1-year cycles; formatting and parsing follow the regional
 // settings in tk::Formats().
-#include "calendar/Dates.h"
+#include "dates/Dates.h"
 
 #include <cctype>
 #include <cmath>

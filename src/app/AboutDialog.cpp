@@ -1,4 +1,4 @@
-#include "app/Aboutdlg.h"
+#include "app/AboutDialog.h"
 
 #include "art/Art.h"
 #include "toolkit/core/Ansi.h"

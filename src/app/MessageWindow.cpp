@@ -1,4 +1,4 @@
-#include "app/Msg_win.h"
+#include "app/MessageWindow.h"
 
 TMsgWin::TMsgWin(QWidget* parent) : tk::Form(parent) {
     SetName("MsgWin");

@@ -1,8 +1,8 @@
-#include "main/Selimg.h"
+#include "main/SelectImageDialog.h"
 
-#include "app/Msg_win.h"
+#include "app/MessageWindow.h"
 #include "data/Helpers.h"
-#include "main/I_script.h"
+#include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
 #include "main/ImageSheet.h"
 #include "toolkit/core/Dialogs.h"

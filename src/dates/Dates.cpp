@@ -137,7 +137,7 @@ TDateStamp TodayStamp() {
 
 std::string FormatStamp(TDateStamp t, std::string_view pattern) {
     const tk::FormatSettings& fs = tk::Formats();
-    uint16_t year, month, day, hour, minute, second, msec;
+    uint16_t year, month, day, hour, minute, second, msec; // milliseconds are not shown
     SplitDate(t, year, month, day);
     SplitTime(t, hour, minute, second, msec);
     int weekday = DayOfWeekOf(t); // 1 Sunday
@@ -155,7 +155,8 @@ std::string FormatStamp(TDateStamp t, std::string_view pattern) {
         char c = pattern[i];
         char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (up >= 'A' && up <= 'Z') {
-            if (up == 'M' && last == 'H') up = 'N';
+            // Right after an hour, one or two m's are minutes; three or four stay the month's name.
+            if (up == 'M' && last == 'H' && !StartsWithNoCase(pattern, i, "mmm")) up = 'N';
             last = up;
         }
         switch (up) {
@@ -196,15 +197,19 @@ std::string FormatStamp(TDateStamp t, std::string_view pattern) {
         case 'H': {
             int n = run('H');
             // The 12-hour clock applies when a designator follows before the next hour or 'a'.
-            bool twelve = false, quoted = false;
+            // A quote of the other kind inside quoted text ("o'clock") is text.
+            bool twelve = false;
+            char quote = 0;
             for (size_t k = i; k < pattern.size(); ++k) {
                 char pc = pattern[k];
-                if (pc == '\'' || pc == '"') quoted = !quoted;
-                else if (!quoted && (pc == 'a' || pc == 'A')) {
+                if (quote) {
+                    if (pc == quote) quote = 0;
+                } else if (pc == '\'' || pc == '"') quote = pc;
+                else if (pc == 'a' || pc == 'A') {
                     twelve = StartsWithNoCase(pattern, k, "AM/PM") || StartsWithNoCase(pattern, k, "A/P") ||
                              StartsWithNoCase(pattern, k, "AMPM");
                     break;
-                } else if (!quoted && (pc == 'h' || pc == 'H')) break;
+                } else if (pc == 'h' || pc == 'H') break;
             }
             int h = hour;
             if (twelve) {
@@ -217,11 +222,6 @@ std::string FormatStamp(TDateStamp t, std::string_view pattern) {
         case 'S': {
             int n = run('S');
             out += n == 1 ? std::to_string(second) : Number(second, 2);
-            break;
-        }
-        case 'Z': {
-            int n = run('Z');
-            out += n < 3 ? std::to_string(msec) : Number(msec, 3);
             break;
         }
         case 'A':

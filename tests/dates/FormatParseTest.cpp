@@ -83,6 +83,29 @@ TEST(FormatStamp, ThePatternsInUse) {
         EXPECT_EQ(FormatStamp(c.stamp, c.pattern), c.text) << c.pattern;
 }
 
+// Letters the table does not name are text; an hour changes only what one or two m's
+// mean; quoted text after an hour does not hide its designator.
+TEST(FormatStamp, TextAndHourNeighbours) {
+    const FormatCase cases[] = {
+        {"z", Morning, "z"},
+        {"zzz", Morning, "zzz"},
+        {"hh:nn:ss[zzz]", Morning, "09:03:04[zzz]"},
+        {"s.z", Morning, "4.z"},
+        {"hh mmmm", Evening, "21 September"},
+        {"h mmm", Evening, "21 Sep"},
+        {"hh mm", Evening, "21 30"},
+        {"h:m", Evening, "21:30"},
+        {"hh mmmm mm", Evening, "21 September 09"},
+        {"h \"o'clock\" AM/PM", Evening, "9 o'clock PM"},
+        {"h 'say \"hi\"' AM/PM", Evening, "9 say \"hi\" PM"},
+        {"h 'a' AM/PM", Morning, "9 a AM"},
+        {"h \"h\" AM/PM", Evening, "9 h PM"},
+        {"hh \"o'clock\"", Evening, "21 o'clock"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(FormatStamp(c.stamp, c.pattern), c.text) << c.pattern;
+}
+
 TEST(FormatStamp, FollowsTheRegionalSettings) {
     tk::FormatSettingsScope scope;
     tk::Formats().DateSeparator = '.';

@@ -46,8 +46,6 @@ bool ChangeImageTo(int n, const std::function<void()>& reload) {
     bool replaced = (n == 0);
     if (n != 0) {
         std::string name = PhotoFileName(n);
-        // The setting names the new photograph even if the copy does not happen.
-        Settings().WriteString("DESKTOP", "ImageFile", name);
         std::string source = tk::FindCaseBlind(tk::ProgramDir(), name);
         if (!tk::FileExists(source)) {
             char cd = FindCdDrive();
@@ -64,6 +62,9 @@ bool ChangeImageTo(int n, const std::function<void()>& reload) {
             }
         }
         CopyFileTo(source, target);
+        // Only now: a change that stopped must leave the setting naming the photograph
+        // still shown, which the description, the weekly check and Previous Image read.
+        Settings().WriteString("DESKTOP", "ImageFile", name);
         replaced = true;
     }
     if (tk::FileExists(target) && reload) reload();

@@ -34,8 +34,9 @@ char FindCdDrive();
 inline constexpr const char* NoCdDriveText = "The image can`t be changed because You have`t installed CD drive.";
 inline constexpr const char* InsertCdText = "Please insert the ZELTA CD in your CD ROM drive\rand then press \"OK\" button.";
 
-// Makes photograph n (1..255) the working image "zelta.bmp": the setting is
-// written first, the file comes from the program directory or the CD. n = 0 only
+// Makes photograph n (1..255) the working image "zelta.bmp": the file comes from
+// the program directory or the CD, and the setting is written once it is in place
+// (a change that stops leaves the setting alone). n = 0 only
 // reloads. `reload` runs when the working image exists afterwards. Returns false
 // when it stopped at the no-CD warning or a cancelled CD request.
 bool ChangeImageTo(int n, const std::function<void()>& reload);

@@ -189,13 +189,14 @@ TEST_F(ChangeImage, FromProgramDirectory) {
 }
 
 TEST_F(ChangeImage, NoCdDriveWarnsAndKeepsTheImage) {
+    Settings().WriteString("DESKTOP", "ImageFile", "img04.bmp");
     EXPECT_FALSE(ChangeImageTo(9, reload));
     ASSERT_EQ(msgs.Calls.size(), 1u);
     EXPECT_EQ(msgs.Calls[0].Text, "The image can`t be changed because You have`t installed CD drive.");
     EXPECT_EQ(msgs.Calls[0].Type, tk::mtWarning);
     EXPECT_EQ(msgs.Calls[0].Buttons, tk::mbOK);
     EXPECT_EQ(dir.Read("zelta.bmp"), "old");
-    EXPECT_EQ(Settings().ReadString("DESKTOP", "ImageFile", ""), "img09.bmp") << "written before the copy";
+    EXPECT_EQ(Settings().ReadString("DESKTOP", "ImageFile", ""), "img04.bmp") << "still the photograph shown";
     EXPECT_EQ(reloads, 0);
 }
 
@@ -208,6 +209,7 @@ TEST_F(ChangeImage, FromTheFirstCdDrive) {
                        {'D', dir.Path("cd") + "/", tk::dtCDRom}});
     EXPECT_TRUE(ChangeImageTo(9, reload));
     EXPECT_EQ(dir.Read("zelta.bmp"), "nine") << "letter order decides, not table order";
+    EXPECT_EQ(Settings().ReadString("DESKTOP", "ImageFile", ""), "img09.bmp");
     EXPECT_TRUE(msgs.Calls.empty());
 }
 
@@ -221,6 +223,7 @@ TEST_F(ChangeImage, CdRequestRepeatsUntilCancel) {
     EXPECT_EQ(msgs.Calls[0].Type, tk::mtConfirmation);
     EXPECT_EQ(msgs.Calls[0].Buttons, tk::mbOKCancel);
     EXPECT_EQ(dir.Read("zelta.bmp"), "old");
+    EXPECT_EQ(Settings().ReadString("DESKTOP", "ImageFile", "none"), "none") << "nothing written";
     EXPECT_EQ(reloads, 0);
 }
 

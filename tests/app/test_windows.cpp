@@ -24,6 +24,7 @@
 #include "puzzle/Puzzle.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Drives.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/ui/ScriptedUi.h"
 
@@ -389,6 +390,39 @@ TEST_F(MainWindow, NextPreviousAndChange) {
     w.ChangeImage1Click();
     ASSERT_EQ(ui.Messages.Calls.size(), 1u);
     EXPECT_EQ(ui.Messages.Calls[0].Text, "File 'IMAGES.BMP' is missing!\r\n\r\nI can't open dialog!");
+}
+
+// Photograph 3 is neither installed nor on a CD: the commands that follow read
+// the photograph still shown, not the one that could not be copied.
+TEST_F(MainWindow, AFailedChangeLeavesTheCurrentPhotograph) {
+    const auto drives = tk::DriveTable();
+    tk::SetDriveTable({{'C', "/", tk::dtFixed}});
+    std::remove(dir.Path("img03.bmp").c_str());
+    std::string text;
+    for (int n = 1; n <= 53; ++n) text += "No:" + std::to_string(n) + " Title\r\nAbout photograph " + std::to_string(n) + ".\r\n";
+    dir.Write("zelta.txt", text);
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    ui.Messages.Answer(tk::mrOk);
+    w.NextImage1Click();
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Text, NoCdDriveText);
+    EXPECT_EQ(CurrentImageFile(), "img02.bmp");
+    EXPECT_EQ(tk::FileSize(dir.Path("zelta.bmp")), tk::FileSize(dir.Path("img02.bmp")));
+
+    std::string memo;
+    ui.ExpectModal([&](tk::Form& f) {
+        memo = static_cast<TImgScriptDlg&>(f).Memo->Text();
+        return Press(f, "OKBtn");
+    });
+    w.Description1Click();
+    EXPECT_EQ(memo, "About photograph 2.\r\n");
+
+    w.PreviousImage1Click();
+    EXPECT_EQ(CurrentImageFile(), "img01.bmp") << "one before the photograph shown";
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    tk::SetDriveTable(drives);
 }
 
 TEST_F(MainWindow, TimerAsksAboutTheNewWeekOnce) {

@@ -1,0 +1,32 @@
+#include "app/AllForms.h"
+
+#include "app/AboutDialog.h"
+#include "app/Logo.h"
+#include "app/MessageWindow.h"
+#include "app/ProgressWindow.h"
+#include "app/UserDialog.h"
+#include "main/DescriptionDialog.h"
+#include "main/MainWindow.h"
+#include "main/SelectImageDialog.h"
+
+namespace {
+template <class T>
+TFormMaker Maker(const char* name) {
+    return {name, [] { return std::unique_ptr<tk::Form>(new T()); }};
+}
+} // namespace
+
+const std::vector<TFormMaker>& AllForms() {
+    static const std::vector<TFormMaker> forms = {
+        Maker<TUserIdDlg>("TUserIdDlg"),
+        Maker<TLogo>("TLogo"),
+        Maker<TSelImgDlg>("TSelImgDlg"),
+        Maker<TImgScriptDlg>("TImgScriptDlg"),
+        Maker<TAboutBoxDlg>("TAboutBoxDlg"),
+        Maker<TMsgWin>("TMsgWin"),
+        Maker<TProgressWin>("TProgressWin"),
+        Maker<TMainWin>("TMainWin"),
+        // New windows: one line each, in the order of their subsystems.
+    };
+    return forms;
+}

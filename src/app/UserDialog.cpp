@@ -62,7 +62,7 @@ TUserIdDlg::TUserIdDlg() {
 }
 
 void TUserIdDlg::FormCreate() {
-    FileList->SetDirectory(tk::ProgramDir());
+    FileList->SetDirectory(tk::UserDir());
     std::vector<std::string> names;
     for (const std::string& file : FileList->Items()) names.push_back(UserNameOfFile(file));
     UserId->SetItems(names);
@@ -79,7 +79,7 @@ void TUserIdDlg::OKBtnClick() {
         SetModalResult(0);
     }
     // The name as typed; an existing file of another case is the same user.
-    UserFile = tk::FindCaseBlind(tk::ProgramDir(), name + ".ZEL");
+    UserFile = tk::UserDirFile(name + ".ZEL");
 }
 
 bool IdentifyUser(const std::function<bool()>& stop) {

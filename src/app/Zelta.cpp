@@ -117,8 +117,7 @@ void DestroyToolWindows() {
 
 int RunSteps(int argc, char** argv) {
     // 1. Own initialisations before any window.
-    tk::InitProgramDir(argc, argv);
-    if (!ExeOverride().empty()) tk::SetExePath(ExeOverride());
+    tk::InitProgramDir(argc, argv, ExeOverride());
     ResetSettings();
     Settings();
     tk::LoadDriveTable(Settings().FileName());
@@ -136,8 +135,8 @@ int RunSteps(int argc, char** argv) {
     if (instance.SendToRunning()) return 0;
     instance.Listen();
 
-    // 3. The working image is required.
-    if (!tk::FileExists(tk::ProgramFile("zelta.bmp"))) {
+    // 3. The working image is required (the user's own copy, else the installation's).
+    if (!tk::FileExists(tk::UserOrProgramFile("zelta.bmp"))) {
         tk::MessageDlg("File 'ZELTA.BMP' is missing!\r\rPlease install ZELTA Calendar again.", tk::mtError, tk::mbOK);
         return 0;
     }

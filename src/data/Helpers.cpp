@@ -1,7 +1,9 @@
 #include "data/Helpers.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <system_error>
 
@@ -46,8 +48,14 @@ void CopyFileTo(const std::string& source, const std::string& dest) {
     if (std::filesystem::equivalent(source, dest, ec)) return;
     FilePtr in(std::fopen(source.c_str(), "rb"));
     if (!in) return;
-    FilePtr out(std::fopen(dest.c_str(), "wb"));
-    if (!out) return;
+    // A new copy is the user's own (0600); an existing one keeps its mode.
+    int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    FilePtr out(::fdopen(fd, "wb"));
+    if (!out) {
+        ::close(fd);
+        return;
+    }
     static char buf[32768];
     while (size > 0) {
         size_t want = size < static_cast<int64_t>(sizeof buf) ? static_cast<size_t>(size) : sizeof buf;

@@ -1,5 +1,6 @@
 #pragma once
-// The program's settings file (<executable>.INI in the program directory).
+// The program's settings file (<executable>.INI where the user writes: the program
+// directory, or a copy of the installed one in the user's data folder).
 // The user's WIN.INI is tk::WinIni().
 #include "toolkit/core/IniFile.h"
 

@@ -191,7 +191,12 @@ bool SaveUserData(TUserData& data) {
     else
         TPlainPuzzleBlock().Save(w);
     const auto& bytes = w.Bytes();
-    tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
+    const std::string path = data.FileName.str();
+    const bool created = !tk::FileExists(path);
+    tk::SafeWriteFile(path, bytes.data(), bytes.size());
+    // Nobody else may read a person's addresses and appointments; a replaced
+    // file keeps the mode it had.
+    if (created) tk::MakePrivate(path);
     return true;
 }
 

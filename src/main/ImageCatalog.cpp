@@ -42,7 +42,8 @@ char FindCdDrive() {
 }
 
 bool ChangeImageTo(int n, const std::function<void()>& reload) {
-    std::string target = tk::ProgramFile("zelta.bmp");
+    // The working image is the user's: the copy goes where the user writes.
+    std::string target = tk::UserDirFile("zelta.bmp");
     bool replaced = (n == 0);
     if (n != 0) {
         std::string name = PhotoFileName(n);
@@ -67,7 +68,7 @@ bool ChangeImageTo(int n, const std::function<void()>& reload) {
         Settings().WriteString("DESKTOP", "ImageFile", name);
         replaced = true;
     }
-    if (tk::FileExists(target) && reload) reload();
+    if (tk::FileExists(tk::UserOrProgramFile("zelta.bmp")) && reload) reload();
     return replaced;
 }
 

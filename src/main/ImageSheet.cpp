@@ -33,8 +33,8 @@ void DrawImageSheet(const std::string& dir, tk::Bitmap& sheet) {
     sheet.SetPixelFormat(tk::pf24bit);
 }
 
-void WriteImageSheet(const std::string& dir) {
+void WriteImageSheet(const std::string& dir, const std::string& outDir) {
     tk::Bitmap sheet;
     DrawImageSheet(dir, sheet);
-    sheet.SaveToFile(tk::FindCaseBlind(dir, "images.BMP"));
+    sheet.SaveToFile(tk::FindCaseBlind(outDir.empty() ? dir : outDir, "images.BMP"));
 }

@@ -266,14 +266,14 @@ void TMainWin::FormResize() {
     MainToolbar->SetBounds(ClientWidth() - MainToolbar->Width() - 8, 8, MainToolbar->Width(), MainToolbar->Height());
     update();
 
-    std::string working = tk::ProgramFile("zelta.bmp");
+    std::string working = tk::UserOrProgramFile("zelta.bmp");
     tk::Bitmap source;
     if (tk::FileExists(working)) {
         source.LoadFromFile(working);
     } else if (!Image->Picture().Empty()) {
         // The working image went missing: write back the one in memory.
         source = Image->Picture();
-        source.SaveToFile(working);
+        source.SaveToFile(tk::UserDirFile("zelta.bmp"));
     }
     if (!source.Empty() && ClientWidth() > 0 && ClientHeight() > 0) {
         PBitmap stretched = StretchedBitmap(source, ClientWidth(), ClientHeight());

@@ -9,14 +9,14 @@
 #include "toolkit/core/Paths.h"
 
 void BuildImageSheet() {
-    if (tk::FileExists(tk::ProgramFile("images.BMP"))) return;
+    if (tk::FileExists(tk::UserOrProgramFile("images.BMP"))) return;
     tk::SetScreenCursor(tk::crHourGlass);
     {
         TMsgWin msg;
         msg.Msg->SetCaption("Creating IMAGES.BMP...");
         msg.Show();
         msg.repaint();
-        WriteImageSheet(tk::ProgramDir());
+        WriteImageSheet(tk::ProgramDir(), tk::UserDir());
     }
     tk::SetScreenCursor(tk::crDefault);
 }
@@ -79,9 +79,7 @@ TSelImgDlg::TSelImgDlg() {
 }
 
 void TSelImgDlg::FormCreate() {
-    std::string dir = tk::ProgramDir();
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    std::string sheet = tk::FindCaseBlind(dir, "IMAGES.BMP");
+    std::string sheet = tk::UserOrProgramFile("IMAGES.BMP");
     if (tk::FileExists(sheet)) {
         Image->Picture().LoadFromFile(sheet);
         LoadFlag = 0;

@@ -23,14 +23,14 @@ void SetDeskWallpaperCall(std::function<void(const std::string&)> call) { DeskCa
 void SetZeltaWallpaper() {
     tk::WinIni().WriteString("Desktop", "TileWallPaper", "0");
     // The full path: a cut one would name another file.
-    std::string dest = tk::ProgramFile("zelwallp.bmp");
-    CopyFileTo(tk::ProgramFile("Zelta.bmp"), dest);
+    std::string dest = tk::UserDirFile("zelwallp.bmp");
+    CopyFileTo(tk::UserOrProgramFile("Zelta.bmp"), dest);
     DeskWallpaper(dest);
 }
 
 void RemoveZeltaWallpaper() {
     DeskWallpaper("(None)");
-    std::string copy = tk::ProgramFile("zelwallp.bmp");
+    std::string copy = tk::UserDirFile("zelwallp.bmp");
     std::remove(copy.c_str()); // a missing copy is fine
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,6 +23,15 @@ std::string& ExeRef() {
     static std::string exe;
     return exe;
 }
+std::string& UserDirRef() {
+    static std::string dir;
+    return dir;
+}
+// The program directory is the installed data folder, which is never written.
+bool& InstalledRef() {
+    static bool installed = false;
+    return installed;
+}
 
 std::string WithSlash(std::string d) {
     if (d.empty()) d = ".";
@@ -34,10 +45,31 @@ std::string SelfExe() {
     return ec ? std::string("./zelta") : p.string();
 }
 
+// Where an installed executable finds its data, relative to its own folder.
+#ifndef ZELTA_INSTALLED_DATA
+#define ZELTA_INSTALLED_DATA "../share/zelta"
+#endif
+
+std::string HomeDir() {
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+    return "/tmp";
+}
+
+// Creates dir (its parents as usual) with the mode given to the last level.
+void MakeDir(const std::string& dir, mode_t mode) {
+    std::error_code ec;
+    fs::path p = fs::path(dir).lexically_normal();
+    if (!p.has_filename()) p = p.parent_path();
+    if (fs::is_directory(p, ec)) return;
+    fs::create_directories(p.parent_path(), ec);
+    ::mkdir(p.c_str(), mode);
+}
+
 } // namespace
 
-void InitProgramDir(int argc, char** argv) {
-    SetExePath(SelfExe());
+void InitProgramDir(int argc, char** argv, std::string exe) {
+    SetExePath(exe.empty() ? SelfExe() : std::move(exe));
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string_view(argv[i]) == "--dir") {
             SetProgramDir(argv[i + 1]);
@@ -48,13 +80,22 @@ void InitProgramDir(int argc, char** argv) {
         SetProgramDir(home);
         return;
     }
-    SetProgramDir(ExtractFilePath(ExePath()));
+    std::string own = ExtractFilePath(ExePath());
+    std::string installed = WithSlash(own) + ZELTA_INSTALLED_DATA;
+    if (!FileExists(FindCaseBlind(own, "zelta.bmp")) && FileExists(FindCaseBlind(installed, "zelta.bmp"))) {
+        SetProgramDir(installed);
+        InstalledRef() = true;
+        return;
+    }
+    SetProgramDir(own);
 }
 
 void SetProgramDir(std::string dir) {
     std::error_code ec;
     auto abs = fs::absolute(dir, ec);
     DirRef() = WithSlash(ec ? dir : abs.lexically_normal().string());
+    InstalledRef() = false;
+    UserDirRef().clear();
 }
 
 const std::string& ProgramDir() {
@@ -150,9 +191,39 @@ std::string ConfigDir() {
     else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
     else base = "/tmp";
     std::string dir = WithSlash(base) + "zelta/";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    MakeDir(dir, 0700);
     return dir;
 }
+
+std::string UserDataHome() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    std::string base = x && *x == '/' ? std::string(x) : HomeDir() + "/.local/share";
+    return WithSlash(base) + "zelta/";
+}
+
+const std::string& UserDir() {
+    std::string& dir = UserDirRef();
+    if (dir.empty()) {
+        const std::string& program = ProgramDir();
+        if (InstalledRef() || ::access(program.c_str(), W_OK | X_OK) != 0) {
+            dir = UserDataHome();
+            MakeDir(dir, 0700);
+        } else {
+            dir = ProgramDir();
+        }
+    }
+    return dir;
+}
+
+bool SeparateUserDir() { return UserDir() != ProgramDir(); }
+
+std::string UserDirFile(std::string_view name) { return FindCaseBlind(UserDir(), name); }
+
+std::string UserOrProgramFile(std::string_view name) {
+    std::string own = UserDirFile(name);
+    return FileExists(own) ? own : ProgramFile(name);
+}
+
+void MakePrivate(const std::string& path) { ::chmod(path.c_str(), 0600); }
 
 } // namespace tk

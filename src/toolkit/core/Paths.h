@@ -9,8 +9,11 @@
 namespace tk {
 
 // Decides the program directory: "--dir DIR" among the arguments, else the
-// environment variable ZELTA_HOME, else the executable's folder.
-void InitProgramDir(int argc, char** argv);
+// environment variable ZELTA_HOME, else the executable's folder; an installed
+// executable (<prefix>/bin/zelta) whose folder holds no working image reads the
+// installation from <prefix>/share/zelta. `exe` names the executable (default:
+// this process's).
+void InitProgramDir(int argc, char** argv, std::string exe = {});
 void SetProgramDir(std::string dir);
 // Always ends with '/'.
 const std::string& ProgramDir();
@@ -32,7 +35,27 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // Folder part of a path, with its trailing '/'.
 std::string ExtractFilePath(std::string_view path);
 std::string ExtractFileName(std::string_view path);
-// The user's configuration folder for our own files (win.ini); created on demand.
+// The user's configuration folder for our own files (win.ini); created on demand,
+// private to the user.
 std::string ConfigDir();
+
+// What is read and what is written. The installation (photographs, descriptions,
+// sound, help, the settings template) is read from the program directory. The
+// files each user writes (<user>.ZEL, the settings, the wallpaper copy, the working
+// image) go to UserDir(): the program directory itself when this user may write
+// there, else the user's data folder. An installed data folder (found through the
+// installed layout above) always counts as read-only: it belongs to the system.
+// Always ends with '/'. The data folder is created on first use, mode 0700.
+const std::string& UserDir();
+// True when UserDir() is the user's data folder rather than the program directory.
+bool SeparateUserDir();
+// $XDG_DATA_HOME/zelta/ (absolute values only), else ~/.local/share/zelta/.
+std::string UserDataHome();
+// UserDir() + the entry matching `name` case-blind (or `name` as given).
+std::string UserDirFile(std::string_view name);
+// The user's own copy of a file when there is one, else the program directory's.
+std::string UserOrProgramFile(std::string_view name);
+// Gives a file this user has just created the mode 0600.
+void MakePrivate(const std::string& path);
 
 } // namespace tk

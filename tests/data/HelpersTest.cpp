@@ -1,6 +1,7 @@
 #include "data/Helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../core/TempDir.h"
 #include "toolkit/core/Clock.h"
@@ -171,6 +172,27 @@ TEST(Beep, UsesTheSystemBeep) {
     Beep();
     tk::SetBeepHandler(nullptr);
     EXPECT_EQ(Beeps, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CopyFileTo, ANewCopyIsPrivateAnOldOneKeepsItsMode) {
+    TempDir dir;
+    WriteText(dir.File("img07.bmp"), "BMpicture");
+    auto mode = [](const std::string& p) {
+        struct stat st{};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    CopyFileTo(dir.File("img07.bmp"), dir.File("zelwallp.bmp"));
+    EXPECT_EQ(mode(dir.File("zelwallp.bmp")), 0600u);
+    WriteText(dir.File("zelta.bmp"), "old, and longer than the new one");
+    ::chmod(dir.File("zelta.bmp").c_str(), 0644);
+    CopyFileTo(dir.File("img07.bmp"), dir.File("zelta.bmp"));
+    EXPECT_EQ(mode(dir.File("zelta.bmp")), 0644u);
+    EXPECT_EQ(ReadBytes(dir.File("zelta.bmp")).size(), 9u) << "the old contents are gone";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/TempDir.h"
+#include "../core/InstalledLayout.h"
 #include "data/Settings.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
@@ -449,6 +450,24 @@ TEST(UserNameOfFile, Cases) {
                  {"", ""}};
     for (auto& c : cases)
         EXPECT_EQ(UserNameOfFile(c.path), c.name) << c.path;
+}
+
+} // namespace
+
+namespace {
+
+// A person's addresses and appointments are theirs alone: a new user file is
+// made 0600, and a file that exists keeps the mode its owner gave it.
+TEST_F(UserFile, ANewFileIsPrivateAndAnOldOneKeepsItsMode) {
+    TUserData data;
+    Register(data, Dir.File("smith.ZEL"));
+    EXPECT_EQ(InstalledLayout::ModeOf(Dir.File("smith.ZEL")), 0600u);
+    ASSERT_TRUE(SaveUserData(data));
+    EXPECT_EQ(InstalledLayout::ModeOf(Dir.File("smith.ZEL")), 0600u);
+    ::chmod(Dir.File("smith.ZEL").c_str(), 0640);
+    ASSERT_TRUE(SaveUserData(data));
+    EXPECT_EQ(InstalledLayout::ModeOf(Dir.File("smith.ZEL")), 0640u);
+    FreeUserData(data);
 }
 
 } // namespace

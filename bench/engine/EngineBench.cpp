@@ -36,7 +36,7 @@ TUserData& Events() {
             e.Untimed = untimed;
             // Kept in date order, as the list is.
             uint16_t pos = data.EventCount + 1;
-            for (uint16_t j = 1; j <= data.EventCount; ++j)
+            for (size_t j = 1; j <= data.EventCount; ++j)
                 if (e.DateTime < data.Events[j]->DateTime) {
                     pos = j;
                     break;
@@ -55,7 +55,7 @@ void EngineGrid(const TUserData& data, TGrid& grid) {
     for (int d = 0; d < GridDays; ++d) {
         const TDateStamp from = GridStart + d;
         uint8_t* row = &grid[static_cast<size_t>(d) * EventCount];
-        for (uint16_t i = 1; i <= data.EventCount; ++i) row[i - 1] = EventOccursIn(data, i, from, from + 1);
+        for (size_t i = 1; i <= data.EventCount; ++i) row[i - 1] = EventOccursIn(data, i, from, from + 1);
     }
 }
 
@@ -117,7 +117,7 @@ std::vector<TIcalEvent>& IcalEvents() {
     static std::vector<TIcalEvent> events;
     if (events.empty()) {
         const TUserData& data = Events();
-        for (uint16_t i = 1; i <= data.EventCount; ++i) {
+        for (size_t i = 1; i <= data.EventCount; ++i) {
             const TEventRec& e = *data.Events[i];
             uint16_t y, m, d, hh, mm, ss, ms;
             SplitDate(e.DateTime, y, m, d);

@@ -89,8 +89,8 @@ uint16_t InsertEvent(TUserData& data, TEventRec& event) {
     // A one-time event in the future rings once; anything else rings only for
     // occurrences after now.
     event.AlarmFrom = (event.Recurrence == rkNone && event.DateTime > now) ? 0.0 : now;
-    uint16_t pos = data.EventCount + 1;
-    for (uint16_t i = 1; i <= data.EventCount; ++i) {
+    size_t pos = data.Events.Size() + 1;
+    for (size_t i = 1; i <= data.EventCount; ++i) {
         if (event.DateTime < data.Events[i]->DateTime) {
             pos = i;
             break;
@@ -99,7 +99,7 @@ uint16_t InsertEvent(TUserData& data, TEventRec& event) {
     data.Events.InsertCopy(pos, event);
     data.EventCount = static_cast<uint16_t>(data.Events.Size());
     RefreshViews(rmEvents, data);
-    return pos;
+    return static_cast<uint16_t>(pos);
 }
 
 void DeleteEvent(TUserData& data, uint16_t index) {

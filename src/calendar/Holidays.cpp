@@ -44,7 +44,7 @@ bool SplitField(std::string_view& s, std::string_view& field) {
 }
 
 void DeleteEventsOfType(TUserData& data, uint8_t type) {
-    for (uint16_t i = data.EventCount; i >= 1; --i)
+    for (size_t i = data.EventCount; i >= 1; --i)
         if (data.Events[i]->EventType == type) DeleteEvent(data, i);
 }
 

@@ -1,5 +1,7 @@
 #include "data/PuzzleStore.h"
 
+#include <string>
+
 namespace {
 
 TPuzzleFactory& Factory() {
@@ -21,17 +23,45 @@ void TPlainPuzzleBlock::Save(tk::ByteWriter& w) const {
     if (State != pzNone) w.Write(Rest.data(), Rest.size());
 }
 
+namespace {
+
+void Bad(const tk::ByteReader& r, const char* what) { r.Fail(std::string("damaged puzzle block: ") + what); }
+
+void SkipLines(tk::ByteReader& r, int lineCount, int sideCount) {
+    if (r.Get<int32_t>() != lineCount) Bad(r, "line count does not match the grid");
+    for (int i = 0; i < lineCount; ++i) {
+        if (r.Get<int32_t>() != sideCount) Bad(r, "side count does not match the grid");
+        r.Skip(static_cast<size_t>(sideCount) * SideRecordSize);
+    }
+}
+
+} // namespace
+
 void TPlainPuzzleBlock::Load(tk::ByteReader& r) {
     PuzzleOpen = r.Byte();
-    State = r.Byte();
+    uint8_t state = r.Byte();
     r.Read(SavedWinOpen, sizeof SavedWinOpen);
+    if (state > pzPlaying) Bad(r, "unknown state");
+    State = state;
     Rest.clear();
-    // Without the puzzle engine the cut and the pieces are kept as bytes; the
-    // block is the last thing in the file, so they run to its end.
-    if (State != pzNone) {
-        Rest.resize(r.Remaining());
-        if (!Rest.empty()) r.Read(Rest.data(), Rest.size());
+    if (State == pzNone) return;
+    // Without the puzzle engine the cut and the pieces are kept as bytes, but
+    // their sizes are checked as the engine checks them.
+    size_t start = r.Position();
+    int cols = r.Get<int16_t>(), rows = r.Get<int16_t>();
+    if (cols < 1 || cols > MaxGrid || rows < 1 || rows > MaxGrid) Bad(r, "grid size out of range");
+    SkipLines(r, rows - 1, cols);
+    SkipLines(r, cols - 1, rows);
+    if (State == pzPlaying) {
+        // One record per cell; a save during a drag has one fewer.
+        size_t n = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+        if (r.Remaining() % PieceRecordSize != 0) r.Fail("unexpected end of file");
+        if (r.Remaining() / PieceRecordSize > n) Bad(r, "more piece records than cells");
+        if (r.Remaining() / PieceRecordSize + 1 < n) r.Fail("unexpected end of file");
+        r.Skip(r.Remaining());
     }
+    size_t end = r.Position();
+    Rest.assign(r.Data() + start, r.Data() + end);
 }
 
 void TPlainPuzzleBlock::FreeState() {

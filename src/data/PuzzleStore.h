@@ -11,6 +11,12 @@
 
 enum TPuzzleState : uint8_t { pzNone = 0, pzCut = 1, pzPlaying = 2 };
 
+// The layout of the block: both readers check it, so bytes the block does not
+// account for are found whichever of them reads it.
+constexpr int MaxGrid = 32;         // columns and rows of a cut
+constexpr int SideRecordSize = 84;  // one side of a cut: 14 six-byte reals
+constexpr int PieceRecordSize = 12; // one piece of a puzzle being played
+
 class TPuzzleStore {
 public:
     virtual ~TPuzzleStore() = default;
@@ -28,7 +34,8 @@ public:
     uint8_t SavedWinOpen[6] = {};
 };
 
-// PuzzleOpen, State, SavedWinOpen[6], and the rest of the block kept verbatim.
+// PuzzleOpen, State, SavedWinOpen[6], and the rest of the block kept verbatim
+// once its layout has been checked.
 class TPlainPuzzleBlock : public TPuzzleStore {
 public:
     void Save(tk::ByteWriter& w) const override;

@@ -1,6 +1,6 @@
 // The user data file: magic, version, the preferences and search blocks, the
-// three tables (each a word count and its records), then the puzzle block up to
-// the end of the file. The whole file is read into memory and parsed with a
+// three tables (each a word count and its records), then the puzzle block, which
+// ends the file. The whole file is read into memory and parsed with a
 // reader that refuses to run past the end, so a damaged file ends the load with
 // an input error naming it; saving goes through the safe-replace writer.
 #include "data/UserFile.h"
@@ -37,7 +37,7 @@ template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     // Refuse a count the file cannot hold before allocating anything for it.
     if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
     T rec;
-    for (uint16_t i = 1; i <= count; ++i) {
+    for (size_t i = 1; i <= count; ++i) {
         r.Read(&rec, sizeof rec);
         table.InsertCopy(i, rec);
     }
@@ -65,7 +65,7 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining())
         r.Fail("unexpected end of file");
     TAddressRec addr;
-    for (uint16_t i = 1; i <= addrCount; ++i) {
+    for (size_t i = 1; i <= addrCount; ++i) {
         r.Read(&addr, sizeof addr);
         data.Addresses.InsertCopy(i, addr);
     }
@@ -74,6 +74,9 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     RenumberToDos(data);
     data.EventCount = ReadTable(r, data.Events);
     data.UserPuzzle->Load(r);
+    // The puzzle block ends the file. Anything after it means a count or a
+    // length read earlier was wrong, and the tables hold other data than was saved.
+    if (!r.AtEnd()) r.Fail("damaged file: data after the puzzle block");
     if (data.UserPuzzle->StateOf() != pzNone) InvalidateMainWindow();
 }
 

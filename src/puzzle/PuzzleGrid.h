@@ -26,10 +26,7 @@ public:
 
 enum TPieceStatus : uint8_t { psTray = 0, psLoose = 1, psPlaced = 2 };
 
-constexpr int MaxGrid = 32;        // the Offsets table
 constexpr int SidePointCount = 30; // outline points of one side
-constexpr int SideRecordSize = 84; // 14 six-byte reals
-constexpr int PieceRecordSize = 12;
 
 class GSide : public GObject {
 public:

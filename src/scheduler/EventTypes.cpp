@@ -50,7 +50,7 @@ void SetUserTypeIcon(TUserData& data, int k, uint8_t icon) {
     if (current == icon) return;
     current = icon;
     bool changed = false;
-    for (uint16_t i = 1; i <= data.EventCount; ++i) {
+    for (size_t i = 1; i <= data.EventCount; ++i) {
         TEventRec& e = *data.Events[i];
         if (e.EventType == 17 + k) {
             e.IconNo = icon;

@@ -16,7 +16,7 @@ bool NotBefore(const TToDoRec& a, const TToDoRec& b) {
 void Renumber(TUserData& data) {
     uint16_t item = 0;
     uint8_t sub = 0;
-    for (uint16_t i = 1; i <= data.ToDoCount; ++i) {
+    for (size_t i = 1; i <= data.ToDoCount; ++i) {
         TToDoRec& r = *data.ToDos[i];
         // A subitem past the byte's range can only come from a damaged file: it
         // becomes a main item rather than wrapping to a wrong number.
@@ -48,26 +48,26 @@ void SyncCount(TUserData& data) { data.ToDoCount = static_cast<uint16_t>(data.To
 uint16_t InsertToDo(TUserData& data, const TToDoRec& rec) {
     assert(data.ToDoCount == data.ToDos.Size());
     if (!RoomForOneMore(data.ToDoCount)) return 0;
-    uint16_t pos = data.ToDoCount + 1;
-    for (uint16_t i = 1; i <= data.ToDoCount; ++i) {
+    size_t pos = data.ToDos.Size() + 1;
+    for (size_t i = 1; i <= data.ToDoCount; ++i) {
         if (NotBefore(*data.ToDos[i], rec)) {
             pos = i;
             break;
         }
     }
     // Subitem numbers are bytes: a 256th subitem would turn into a main item.
-    if (rec.SubNo != 0 && pos > 1 && CountSubitems(data, MainItemOf(data, pos - 1)) >= MaxSubitems) {
+    if (rec.SubNo != 0 && pos > 1 && CountSubitems(data, MainItemOf(data, static_cast<uint16_t>(pos - 1))) >= MaxSubitems) {
         tk::MessageDlg("A To Do item can have at most 255 subitems.", tk::mtWarning, tk::mbOK);
         return 0;
     }
     data.ToDos.InsertCopy(pos, rec);
     SyncCount(data);
     RenumberToDos(data);
-    if (rec.SubNo == 0) return pos;
+    if (rec.SubNo == 0) return static_cast<uint16_t>(pos);
     TViewsBatch batch(data);
     DeriveDoneStates(data);
     batch.End(rmToDos);
-    return pos;
+    return static_cast<uint16_t>(pos);
 }
 
 void DeleteToDo(TUserData& data, uint16_t index) {
@@ -77,13 +77,13 @@ void DeleteToDo(TUserData& data, uint16_t index) {
             data.ToDos.Erase(index);
             SyncCount(data);
         } while (index <= data.ToDoCount && data.ToDos[index]->SubNo != 0);
-        for (uint16_t i = index; i <= data.ToDoCount; ++i) --data.ToDos[i]->ItemNo;
+        for (size_t i = index; i <= data.ToDoCount; ++i) --data.ToDos[i]->ItemNo;
     } else {
         uint16_t main = MainItemOf(data, index);
         uint16_t item = data.ToDos[index]->ItemNo;
         data.ToDos.Erase(index);
         SyncCount(data);
-        for (uint16_t i = index; i <= data.ToDoCount && data.ToDos[i]->ItemNo == item; ++i) --data.ToDos[i]->SubNo;
+        for (size_t i = index; i <= data.ToDoCount && data.ToDos[i]->ItemNo == item; ++i) --data.ToDos[i]->SubNo;
         if (CountSubitems(data, main) > 0) {
             TViewsBatch batch(data);
             DeriveDoneStates(data);

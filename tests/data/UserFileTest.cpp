@@ -26,6 +26,16 @@ void PutDouble(std::vector<uint8_t>& b, size_t at, double v) {
     std::memcpy(&b[at], &v, 8);
 }
 
+// The cut of a 2 x 1 puzzle after the block's first eight bytes: columns and
+// rows, no horizontal line, one vertical line of one side (84 bytes, kept as
+// they are without the puzzle engine).
+std::vector<uint8_t> CutOfTwoCells() {
+    std::vector<uint8_t> b = {2, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 84; ++i) b.push_back(static_cast<uint8_t>(0xC0 + i % 60));
+    return b;
+}
+constexpr size_t CutBlockSize = 8 + 100;
+
 class UserFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,7 +104,7 @@ protected:
         puzzle->PuzzleOpen = 1;
         puzzle->State = pzCut;
         puzzle->SavedWinOpen[3] = 1;
-        puzzle->Rest = {3, 0, 3, 0, 0xDE, 0xAD, 0xBE, 0xEF};
+        puzzle->Rest = CutOfTwoCells();
     }
 
     std::vector<uint8_t> SavedFile(int addresses, int todos, int events) {
@@ -213,7 +223,7 @@ TEST_F(UserFile, DamagedToDoNumbersAreMadeConsistentAtLoad) {
 
 TEST_F(UserFile, TheFileSizeFollowsTheCounts) {
     std::vector<uint8_t> bytes = SavedFile(2, 3, 4);
-    EXPECT_EQ(bytes.size(), 285u + 649 * 2 + 76 * 3 + 338 * 4 + 8 + 8);
+    EXPECT_EQ(bytes.size(), 285u + 649 * 2 + 76 * 3 + 338 * 4 + CutBlockSize);
 }
 
 TEST_F(UserFile, MagicAndVersionAreChecked) {
@@ -254,7 +264,7 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
     std::vector<uint8_t> good = SavedFile(2, 2, 2);
     const size_t todoCountAt = AddrRecsAt + 2 * 649, eventCountAt = todoCountAt + 2 + 2 * 76;
     const size_t puzzleAt = eventCountAt + 2 + 2 * 338;
-    ASSERT_EQ(good.size(), puzzleAt + 16);
+    ASSERT_EQ(good.size(), puzzleAt + CutBlockSize);
     struct Case {
         const char* name;
         size_t length;      // cut the file here (npos: keep)
@@ -306,6 +316,127 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
     }
 }
 
+// What a loader must do with a damaged file: raise an input error naming it,
+// keep nothing and leave the file as it is.
+#define EXPECT_DAMAGED(path, bytes, what)                                                                    \
+    do {                                                                                                     \
+        TUserData data_;                                                                                     \
+        tk::ScriptedMessages script_;                                                                        \
+        try {                                                                                                \
+            LoadUserData(data_, path);                                                                       \
+            ADD_FAILURE() << what << ": loaded as " << data_.AddrCount << " addresses, " << data_.ToDoCount  \
+                          << " to-do items, " << data_.EventCount << " events";                              \
+        } catch (const tk::EInOutError& e) {                                                                 \
+            EXPECT_EQ(e.File, path) << what;                                                                 \
+        }                                                                                                    \
+        EXPECT_TRUE(script_.Calls.empty()) << what;                                                          \
+        EXPECT_FALSE(data_.DataValid) << what;                                                               \
+        EXPECT_EQ(data_.Addresses.Size() + data_.ToDos.Size() + data_.Events.Size(), 0u) << what;            \
+        EXPECT_EQ(ReadBytes(path), bytes) << what << ": the file was touched";                               \
+    } while (0)
+
+TEST_F(UserFile, BytesAfterThePuzzleBlockMakeADamagedFile) {
+    std::vector<uint8_t> good = SavedFile(1, 1, 1);
+    good.resize(good.size() - CutBlockSize);
+    const std::vector<uint8_t> none = {0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> cut = {1, pzCut, 0, 0, 0, 1, 0, 0};
+    for (uint8_t b : CutOfTwoCells()) cut.push_back(b);
+    std::vector<uint8_t> playing = cut;
+    playing[1] = pzPlaying;
+    const std::vector<uint8_t> piece = {0, 0, 10, 0, 20, 0, 1, 0, 1, 1, 1, 1}; // column 0, row 0
+    const std::vector<uint8_t> piece2 = {1, 0, 30, 0, 20, 0, 1, 0, 1, 1, 1, 1};
+    auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> all;
+        for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    std::vector<uint8_t> badLines = cut;
+    badLines[8 + 4] = 1; // one horizontal line in a grid of one row
+    std::vector<uint8_t> badState = none;
+    badState[1] = 3;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> block;
+        bool loads;
+    } cases[] = {
+        {"no puzzle", none, true},
+        {"no puzzle, one byte more", join({none, {0}}), false},
+        {"no puzzle, then a second block", join({none, none}), false},
+        {"a cut puzzle", cut, true},
+        {"a cut puzzle, one byte more", join({cut, {0}}), false},
+        {"a cut puzzle, a piece record more", join({cut, piece}), false},
+        {"a game with every piece", join({playing, piece, piece2}), true},
+        {"a game saved during a drag", join({playing, piece2}), true},
+        {"a game, one byte more", join({playing, piece, piece2, {0}}), false},
+        {"a game, a record more than cells", join({playing, piece, piece2, piece}), false},
+        {"a game without pieces", playing, false},
+        {"a line count the grid does not have", badLines, false},
+        {"an unknown state", badState, false},
+    };
+    const std::string path = Dir.File("smith.zel");
+    for (auto& c : cases) {
+        std::vector<uint8_t> bytes = join({good, c.block});
+        WriteBytes(path, bytes);
+        if (!c.loads) {
+            EXPECT_DAMAGED(path, bytes, c.name);
+            continue;
+        }
+        TUserData data;
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(data, path)) << c.name;
+        EXPECT_EQ(data.AddrCount + data.ToDoCount + data.EventCount, 3) << c.name;
+        // Without the puzzle engine the block comes back as it was.
+        SaveUserData(data);
+        EXPECT_EQ(ReadBytes(path), bytes) << c.name;
+    }
+}
+
+// One flipped bit in the address count (200 -> 72): the addresses after the
+// 72nd then read as empty to-do and event tables and no puzzle.
+TEST_F(UserFile, AFlippedAddressCountIsNotReadAsAShorterFile) {
+    TUserData data;
+    Register(data, Dir.File("smith.zel"));
+    for (int i = 1; i <= 200; ++i) {
+        TAddressRec a{};
+        a.LastName = "Last" + std::to_string(i);
+        data.Addresses.InsertCopy(static_cast<size_t>(i), a);
+    }
+    data.AddrCount = 200;
+    SaveUserData(data);
+    std::vector<uint8_t> bytes = ReadBytes(Dir.File("smith.zel"));
+    ASSERT_EQ(bytes[CountsAt + 2], 200);
+    bytes[CountsAt + 2] ^= 0x80;
+    WriteBytes(Dir.File("smith.zel"), bytes);
+    EXPECT_DAMAGED(Dir.File("smith.zel"), bytes, "address count 72");
+}
+
+// Every table holds up to 65535 records; a file with that many loads back and
+// saves to the same bytes.
+TEST_F(UserFile, EachTableRoundTripsAtItsFullSize) {
+    struct Case {
+        const char* name;
+        int addresses, todos, events;
+    } cases[] = {
+        {"addresses", 65535, 1, 1},
+        {"to-do items", 1, 65535, 1},
+        {"events", 1, 1, 65535},
+    };
+    for (auto& c : cases) {
+        std::filesystem::remove(Dir.File("smith.zel"));
+        std::vector<uint8_t> first = SavedFile(c.addresses, c.todos, c.events);
+        ASSERT_EQ(first.size(), 285u + 649u * c.addresses + 76u * c.todos + 338u * c.events + CutBlockSize);
+        TUserData data;
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel"))) << c.name;
+        EXPECT_EQ(data.AddrCount, c.addresses) << c.name;
+        EXPECT_EQ(data.ToDoCount, c.todos) << c.name;
+        EXPECT_EQ(data.EventCount, c.events) << c.name;
+        EXPECT_EQ(data.ToDos[data.ToDoCount]->ItemNo, c.todos) << c.name;
+        SaveUserData(data);
+        EXPECT_TRUE(ReadBytes(Dir.File("smith.zel")) == first) << c.name << ": saved back differently";
+    }
+}
+
 TEST_F(UserFile, AnUnreadableFileIsAnInputError) {
     SavedFile(0, 0, 0);
     tk::InjectFault(tk::FsOp::Open, 1, EACCES);
@@ -354,7 +485,7 @@ TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
 
 TEST_F(UserFile, TablesGrowPast1024Records) {
     std::vector<uint8_t> bytes = SavedFile(1100, 1500, 2000);
-    EXPECT_EQ(bytes.size(), 285u + 649 * 1100 + 76 * 1500 + 338 * 2000 + 16);
+    EXPECT_EQ(bytes.size(), 285u + 649 * 1100 + 76 * 1500 + 338 * 2000 + CutBlockSize);
     TUserData data;
     tk::ScriptedMessages script;
     ASSERT_TRUE(LoadUserData(data, Dir.File("smith.zel")));
@@ -385,7 +516,7 @@ TEST_F(UserFile, ThePuzzleBlockGoesThroughTheInstalledPuzzle) {
     auto* block = dynamic_cast<TPlainPuzzleBlock*>(data.UserPuzzle.get());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->SavedWinOpen[3], 1);
-    EXPECT_EQ(block->Rest, (std::vector<uint8_t>{3, 0, 3, 0, 0xDE, 0xAD, 0xBE, 0xEF}));
+    EXPECT_EQ(block->Rest, CutOfTwoCells());
 
     // With no puzzle the main window is left alone.
     FreeUserData(data);

@@ -24,7 +24,7 @@ protected:
     // The key field of every entry, in list order, "|" between them.
     std::string Keys(uint8_t key) const {
         std::string s;
-        for (uint16_t i = 1; i <= Data.AddrCount; ++i) {
+        for (size_t i = 1; i <= Data.AddrCount; ++i) {
             const TAddressRec& a = *Data.Addresses[i];
             if (i > 1) s += "|";
             s += key == 0 ? a.FirstName.view() : key == 1 ? a.LastName.view() : a.Organization.view();
@@ -34,7 +34,7 @@ protected:
     }
     std::string Notes() const {
         std::string s;
-        for (uint16_t i = 1; i <= Data.AddrCount; ++i) s += Data.Addresses[i]->Notes.str();
+        for (size_t i = 1; i <= Data.AddrCount; ++i) s += Data.Addresses[i]->Notes.str();
         return s;
     }
     TUserData Data;

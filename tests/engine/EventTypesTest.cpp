@@ -62,7 +62,7 @@ TEST(EventTypes, SetUserTypeIconUpdatesItsEventsAndRefreshesMonthlyOnce) {
     SetUserTypeIcon(d, 1, 8);
     EXPECT_EQ(d.Prefs.UserTypeIcon[0], 8);
     std::vector<int> icons;
-    for (uint16_t i = 1; i <= d.EventCount; ++i) icons.push_back(d.Events[i]->IconNo);
+    for (size_t i = 1; i <= d.EventCount; ++i) icons.push_back(d.Events[i]->IconNo);
     EXPECT_EQ(icons, (std::vector<int>{8, 27, 8, 27}));
     EXPECT_EQ(log.Calls, std::vector<TToolWinKind>{twMonthly});
 

@@ -209,7 +209,7 @@ TEST_F(EventListTest, InsertKeepsDateOrderAndEqualTimesGoLast) {
     ASSERT_EQ(Data.EventCount, 4);
     ASSERT_EQ(Data.Events.Size(), 4u);
     std::string order;
-    for (uint16_t i = 1; i <= Data.EventCount; ++i) order += Data.Events[i]->Descript.str();
+    for (size_t i = 1; i <= Data.EventCount; ++i) order += Data.Events[i]->Descript.str();
     EXPECT_EQ(order, "bacd");
 }
 

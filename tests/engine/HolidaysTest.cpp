@@ -145,7 +145,7 @@ public:
 
 std::vector<std::string> Descriptions(const TUserData& d, uint8_t type) {
     std::vector<std::string> out;
-    for (uint16_t i = 1; i <= d.EventCount; ++i)
+    for (size_t i = 1; i <= d.EventCount; ++i)
         if (d.Events[i]->EventType == type) out.push_back(d.Events[i]->Descript.str());
     return out;
 }
@@ -193,7 +193,7 @@ TEST_F(RebuildTest, AnotherSetReplacesOnlyHolidays) {
     EXPECT_EQ(Descriptions(Data, MoonType), (Names{"New Moon", "Full Moon", "Last Quarter"}));
     EXPECT_EQ(Descriptions(Data, 0), (Names{"Mine"}));
     // Still in date order.
-    for (uint16_t i = 2; i <= Data.EventCount; ++i) EXPECT_LE(Data.Events[i - 1]->DateTime, Data.Events[i]->DateTime);
+    for (size_t i = 2; i <= Data.EventCount; ++i) EXPECT_LE(Data.Events[i - 1]->DateTime, Data.Events[i]->DateTime);
 }
 
 TEST_F(RebuildTest, MoonsOffRemovesThemAndOnRestoresThem) {

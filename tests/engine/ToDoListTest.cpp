@@ -25,7 +25,7 @@ protected:
     // "text:item.sub:done" of every record, in list order.
     std::string Dump() const {
         std::string s;
-        for (uint16_t i = 1; i <= Data.ToDoCount; ++i) {
+        for (size_t i = 1; i <= Data.ToDoCount; ++i) {
             const TToDoRec& r = *Data.ToDos[i];
             if (!s.empty()) s += ' ';
             s += r.Text.str() + ":" + std::to_string(r.ItemNo) + "." + std::to_string(r.SubNo) + ":" +

@@ -221,7 +221,7 @@ TEST_F(SettingsFile, ANewUserGetsTheFirstSetAndTheMoonsAndEverySetCanBeChosen) {
         data.Prefs.HolidaySet = name;
         RebuildGenerated(data, gkHolidays);
         int holidays = 0, moonEvents = 0;
-        for (uint16_t i = 1; i <= data.EventCount; ++i) {
+        for (size_t i = 1; i <= data.EventCount; ++i) {
             holidays += data.Events[i]->EventType == HolidayType;
             moonEvents += data.Events[i]->EventType == MoonType;
         }

@@ -234,3 +234,57 @@ TEST(PuzzleSave, UserDataFileCarriesThePuzzle) {
     EXPECT_THROW(LoadUserData(broken, path), tk::EInOutError);
     SetPuzzleFactory(nullptr);
 }
+
+// With the engine too, the block must end the file: a byte more is a damaged
+// file, one record fewer (a save during a drag) still loads.
+TEST(PuzzleSave, TheBlockEndsTheUserFile) {
+    InstallPuzzleEngine();
+    TestHost host(642, 480);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/Tester.ZEL";
+    std::vector<uint8_t> none, cut, playing;
+    {
+        TUserData data;
+        SetNewUserDefaults(data);
+        data.FileName = path;
+        data.UserPuzzle = NewUserPuzzle();
+        SaveUserData(data);
+        none = tk::ReadWholeFile(path);
+        PlayingGame(*PuzzleOf(data));
+        SaveUserData(data);
+        playing = tk::ReadWholeFile(path);
+        PuzzleOf(data)->State = pzCut;
+        SaveUserData(data);
+        cut = tk::ReadWholeFile(path);
+    }
+    auto plus = [](std::vector<uint8_t> b, size_t extra) {
+        b.resize(b.size() + extra, 0);
+        return b;
+    };
+    std::vector<uint8_t> dragging = playing;
+    dragging.resize(dragging.size() - PieceRecordSize);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"no puzzle", none, true},           {"no puzzle, a byte more", plus(none, 1), false},
+        {"cut", cut, true},                  {"cut, a byte more", plus(cut, 1), false},
+        {"cut, a record more", plus(cut, PieceRecordSize), false},
+        {"playing", playing, true},          {"playing, a byte more", plus(playing, 1), false},
+        {"saved during a drag", dragging, true},
+    };
+    for (auto& c : cases) {
+        tk::SafeWriteFile(path, c.bytes.data(), c.bytes.size());
+        TUserData back;
+        if (c.loads) {
+            EXPECT_TRUE(LoadUserData(back, path)) << c.name;
+        } else {
+            EXPECT_THROW(LoadUserData(back, path), tk::EInOutError) << c.name;
+            EXPECT_EQ(tk::ReadWholeFile(path), c.bytes) << c.name;
+        }
+        FreeUserData(back);
+    }
+    SetPuzzleFactory(nullptr);
+}

@@ -37,6 +37,10 @@ public:
         std::memcpy(dst, P + Pos, n);
         Pos += n;
     }
+    void Skip(size_t n) {
+        Need(n);
+        Pos += n;
+    }
     template <class T> T Get() {
         T v;
         Read(&v, sizeof v);
@@ -47,6 +51,7 @@ public:
     size_t Position() const { return Pos; }
     size_t Remaining() const { return N - Pos; }
     bool AtEnd() const { return Pos == N; }
+    const uint8_t* Data() const { return P; }
     const std::string& File() const { return FileName; }
     [[noreturn]] void Fail(const std::string& reason) const { throw EInOutError(FileName, reason); }
 

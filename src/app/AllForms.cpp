@@ -9,6 +9,25 @@
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 
+// One paragraph of includes per subsystem.
+
+// scheduler
+
+// views
+
+// todo
+
+// address
+
+// edit menu
+
+// puzzle
+
+// print
+
+// interchange
+
+
 namespace {
 template <class T>
 TFormMaker Maker(const char* name) {
@@ -26,7 +45,24 @@ const std::vector<TFormMaker>& AllForms() {
         Maker<TMsgWin>("TMsgWin"),
         Maker<TProgressWin>("TProgressWin"),
         Maker<TMainWin>("TMainWin"),
-        // New windows: one line each, in the order of their subsystems.
+        // New windows: one line each, in the paragraph of their subsystem.
+
+        // scheduler
+
+        // views
+
+        // todo
+
+        // address
+
+        // edit menu
+
+        // puzzle
+
+        // print
+
+        // interchange
+
     };
     return forms;
 }

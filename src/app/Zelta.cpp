@@ -1,4 +1,5 @@
 #include "app/Zelta.h"
+#include "app/InstallWindows.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -122,6 +123,7 @@ int RunSteps(int argc, char** argv) {
     Settings();
     tk::LoadDriveTable(Settings().FileName());
     InstallPuzzleEngine();
+    InstallWindows();
     TPuzzleProgressWindow progress;
     SetPuzzleProgress(&progress);
     struct Unset {

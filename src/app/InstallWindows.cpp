@@ -1,0 +1,38 @@
+#include "app/InstallWindows.h"
+
+// One include and one call per subsystem, each in its own paragraph.
+
+// scheduler: #include "scheduler/SchedulerInstall.h"
+
+// views: #include "views/ViewsInstall.h"
+
+// todo: #include "todo/ToDoInstall.h"
+
+// address: #include "address/AddressInstall.h"
+
+// edit menu: #include "calendar/EditMenuInstall.h"
+
+// puzzle: #include "puzzle/PuzzleWindowInstall.h"
+
+// print: #include "print/PrintInstall.h"
+
+// interchange: #include "interchange/InterchangeInstall.h"
+
+void InstallWindows() {
+    // scheduler: InstallScheduler();
+
+    // views: InstallViews();
+
+    // todo: InstallToDo();
+
+    // address: InstallAddressBook();
+
+    // edit menu: InstallEditMenu();
+
+    // puzzle: InstallPuzzleWindow();
+
+    // print: InstallPrinting();
+
+    // interchange: InstallInterchange();
+
+}

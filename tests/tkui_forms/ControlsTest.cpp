@@ -6,11 +6,15 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "Helpers.h"
+#include "RealInput.h"
 #include "toolkit/ui/ExtCtrls.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/ScriptedUi.h"
@@ -766,6 +770,216 @@ TEST(Timer, RunsWhileEnabled) {
     QTimer::singleShot(40, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(ticks, before);
+}
+
+// The to-do dialog's subitem bar: 0..21, large change 3, never focused.
+TEST(ScrollBar, StepsPagesAndThumbThroughTheMouse) {
+    tk::Form f;
+    f.SetClientSize(100, 160);
+    auto* edit = new tk::Edit(&f);
+    edit->SetBounds(30, 5, 60, 21);
+    auto* s = new tk::ScrollBar(&f, tk::sbVertical);
+    s->SetBounds(5, 5, 16, 145);
+    s->SetParams(0, 0, 21);
+    s->SetLargeChange(3);
+    s->SetTabStop(false);
+    EXPECT_EQ(s->LargeChange(), 3);
+    EXPECT_EQ(s->SmallChange(), 1);
+    std::vector<std::string> seen;
+    s->OnScroll = [&](QWidget*, tk::TScrollCode code, int& pos) {
+        seen.push_back(std::to_string(code) + ":" + std::to_string(pos) + " was " + std::to_string(s->Position()));
+    };
+    int changes = 0;
+    s->OnChange = [&](QWidget*) { ++changes; };
+    testutil::ShowActive(f);
+    edit->SetFocus();
+    auto code = [](tk::TScrollCode c, int pos, int was) {
+        return std::to_string(c) + ":" + std::to_string(pos) + " was " + std::to_string(was);
+    };
+
+    realinput::Click(s, QPoint(8, 130)); // the track below the thumb
+    EXPECT_EQ(seen, (std::vector<std::string>{code(tk::scPageDown, 3, 0), code(tk::scEndScroll, 3, 3)}));
+    EXPECT_EQ(s->Position(), 3);
+    seen.clear();
+    realinput::Click(s, QPoint(8, 143)); // the down arrow
+    EXPECT_EQ(seen, (std::vector<std::string>{code(tk::scLineDown, 4, 3), code(tk::scEndScroll, 4, 4)}));
+    seen.clear();
+    realinput::Click(s, QPoint(8, 2)); // the up arrow
+    EXPECT_EQ(seen, (std::vector<std::string>{code(tk::scLineUp, 3, 4), code(tk::scEndScroll, 3, 3)}));
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(edit->hasFocus()); // the bar takes no focus
+
+    // The thumb dragged to the end: track steps, then the final position.
+    seen.clear();
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = Qt::Vertical;
+    opt.minimum = s->Min();
+    opt.maximum = s->Max();
+    opt.sliderPosition = opt.sliderValue = s->Position();
+    opt.pageStep = s->LargeChange();
+    opt.singleStep = s->SmallChange();
+    const QRect handle = s->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, s);
+    realinput::Press(s, handle.center());
+    QTest::mouseMove(realinput::WindowOf(s), realinput::InWindow(s, QPoint(8, 200)));
+    realinput::Release(s, QPoint(8, 200));
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().substr(0, 2), std::to_string(tk::scTrack) + ":");
+    EXPECT_EQ(seen[seen.size() - 2], code(tk::scPosition, 21, 21));
+    EXPECT_EQ(seen.back(), code(tk::scEndScroll, 21, 21));
+    EXPECT_EQ(s->Position(), 21);
+}
+
+TEST(RadioGroup, ColumnsFillDownwardsAndAClickChooses) {
+    tk::Form f;
+    f.SetClientSize(240, 120);
+    auto* g = new tk::RadioGroup(&f);
+    g->SetBounds(5, 5, 230, 100);
+    g->SetCaption("Level");
+    g->SetColumns(2);
+    g->SetItems({"One", "Two", "Three", "Four", "Five"});
+    std::vector<int> clicks;
+    g->OnClick = [&](QWidget*) { clicks.push_back(g->ItemIndex()); };
+    testutil::ShowActive(f);
+    // Three in the first column, two in the second, rows level across columns.
+    for (int i : {0, 1, 2}) EXPECT_EQ(g->ButtonAt(i)->x(), g->ButtonAt(0)->x()) << i;
+    for (int i : {3, 4}) EXPECT_GT(g->ButtonAt(i)->x(), g->ButtonAt(0)->x() + 80) << i;
+    EXPECT_EQ(g->ButtonAt(3)->y(), g->ButtonAt(0)->y());
+    EXPECT_EQ(g->ButtonAt(4)->y(), g->ButtonAt(1)->y());
+    realinput::Click(g->ButtonAt(4), QPoint(6, g->ButtonAt(4)->height() / 2));
+    realinput::Click(g->ButtonAt(1), QPoint(6, g->ButtonAt(1)->height() / 2));
+    EXPECT_EQ(clicks, (std::vector<int>{4, 1}));
+    EXPECT_TRUE(g->ButtonAt(1)->isChecked());
+    EXPECT_FALSE(g->ButtonAt(4)->isChecked());
+    g->SetColumns(1);
+    EXPECT_EQ(g->ButtonAt(4)->x(), g->ButtonAt(0)->x());
+    EXPECT_EQ(g->Columns(), 1);
+}
+
+// A picture with a different colour at every pixel, so that any pixel painted
+// over it shows.
+tk::Bitmap Gradient(int w, int h) {
+    tk::Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, tk::TColor((x * 2) | (y * 2) << 8 | 0x40 << 16));
+    return b;
+}
+
+TEST(Shape, ClearBrushShowsThePictureBelowEverywhereButThePen) {
+    struct Case {
+        const char* What;
+        tk::TShapeType Kind;
+        int W, H, PenWidth;
+        tk::TColor Pen;
+    };
+    const Case cases[] = {
+        {"red letter circle", tk::stCircle, 25, 21, 2, tk::clRed},
+        {"ellipse", tk::stEllipse, 60, 30, 3, tk::clBlue},
+        {"rectangle", tk::stRectangle, 50, 40, 1, tk::clYellow},
+    };
+    for (const Case& c : cases) {
+        tk::Form f;
+        f.SetClientSize(100, 80);
+        auto* img = new tk::Image(&f);
+        img->SetBounds(0, 0, 100, 80);
+        img->SetPicture(Gradient(100, 80));
+        auto* s = new tk::Shape(&f);
+        s->SetBounds(10, 10, c.W, c.H);
+        s->SetShape(c.Kind);
+        s->SetPen(tk::TPen{c.Pen, c.PenWidth});
+        s->SetBrush(tk::TBrush{tk::clWhite, tk::bsClear});
+        f.Show();
+        const QImage shot = testutil::Shot(f.Client());
+        const QImage picture = img->Picture().Image().convertToFormat(QImage::Format_RGB32);
+        const QRgb pen = tk::QColorOf(c.Pen).rgb();
+        int penPixels = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb px = shot.pixel(x, y);
+                if (px == pen) ++penPixels;
+                else ASSERT_EQ(px, picture.pixel(x, y)) << c.What << " at " << x << "," << y;
+            }
+        // The line goes round the figure: about its perimeter times the pen width.
+        const int perimeter = c.Kind == tk::stRectangle ? 2 * (c.W + c.H) : int(3.1 * std::min(c.W, c.H));
+        EXPECT_GT(penPixels, perimeter * c.PenWidth * 7 / 10) << c.What;
+        EXPECT_LT(penPixels, perimeter * c.PenWidth * 14 / 10 + 8) << c.What;
+        // The centre is the picture.
+        EXPECT_EQ(shot.pixel(10 + c.W / 2, 10 + c.H / 2), picture.pixel(10 + c.W / 2, 10 + c.H / 2)) << c.What;
+    }
+}
+
+TEST(Label, TransparentOverAPictureShowsItBetweenTheLetters) {
+    tk::Form f;
+    f.SetClientSize(120, 40);
+    auto* img = new tk::Image(&f);
+    img->SetBounds(0, 0, 120, 40);
+    img->SetPicture(Gradient(120, 40));
+    auto* l = new tk::Label(&f);
+    l->SetBounds(5, 5, 110, 30);
+    tk::TFont font = tk::DefaultFont();
+    font.Height = 20;
+    font.Color = tk::clWhite;
+    l->SetFont(font);
+    l->SetCaption("Wednesday");
+    f.Show();
+    const QImage shot = testutil::Shot(f.Client());
+    const QImage picture = img->Picture().Image().convertToFormat(QImage::Format_RGB32);
+    int same = 0, white = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            if (shot.pixel(x, y) == picture.pixel(x, y)) ++same;
+            else if (shot.pixel(x, y) == qRgb(255, 255, 255)) ++white;
+        }
+    EXPECT_GT(white, 40);                // the letters
+    EXPECT_GT(same, 120 * 40 * 3 / 4);   // and the picture around them
+    EXPECT_EQ(shot.pixel(112, 30), picture.pixel(112, 30));
+}
+
+// The puzzle window's buttons: flat, the second half of the glyph for the
+// disabled look, a frame only under the mouse.
+TEST(SpeedButton, FlatFrameUnderTheMouseAndDisabledGlyph) {
+    tk::Form f;
+    f.SetClientSize(100, 50);
+    auto* s = new tk::SpeedButton(&f);
+    s->SetBounds(5, 5, 36, 36);
+    s->SetFlat(true);
+    tk::Bitmap g(32, 16);
+    g.Canvas().Brush.Color = tk::clBlue;
+    g.Canvas().FillRect({0, 0, 16, 16});
+    g.Canvas().Brush.Color = tk::clGray;
+    g.Canvas().FillRect({16, 0, 32, 16});
+    g.SetPixel(0, 15, tk::clSilver); // the transparent corner of each half
+    g.SetPixel(16, 15, tk::clSilver);
+    s->SetGlyph(g);
+    s->SetNumGlyphs(2);
+    testutil::ShowActive(f);
+    realinput::MoveTo(f.Client(), QPoint(80, 40));
+    const QRgb face = tk::QColorOf(tk::clBtnFace).rgb();
+
+    QImage img = testutil::Shot(s);
+    EXPECT_EQ(img.pixel(18, 18), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(0, 0), face); // flat: no frame at rest
+    EXPECT_EQ(img.pixel(35, 35), face);
+    EXPECT_FALSE(s->MouseInControl());
+
+    realinput::MoveTo(s, QPoint(18, 18));
+    EXPECT_TRUE(s->MouseInControl());
+    img = testutil::Shot(s);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255)); // raised under the mouse
+    EXPECT_EQ(img.pixel(35, 35), qRgb(128, 128, 128));
+    realinput::MoveTo(f.Client(), QPoint(80, 40));
+    EXPECT_FALSE(s->MouseInControl());
+    EXPECT_EQ(testutil::Shot(s).pixel(0, 0), face);
+
+    s->SetEnabled(false);
+    realinput::MoveTo(s, QPoint(18, 18));
+    img = testutil::Shot(s);
+    EXPECT_EQ(img.pixel(18, 18), qRgb(128, 128, 128)); // the disabled half
+    EXPECT_EQ(img.pixel(0, 0), face);                  // and no frame
+    int clicks = 0;
+    s->OnClick = [&](QWidget*) { ++clicks; };
+    realinput::Click(s);
+    EXPECT_EQ(clicks, 0);
 }
 
 } // namespace

@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <unistd.h>
 
 #include "Helpers.h"
+#include "RealInput.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/Menus.h"
@@ -237,6 +240,187 @@ TEST(StringGrid, ClickSelectsAndKeysMove) {
     g->SetTabStop(false); // the pop-up lists: clicks focus them, Tab does not
     EXPECT_FALSE(g->TabStop());
     EXPECT_TRUE(g->focusPolicy() & Qt::ClickFocus);
+}
+
+// The event-type drop-down: a 22-pixel mark and the text per item, 20 pixels high.
+struct TypeDrawing {
+    struct Draw {
+        int Index;
+        tk::Rect R;
+        tk::TOwnerDrawState State;
+    };
+    std::vector<Draw> Draws;
+    static tk::TColor MarkOf(int index) { return index == 1 ? tk::clRed : index == 2 ? tk::clLime : tk::clBlue; }
+    void operator()(QWidget*, int index, const tk::Rect& r, tk::TOwnerDrawState st, tk::Canvas& c) {
+        Draws.push_back({index, r, st});
+        c.FillRect(r);
+        const tk::TColor back = c.Brush.Color;
+        c.Brush.Color = MarkOf(index);
+        c.FillRect({r.Left + 1, r.Top - 1, r.Left + 23, r.Top + 21}); // taller than the item: clipped
+        c.Brush.Color = back;
+        c.TextOut(r.Left + 26, r.Top + 3, "Type " + std::to_string(index));
+    }
+    std::vector<Draw> Where(bool closedBox) const {
+        std::vector<Draw> out;
+        for (const Draw& d : Draws)
+            if (bool(d.State & tk::odComboBoxEdit) == closedBox) out.push_back(d);
+        return out;
+    }
+};
+
+TEST(ComboBox, OwnerDrawnDropDownThroughTheMouse) {
+    tk::Form f;
+    f.SetClientSize(300, 260);
+    auto* c = new tk::ComboBox(&f);
+    c->SetBounds(20, 19, 153, 26);
+    c->SetStyle(tk::csOwnerDrawFixed);
+    c->SetItemHeight(20);
+    c->SetDropDownCount(5);
+    c->SetItems({"(None)", "Anniversary", "Appointment", "Birthday", "Meeting", "Call", "Holiday", "Travel"});
+    TypeDrawing drawing;
+    c->OnDrawItem = std::ref(drawing);
+    int changes = 0, drops = 0;
+    c->OnChange = [&](QWidget*) { ++changes; };
+    c->OnDropDown = [&](QWidget*) { ++drops; };
+    c->SetItemIndex(2);
+    testutil::ShowActive(f);
+
+    // Closed: the current item, drawn by the handler, as high as a list item.
+    drawing.Draws.clear();
+    QImage img = testutil::Shot(c);
+    auto closed = drawing.Where(true);
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(closed.back().Index, 2);
+    EXPECT_EQ(closed.back().R.Height(), 20);
+    const tk::Rect box = closed.back().R;
+    EXPECT_EQ(img.pixel(box.Left + 10, box.Top + 10), qRgb(0, 255, 0));
+    // The 22-pixel mark stops at the item's edge.
+    EXPECT_NE(img.pixel(box.Left + 10, box.Bottom + 1), qRgb(0, 255, 0));
+
+    // Opened with the mouse: items of ItemHeight, DropDownCount of them shown,
+    // the current one drawn selected.
+    drawing.Draws.clear();
+    realinput::Click(c);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(c->DroppedDown());
+    EXPECT_EQ(drops, 1);
+    QAbstractItemView* view = c->view();
+    EXPECT_EQ(view->viewport()->height(), 5 * 20);
+    const auto listed = drawing.Where(false);
+    ASSERT_GE(listed.size(), 5u);
+    for (const auto& d : listed) {
+        EXPECT_EQ(d.R.Height(), 20) << d.Index;
+        EXPECT_EQ(bool(d.State & tk::odSelected), d.Index == 2) << d.Index;
+    }
+    const QImage popup = testutil::Shot(view->viewport());
+    EXPECT_EQ(popup.pixel(10, 20 + 0), qRgb(255, 0, 0));       // item 1's mark, first row
+    EXPECT_EQ(popup.pixel(10, 20 + 19), qRgb(255, 0, 0));      // and last: item 2's does not spill
+    EXPECT_EQ(popup.pixel(10, 40 + 1), qRgb(0, 255, 0));       // item 2's mark
+    EXPECT_EQ(popup.pixel(60, 40 + 1), tk::QColorOf(tk::clHighlight).rgb()); // item 2 selected
+
+    // A click on an item chooses it and closes the list; the box shows it.
+    realinput::Click(view->viewport(), QPoint(60, 20 + 10));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(c->DroppedDown());
+    EXPECT_EQ(c->ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    drawing.Draws.clear();
+    img = testutil::Shot(c);
+    closed = drawing.Where(true);
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(closed.back().Index, 1);
+    EXPECT_EQ(img.pixel(box.Left + 10, box.Top + 10), qRgb(255, 0, 0));
+
+    c->SetDroppedDown(true);
+    EXPECT_TRUE(c->DroppedDown());
+    EXPECT_EQ(drops, 2);
+    c->SetDroppedDown(false);
+    EXPECT_FALSE(c->DroppedDown());
+    EXPECT_EQ(c->DropDownCount(), 5);
+}
+
+TEST(ListBox, OwnerDrawnItemsAreClippedToTheirRectangle) {
+    tk::Form f;
+    auto* l = new tk::ListBox(&f);
+    l->SetBounds(0, 0, 160, 100);
+    l->SetStyle(tk::lbOwnerDrawFixed);
+    l->SetItemHeight(20);
+    l->SetItems({"(None)", "Anniversary", "Appointment"});
+    TypeDrawing drawing;
+    l->OnDrawItem = std::ref(drawing);
+    l->SetItemIndex(0);
+    f.Show();
+    const QImage img = testutil::Shot(l->viewport());
+    EXPECT_EQ(img.pixel(10, 0), qRgb(0, 0, 255));  // item 0's mark from its first row
+    EXPECT_EQ(img.pixel(10, 19), qRgb(0, 0, 255)); // to its last: item 1's does not spill
+    EXPECT_EQ(img.pixel(10, 20), qRgb(255, 0, 0)); // item 1 begins at 20
+    EXPECT_EQ(img.pixel(10, 39), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(60, 10), tk::QColorOf(tk::clHighlight).rgb());
+}
+
+// The pop-up list of the calendar views: a grid that is double-clicked, left with
+// Esc (down in one view, up in the others) or by a click elsewhere.
+TEST(StringGrid, PopUpListEventsThroughRealInput) {
+    tk::Form f;
+    f.SetClientSize(200, 200);
+    auto* g = new tk::StringGrid(&f);
+    g->SetBounds(10, 10, 91, 70);
+    g->SetColCount(3);
+    g->SetRowCount(8);
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    g->SetGridLineWidth(0);
+    g->SetOptions(0);
+    g->SetDefaultRowHeight(20);
+    g->SetColWidth(0, 25);
+    g->SetColWidth(1, 32);
+    g->SetColWidth(2, 26);
+    g->SetScrollBars(tk::ssVertical);
+    g->SetColor(tk::clSilver);
+    g->SetTabStop(false);
+    auto* e = new tk::Edit(&f);
+    e->SetBounds(10, 150, 100, 21);
+    auto* e2 = new tk::Edit(&f);
+    e2->SetBounds(10, 175, 100, 21);
+    std::vector<std::string> seen;
+    auto cell = [g] { return std::to_string(g->Col()) + "," + std::to_string(g->Row()); };
+    g->OnClick = [&](QWidget*) { seen.push_back("click " + cell()); };
+    g->OnDblClick = [&](QWidget*) { seen.push_back("dblclick " + cell()); };
+    g->OnKeyDown = [&](QWidget*, int& k, tk::TShiftState) {
+        if (k == tk::vkEscape) seen.push_back("esc down");
+    };
+    g->OnKeyUp = [&](QWidget*, int& k, tk::TShiftState) {
+        if (k == tk::vkEscape) seen.push_back("esc up");
+    };
+    g->OnExit = [&](QWidget*) { seen.push_back("exit"); };
+    testutil::ShowActive(f);
+    g->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+
+    // Focused, with no options and no lines: nothing but the silver cells and
+    // the scroll bar (no focus rectangle, no highlight, no lines).
+    const QImage img = testutil::Shot(g->viewport());
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), qRgb(192, 192, 192)) << x << "," << y;
+    EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+
+    const tk::Rect r = g->CellRect(1, 2);
+    realinput::DoubleClick(g->viewport(), QPoint(r.Left + 3, r.Top + 3));
+    EXPECT_EQ(seen, (std::vector<std::string>{"click 1,2", "dblclick 1,2"}));
+    seen.clear();
+    QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(seen, (std::vector<std::string>{"esc down", "esc up"}));
+    seen.clear();
+    realinput::Click(e, QPoint(5, 5));
+    EXPECT_TRUE(e->hasFocus());
+    EXPECT_EQ(seen, (std::vector<std::string>{"exit"}));
+    // Not a tab stop: Tab goes round the edits only.
+    QTest::keyClick(f.windowHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(e2->hasFocus());
+    QTest::keyClick(f.windowHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(e->hasFocus());
 }
 
 TEST(FileListBox, DirectoryAndMaskCaseBlind) {

@@ -2,7 +2,10 @@
 
 #include "toolkit/core/Paths.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -23,6 +26,26 @@ void PrepareCanvas(Canvas& c, const TFont& font, bool selected, TColor back) {
         c.Brush.Color = clHighlight;
         c.Font.Color = clHighlightText;
     }
+}
+
+// Combo boxes drop their list below the box, DropDownCount items high, as the
+// original ones do; the menu-like pop-up of some styles ignores the count.
+class DropBelowStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+QStyle* ComboStyle() {
+    static QPointer<DropBelowStyle> style;
+    if (!style) {
+        style = new DropBelowStyle; // follows the application's style
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 } // namespace
@@ -46,7 +69,12 @@ public:
         if (option.state & QStyle::State_HasFocus) st |= odFocused;
         if (!(option.state & QStyle::State_Enabled)) st |= odDisabled;
         if (owner && handler) {
+            // Clipped to the item, as the system does: a hover repaints one item
+            // only, so a picture taller than the item must not smear its neighbour.
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
             handler(List ? static_cast<QWidget*>(List) : Combo, index.row(), r, st, c);
+            painter->restore();
             return;
         }
         c.FillRect(r);
@@ -186,6 +214,7 @@ std::string FileListBox::FileName() const {
 ComboBox::ComboBox(QWidget* parent) : Control(parent) {
     ClickOnRelease = false;
     resize(145, 21);
+    setStyle(ComboStyle());
     setItemDelegate(new OwnerDrawDelegate(this, nullptr, this));
     ItemH = QFontMetrics(font()).height();
     SetStyle(csDropDown);
@@ -253,6 +282,13 @@ void ComboBox::SetItemHeight(int h) {
     update();
 }
 
+bool ComboBox::DroppedDown() const { return view() && view()->isVisible(); }
+void ComboBox::SetDroppedDown(bool d) {
+    if (d == DroppedDown()) return;
+    if (d) showPopup();
+    else hidePopup();
+}
+
 void ComboBox::showPopup() {
     if (OnDropDown) OnDropDown(this);
     QComboBox::showPopup();
@@ -270,7 +306,10 @@ void ComboBox::paintEvent(QPaintEvent* e) {
     opt.currentIcon = QIcon();
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     if (currentIndex() < 0) return;
-    const QRect er = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    QRect er = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    // The handler draws the item as in the list: ItemHeight high, centred in the field.
+    if (er.height() > ItemH) er = QRect(er.left(), er.top() + (er.height() - ItemH) / 2, er.width(), ItemH);
+    p.setClipRect(er);
     Canvas c(p);
     const bool sel = hasFocus();
     PrepareCanvas(c, Font(), sel, clWindow);

@@ -4,6 +4,9 @@
 // Owner drawing: OnDrawItem / OnDrawCell get a canvas on the control, the index
 // (or cell) and its rectangle. The canvas comes prepared: the control's font, and
 // the highlight colours for a selected item; the handler paints the whole rectangle.
+// List and combo items are clipped to their rectangle, which is ItemHeight high in
+// the list, in the drop-down and in the closed combo box (centred in its field);
+// grid cells are not clipped (a later cell paints over what spilled).
 // Setting ItemIndex from code runs no event; a user's choice runs OnClick (lists)
 // or OnChange (combo boxes).
 #include "toolkit/ui/Controls.h"
@@ -99,6 +102,10 @@ public:
     void SetText(const std::string& t);
     void SetMaxLength(int n);
     void SetDropDownCount(int n) { setMaxVisibleItems(n); }
+    int DropDownCount() const { return maxVisibleItems(); }
+    // Whether the list is open; setting it opens (running OnDropDown) or closes it.
+    bool DroppedDown() const;
+    void SetDroppedDown(bool d);
     int ItemHeight() const { return ItemH; }
     void SetItemHeight(int h);
     TDrawItemEvent OnDrawItem;

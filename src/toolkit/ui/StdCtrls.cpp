@@ -399,6 +399,18 @@ void SpeedButton::mouseReleaseEvent(QMouseEvent* e) {
     Click();
 }
 
+void SpeedButton::enterEvent(QEnterEvent* e) {
+    Control::enterEvent(e);
+    Hot = true;
+    if (IsFlat) update();
+}
+
+void SpeedButton::leaveEvent(QEvent* e) {
+    Control::leaveEvent(e);
+    Hot = false;
+    if (IsFlat) update();
+}
+
 void SpeedButton::changeEvent(QEvent* e) {
     Control::changeEvent(e);
     if (e->type() == QEvent::EnabledChange) update();
@@ -419,7 +431,9 @@ void SpeedButton::paintEvent(QPaintEvent*) {
         // A button that stays down shows a lighter, dotted face.
         p.fillRect(r.adjusted(2, 2, -2, -2), QBrush(Qt::white, Qt::Dense4Pattern));
     }
-    if (!IsFlat || sunk) {
+    if (IsFlat && !sunk && Hot && isEnabled()) {
+        Draw3DFrame(p, r, Qt::white, QColor(0x80, 0x80, 0x80));
+    } else if (!IsFlat || sunk) {
         p.setPen(Qt::black);
         p.drawRect(r.adjusted(0, 0, -1, -1));
         const QRect in = r.adjusted(1, 1, -2, -2);
@@ -866,6 +880,21 @@ ScrollBar::ScrollBar(QWidget* parent, TScrollBarKind kind) : Control(parent) {
     });
 }
 
+void ScrollBar::mousePressEvent(QMouseEvent* e) {
+    Stepped = false;
+    Control::mousePressEvent(e);
+}
+
+void ScrollBar::mouseReleaseEvent(QMouseEvent* e) {
+    Control::mouseReleaseEvent(e);
+    // A thumb drag ends with its own scPosition and scEndScroll.
+    if (!Stepped || isSliderDown() || !OnScroll) return;
+    Stepped = false;
+    int pos = value();
+    OnScroll(this, scEndScroll, pos);
+    if (pos != value()) setValue(pos);
+}
+
 void ScrollBar::SetParams(int position, int min, int max) {
     setRange(min, max);
     setValue(position);
@@ -884,6 +913,7 @@ void ScrollBar::Action(int action) {
     case QAbstractSlider::SliderMove: code = scTrack; break;
     default: return;
     }
+    if (code != scTrack) Stepped = true;
     int pos = sliderPosition();
     OnScroll(this, code, pos);
     if (pos != sliderPosition()) setSliderPosition(pos);

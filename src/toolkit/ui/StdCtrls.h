@@ -115,7 +115,8 @@ private:
 // A flat picture button. With GroupIndex 0 it springs back; otherwise it stays
 // down when clicked and the others of its group (same parent, same index) come
 // up; a down button comes up on a click only when AllowAllUp. Setting Down from
-// code does not run OnClick.
+// code does not run OnClick. Flat: no frame until the mouse is over it (then a
+// thin raised one) or it is pressed or down.
 class SpeedButton : public Control<QWidget> {
 public:
     explicit SpeedButton(QWidget* parent);
@@ -134,11 +135,15 @@ public:
     void SetCaption(const std::string& c);
     bool Flat() const { return IsFlat; }
     void SetFlat(bool f);
+    // The mouse is over the button.
+    bool MouseInControl() const { return Hot; }
     void Click() override;
 
 protected:
     bool FillsBackground() const override { return false; }
     void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -146,7 +151,7 @@ protected:
 private:
     QImage GlyphPart(int index) const;
     int Group = 0;
-    bool AllUp = false, IsDown = false, Held = false, IsFlat = false;
+    bool AllUp = false, IsDown = false, Held = false, IsFlat = false, Hot = false;
     Bitmap Gly;
     int NumGly = 1;
     std::string Text;
@@ -324,7 +329,11 @@ enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
 // OnScroll sees each scroll step with the new position (and may change it);
-// OnChange runs when Position changes, also from code.
+// while it runs, Position is still the old one. A press on an arrow or the
+// track gives its steps (scLineUp/Down, scPageUp/Down by LargeChange) and, when
+// the button is released, scEndScroll; dragging the thumb gives scTrack steps,
+// then scPosition and scEndScroll. OnChange runs when Position changes, also
+// from code (which runs no OnScroll).
 class ScrollBar : public Control<QScrollBar> {
 public:
     explicit ScrollBar(QWidget* parent, TScrollBarKind kind = sbHorizontal);
@@ -339,11 +348,18 @@ public:
     void SetParams(int position, int min, int max);
     void SetSmallChange(int v) { setSingleStep(v); }
     void SetLargeChange(int v) { setPageStep(v); }
+    int SmallChange() const { return singleStep(); }
+    int LargeChange() const { return pageStep(); }
     TNotifyEvent OnChange;
     std::function<void(QWidget* sender, TScrollCode code, int& pos)> OnScroll;
 
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
     void Action(int action);
+    bool Stepped = false; // arrow or track steps since the button went down
 };
 
 } // namespace tk

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/Logo.h"
+#include "app/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "data/Settings.h"
@@ -148,9 +149,7 @@ int RunSteps(int argc, char** argv) {
 
     // 5. The splash, painted at once.
     auto logo = std::make_unique<TLogo>();
-    logo->Show();
-    logo->repaint();
-    QApplication::processEvents();
+    ShowPainted(*logo);
 
     // 6. The application's name (the help file is named by the help commands).
     // Not as the display name: on X11 that is appended to every window's title,
@@ -232,8 +231,7 @@ void TPuzzleProgressWindow::Begin(const std::string& text, int max) {
     Win->TextLabel->SetCaption(text);
     Win->ProgressBar->SetMaxValue(max);
     Win->ProgressBar->SetProgress(0);
-    Win->Show();
-    Win->repaint();
+    ShowPainted(*Win);
 }
 
 void TPuzzleProgressWindow::Step(int position) {

@@ -14,8 +14,7 @@ void BuildImageSheet() {
     {
         TMsgWin msg;
         msg.Msg->SetCaption("Creating IMAGES.BMP...");
-        msg.Show();
-        msg.repaint();
+        msg.ShowPainted();
         WriteImageSheet(tk::ProgramDir(), tk::UserDir());
     }
     tk::SetScreenCursor(tk::crDefault);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,35 @@ TEST(TMsgWin, BorderlessCentredPanelWithTheMessage) {
     EXPECT_EQ(tk::FindChildByName(&w, "Msg"), w.Msg);
     EXPECT_FALSE(tk::GrabToPng(&w, "tkforms_msgwin").empty());
     tk::SetScreenSizeForTests(0, 0);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+// The caller works right after showing, without an event loop: the message must
+// already be painted when ShowPainted returns, not only after the first expose.
+TEST(TMsgWin, PaintedBeforeTheWorkStarts) {
+    TMsgWin w;
+    w.Msg->SetCaption("Creating IMAGES.BMP...");
+    PaintCounter panel(w.Msg);
+    w.ShowPainted();
+    ASSERT_NE(w.windowHandle(), nullptr);
+    EXPECT_TRUE(w.windowHandle()->isExposed());
+    EXPECT_GE(panel.Count, 1) << "the panel has drawn its caption";
+    const int before = panel.Count;
+    w.Msg->SetCaption("Creating IMAGES.BMP... done");
+    w.Repaint();
+    EXPECT_GT(panel.Count, before) << "later repaints reach the screen at once";
 }
 
 TEST(TProgressWin, GaugeFollowsTheSteps) {

@@ -1,12 +1,21 @@
 // The executable: the Qt application, the toolkit's windows for messages and
 // the cursor, then the program's main sequence.
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 
 #include "app/Zelta.h"
+#include "art/Art.h"
 #include "toolkit/ui/MessageUi.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The title bars show the menu entry's icon; the desktop matches the windows
+    // to that entry by its name.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(art::AppIcon(size)));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName("org.zelta.Calendar");
     tk::InstallQtUi();
     return RunZelta(argc, argv);
 }

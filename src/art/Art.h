@@ -98,4 +98,8 @@ tk::Bitmap PaletteImage();
 // ---- Print dialog --------------------------------------------------------------
 tk::Bitmap PrinterGlyph(); // 18 x 18 on the button face
 
+// ---- The program's icon ------------------------------------------------------------
+// size x size, transparent around the calendar: the desktop menus and the title bars.
+QImage AppIcon(int size);
+
 } // namespace art

@@ -4,49 +4,67 @@
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/Paths.h"
+#include "toolkit/ui/FormDesc.h"
 
 #include <algorithm>
 
 namespace {
+namespace d = tk::desc;
 
-tk::Label* MakeLabel(QWidget* parent, const char* name, int x, int y, const std::string& caption) {
-    auto* l = new tk::Label(parent);
-    l->SetName(name);
-    l->SetLeft(x);
-    l->SetTop(y);
-    l->SetAutoSize(true);
-    l->SetCaption(caption);
-    return l;
+// The panel's lines: labels at their natural size, word-wrapped notices, the
+// rules between the groups and the two read-only lists.
+tk::Ctl Line(const char* name, int x, int y, const char* caption = "") {
+    return d::Label(name).In("Panel1").At(x, y).Text(caption);
+}
+tk::Ctl Notice(const char* name, int y, int h, const char* text, tk::TColor color) {
+    return d::Label(name).In("Panel1").At(12, y, 321, h).WordWrap().FontColor(color).Text(text);
+}
+tk::Ctl Rule(const char* name, int y) { return d::Bevel(name).In("Panel1").At(8, y, 329, 2).BevelShape(tk::bsTopLine); }
+tk::Ctl List(const char* name, int x) {
+    return d::Memo(name).In("Panel1").At(x, 349, 161, 69).ReadOnly().ScrollBars(tk::ssVertical);
 }
 
-tk::Label* MakeNotice(QWidget* parent, const char* name, int x, int y, int w, int h, const std::string& text,
-                      tk::TColor color) {
-    auto* l = new tk::Label(parent);
-    l->SetName(name);
-    l->SetBounds(x, y, w, h);
-    l->SetWordWrap(true);
-    tk::TFont f = tk::DefaultFont();
-    f.Color = color;
-    l->SetFont(f);
-    l->SetCaption(text);
-    return l;
-}
-
-tk::Memo* MakeMemo(QWidget* parent, const char* name, int x, int y) {
-    auto* m = new tk::Memo(parent);
-    m->SetName(name);
-    m->SetBounds(x, y, 161, 69);
-    m->SetReadOnly(true);
-    m->SetScrollBars(tk::ssVertical);
-    return m;
-}
-
-tk::Bevel* MakeLine(QWidget* parent, const char* name, int y) {
-    auto* b = new tk::Bevel(parent);
-    b->SetName(name);
-    b->SetShape(tk::bsTopLine);
-    b->SetBounds(8, y, 329, 2);
-    return b;
+const tk::FormDesc& AboutDesc() {
+    static const tk::FormDesc desc{
+        .Name = "AboutBoxDlg",
+        .Caption = "About",
+        .ClientWidth = 361,
+        .ClientHeight = 442,
+        .Position = tk::poScreenCenter,
+        .Controls = {
+            d::Panel("Panel1").At(8, 8, 345, 426).Bevel(tk::bvRaised, tk::bvLowered),
+            d::Image("ProgramIcon").In("Panel1").At(12, 12, 32, 32).Center().Picture([] {
+                return art::EventIcon(2, tk::clBtnFace);
+            }),
+            Line("ProductName", 56, 12).Bold().FontHeight(14),
+            Line("Version", 56, 32, "Version 1.0"),
+            Notice("Copyright", 52, 28, "Copyright \u00A9 the publisher of the CD calendar. All rights reserved.",
+                   tk::clBlack),
+            Rule("Bevel1", 84),
+            Line("Label2", 12, 94, "E-mail:"),
+            Line("E_MailAdress", 60, 94),
+            Notice("Comments", 116, 28, "This program is protected by copyright law and international treaties.",
+                   tk::clRed),
+            Notice("Comments1", 146, 42,
+                   "Unauthorised copying or distribution of this program, or of any part of it, "
+                   "may result in civil and criminal penalties.",
+                   tk::clRed),
+            Rule("Bevel2", 194),
+            Line("Compiled", 12, 204),
+            Line("TextBy", 12, 224),
+            Rule("Bevel3", 246),
+            Notice("Label3", 256, 56,
+                   "The photographs on this CD belong to their authors. They may be used as the "
+                   "pictures of this calendar only and must not be copied for any other use.",
+                   tk::clRed),
+            Rule("Bevel4", 318),
+            Line("Label4", 8, 333, "Photos by:"),
+            Line("Label5", 176, 333, "Developed by:"),
+            List("PhotosMemo", 8),
+            List("Memo2", 176),
+            d::BitBtn("OKButton").At(268, 18, 75, 25).ButtonKind(tk::bkOK),
+        }};
+    return desc;
 }
 
 } // namespace
@@ -57,62 +75,30 @@ std::string TAboutBoxDlg::DescriptionFile() {
 }
 
 TAboutBoxDlg::TAboutBoxDlg(QWidget* parent) : tk::Form(parent) {
-    SetName("AboutBoxDlg");
-    SetBorderStyle(tk::bsDialog);
-    SetCaption("About");
-    SetPosition(tk::poScreenCenter);
-    SetScaled(false);
-    SetClientSize(361, 442);
-
-    Panel1 = new tk::Panel(this);
-    Panel1->SetName("Panel1");
-    Panel1->SetBounds(8, 8, 345, 426);
-    Panel1->SetBevelOuter(tk::bvRaised);
-    Panel1->SetBevelInner(tk::bvLowered);
-
-    ProgramIcon = new tk::Image(Panel1);
-    ProgramIcon->SetName("ProgramIcon");
-    ProgramIcon->SetBounds(12, 12, 32, 32);
-    ProgramIcon->SetCenter(true);
-    ProgramIcon->SetPicture(art::EventIcon(2, tk::clBtnFace));
-
-    ProductName = MakeLabel(Panel1, "ProductName", 56, 12, "");
-    tk::TFont bold = tk::DefaultFont();
-    bold.Bold = true;
-    bold.Height = 14;
-    ProductName->SetFont(bold);
-    Version = MakeLabel(Panel1, "Version", 56, 32, "Version 1.0");
-    Copyright = MakeNotice(Panel1, "Copyright", 12, 52, 321, 28,
-                           "Copyright \u00A9 the publisher of the CD calendar. All rights reserved.", tk::clBlack);
-    Bevel1 = MakeLine(Panel1, "Bevel1", 84);
-    Label2 = MakeLabel(Panel1, "Label2", 12, 94, "E-mail:");
-    E_MailAdress = MakeLabel(Panel1, "E_MailAdress", 60, 94, "");
-    Comments = MakeNotice(Panel1, "Comments", 12, 116, 321, 28,
-                          "This program is protected by copyright law and international treaties.", tk::clRed);
-    Comments1 = MakeNotice(Panel1, "Comments1", 12, 146, 321, 42,
-                           "Unauthorised copying or distribution of this program, or of any part of it, "
-                           "may result in civil and criminal penalties.",
-                           tk::clRed);
-    Bevel2 = MakeLine(Panel1, "Bevel2", 194);
-    Compiled = MakeLabel(Panel1, "Compiled", 12, 204, "");
-    TextBy = MakeLabel(Panel1, "TextBy", 12, 224, "");
-    Bevel3 = MakeLine(Panel1, "Bevel3", 246);
-    Label3 = MakeNotice(Panel1, "Label3", 12, 256, 321, 56,
-                        "The photographs on this CD belong to their authors. They may be used as the "
-                        "pictures of this calendar only and must not be copied for any other use.",
-                        tk::clRed);
-    Bevel4 = MakeLine(Panel1, "Bevel4", 318);
-    Label4 = MakeLabel(Panel1, "Label4", 8, 333, "Photos by:");
-    Label5 = MakeLabel(Panel1, "Label5", 176, 333, "Developed by:");
-    PhotosMemo = MakeMemo(Panel1, "PhotosMemo", 8, 349);
-    Memo2 = MakeMemo(Panel1, "Memo2", 176, 349);
+    const tk::Built b = tk::BuildForm(*this, AboutDesc());
+    Panel1 = b.Get<tk::Panel>("Panel1");
+    ProgramIcon = b.Get<tk::Image>("ProgramIcon");
+    ProductName = b.Get<tk::Label>("ProductName");
+    Version = b.Get<tk::Label>("Version");
+    Copyright = b.Get<tk::Label>("Copyright");
+    Bevel1 = b.Get<tk::Bevel>("Bevel1");
+    Label2 = b.Get<tk::Label>("Label2");
+    E_MailAdress = b.Get<tk::Label>("E_MailAdress");
+    Comments = b.Get<tk::Label>("Comments");
+    Comments1 = b.Get<tk::Label>("Comments1");
+    Bevel2 = b.Get<tk::Bevel>("Bevel2");
+    Compiled = b.Get<tk::Label>("Compiled");
+    TextBy = b.Get<tk::Label>("TextBy");
+    Bevel3 = b.Get<tk::Bevel>("Bevel3");
+    Label3 = b.Get<tk::Label>("Label3");
+    Bevel4 = b.Get<tk::Bevel>("Bevel4");
+    Label4 = b.Get<tk::Label>("Label4");
+    Label5 = b.Get<tk::Label>("Label5");
+    PhotosMemo = b.Get<tk::Memo>("PhotosMemo");
+    Memo2 = b.Get<tk::Memo>("Memo2");
+    OKButton = b.Get<tk::BitBtn>("OKButton");
     Memo2->SetLines({"Program design and code:", "the CD calendar team", "", "Linux edition:",
                      "C++20 on Qt 6 Widgets"});
-
-    OKButton = new tk::BitBtn(this);
-    OKButton->SetName("OKButton");
-    OKButton->SetKind(tk::bkOK);
-    OKButton->SetBounds(268, 18, 75, 25);
 
     FormCreate();
     Created();

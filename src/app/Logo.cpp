@@ -1,51 +1,39 @@
 #include "app/Logo.h"
+#include "toolkit/ui/FormDesc.h"
 
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/Paths.h"
 
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& LogoDesc() {
+    // The name twice, black over white two pixels up and left: a shadow.
+    static const tk::TFont title{.Name = "Times New Roman", .Height = 27, .Bold = true};
+    static const tk::FormDesc desc{
+        .Name = "Logo",
+        .ClientWidth = 333,
+        .ClientHeight = 106,
+        .BorderStyle = tk::bsNone,
+        .BorderIcons = 0,
+        .FormStyle = tk::fsStayOnTop,
+        .Position = tk::poScreenCenter,
+        .Controls = {
+            // The panel lies behind the picture.
+            d::Panel("Panel1").Align(tk::alClient).Hidden(),
+            d::Label("Label1").In("Panel1").At(49, 38).Font(title).Text("Zelta CD Calendar"),
+            d::Label("Label2").In("Panel1").At(47, 36).Font(title).FontColor(tk::clWhite).Text("Zelta CD Calendar"),
+            d::Image("Image").At(0, 0, 333, 106).AutoSize(),
+        }};
+    return desc;
+}
+} // namespace
+
 TLogo::TLogo() {
-    SetName("Logo");
-    SetBorderStyle(tk::bsNone);
-    SetBorderIcons(0);
-    SetFormStyle(tk::fsStayOnTop);
-    SetPosition(tk::poScreenCenter);
-    SetClientSize(333, 106);
-
-    // The panel lies behind the picture.
-    Panel1 = new tk::Panel(this);
-    Panel1->SetName("Panel1");
-    Panel1->SetAlign(tk::alClient);
-    Panel1->Hide();
-
-    tk::TFont font;
-    font.Name = "Times New Roman";
-    font.Height = 27;
-    font.Bold = true;
-    Label1 = new tk::Label(Panel1);
-    Label1->SetName("Label1");
-    Label1->SetTransparent(true);
-    font.Color = tk::clBlack;
-    Label1->SetFont(font);
-    Label1->SetAutoSize(true);
-    Label1->SetCaption("Zelta CD Calendar");
-    Label1->SetLeft(49);
-    Label1->SetTop(38);
-
-    Label2 = new tk::Label(Panel1);
-    Label2->SetName("Label2");
-    Label2->SetTransparent(true);
-    font.Color = tk::clWhite;
-    Label2->SetFont(font);
-    Label2->SetAutoSize(true);
-    Label2->SetCaption("Zelta CD Calendar");
-    Label2->SetLeft(47);
-    Label2->SetTop(36);
-
-    Image = new tk::Image(this);
-    Image->SetName("Image");
-    Image->SetAutoSize(true);
-    Image->SetBounds(0, 0, 333, 106);
-
+    const tk::Built b = tk::BuildForm(*this, LogoDesc());
+    Panel1 = b.Get<tk::Panel>("Panel1");
+    Label1 = b.Get<tk::Label>("Label1");
+    Label2 = b.Get<tk::Label>("Label2");
+    Image = b.Get<tk::Image>("Image");
     OnCreate = [this](QWidget*) { FormCreate(); };
     Created();
 }

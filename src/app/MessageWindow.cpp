@@ -1,4 +1,24 @@
 #include "app/MessageWindow.h"
+#include "toolkit/ui/FormDesc.h"
+
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& MsgWinDesc() {
+    static const tk::FormDesc desc{
+        .Name = "MsgWin",
+        .ClientWidth = 318,
+        .ClientHeight = 92,
+        .BorderStyle = tk::bsNone,
+        .BorderIcons = 0,
+        .FormStyle = tk::fsStayOnTop,
+        .Position = tk::poScreenCenter,
+        .Font = tk::TFont{.Name = "System", .Height = 13},
+        .Controls = {
+            d::Panel("Msg").Align(tk::alClient).Bevel(tk::bvRaised, tk::bvLowered).Text("Msg..."),
+        }};
+    return desc;
+}
+} // namespace
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,21 +44,6 @@ void ShowPainted(tk::Form& w) {
 }
 
 TMsgWin::TMsgWin(QWidget* parent) : tk::Form(parent) {
-    SetName("MsgWin");
-    SetBorderStyle(tk::bsNone);
-    SetBorderIcons(0);
-    SetFormStyle(tk::fsStayOnTop);
-    SetPosition(tk::poScreenCenter);
-    SetClientSize(318, 92);
-    tk::TFont f;
-    f.Name = "System";
-    f.Height = 13;
-    SetFont(f);
-
-    Msg = new tk::Panel(this);
-    Msg->SetName("Msg");
-    Msg->SetBevelInner(tk::bvLowered);
-    Msg->SetAlign(tk::alClient);
-    Msg->SetCaption("Msg...");
+    Msg = tk::BuildForm(*this, MsgWinDesc()).Get<tk::Panel>("Msg");
     Created();
 }

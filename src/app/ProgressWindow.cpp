@@ -1,38 +1,32 @@
 #include "app/ProgressWindow.h"
+#include "toolkit/ui/FormDesc.h"
+
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& ProgressDesc() {
+    static const tk::FormDesc desc{
+        .Name = "ProgressWin",
+        .ClientWidth = 283,
+        .ClientHeight = 79,
+        .BorderStyle = tk::bsNone,
+        .BorderIcons = 0,
+        .FormStyle = tk::fsStayOnTop,
+        .Position = tk::poScreenCenter,
+        .Controls = {
+            d::Panel("Panel1").Align(tk::alClient).Bevel(tk::bvRaised, tk::bvLowered),
+            d::Label("TextLabel").In("Panel1").At(5, 18, 273, 20).Alignment(tk::taCenter).Bold().Text("Mixing up puzzle pieces . . . "),
+            d::Panel("Panel2").In("Panel1").At(9, 46, 264, 23).Bevel(tk::bvLowered),
+            d::Gauge("ProgressBar").In("Panel2").Align(tk::alClient).Bold().Value(0).ForeColor(tk::clBlue),
+        }};
+    return desc;
+}
+} // namespace
 
 TProgressWin::TProgressWin(QWidget* parent) : tk::Form(parent) {
-    SetName("ProgressWin");
-    SetBorderStyle(tk::bsNone);
-    SetBorderIcons(0);
-    SetFormStyle(tk::fsStayOnTop);
-    SetPosition(tk::poScreenCenter);
-    SetScaled(false);
-    SetClientSize(283, 79);
-
-    Panel1 = new tk::Panel(this);
-    Panel1->SetName("Panel1");
-    Panel1->SetBevelInner(tk::bvLowered);
-    Panel1->SetAlign(tk::alClient);
-
-    TextLabel = new tk::Label(Panel1);
-    TextLabel->SetName("TextLabel");
-    TextLabel->SetBounds(5, 18, 273, 20);
-    TextLabel->SetAlignment(tk::taCenter);
-    tk::TFont bold = tk::DefaultFont();
-    bold.Bold = true;
-    TextLabel->SetFont(bold);
-    TextLabel->SetCaption("Mixing up puzzle pieces . . . ");
-
-    Panel2 = new tk::Panel(Panel1);
-    Panel2->SetName("Panel2");
-    Panel2->SetBounds(9, 46, 264, 23);
-    Panel2->SetBevelOuter(tk::bvLowered);
-
-    ProgressBar = new tk::Gauge(Panel2);
-    ProgressBar->SetName("ProgressBar");
-    ProgressBar->SetAlign(tk::alClient);
-    ProgressBar->SetForeColor(tk::clBlue);
-    ProgressBar->SetFont(bold);
-    ProgressBar->SetProgress(0);
+    const tk::Built b = tk::BuildForm(*this, ProgressDesc());
+    Panel1 = b.Get<tk::Panel>("Panel1");
+    TextLabel = b.Get<tk::Label>("TextLabel");
+    Panel2 = b.Get<tk::Panel>("Panel2");
+    ProgressBar = b.Get<tk::Gauge>("ProgressBar");
     Created();
 }

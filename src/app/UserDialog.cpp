@@ -2,6 +2,7 @@
 
 #include "data/Settings.h"
 #include "data/UserFile.h"
+#include "toolkit/ui/FormDesc.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
 
@@ -13,49 +14,39 @@ bool IsValidUserName(std::string_view name) {
     return true;
 }
 
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& UserIdDesc() {
+    static const tk::FormDesc desc{
+        .Name = "UserIdDlg",
+        .Caption = "User Identification",
+        .ClientWidth = 236,
+        .ClientHeight = 88,
+        .FormStyle = tk::fsStayOnTop,
+        .Position = tk::poScreenCenter,
+        .Controls = {
+            d::Label("Label2").At(12, 21, 72, 16).AutoSize().Text("User Name:"),
+            d::ComboBox("UserId").At(90, 17, 134, 22).Style(tk::csDropDown).MaxLength(8),
+            d::FileListBox("FileList").At(0, 0, 10, 10).Mask("*.ZEL").Hidden(),
+            d::BitBtn("OKBtn").At(32, 52, 80, 27).ButtonKind(tk::bkOK),
+            d::BitBtn("CancelBtn").At(124, 52, 80, 27).ButtonKind(tk::bkCancel),
+            d::Bevel("Bevel1").At(0, 0, 236, 2).BevelShape(tk::bsTopLine),
+        }};
+    return desc;
+}
+} // namespace
+
 TUserIdDlg::TUserIdDlg() {
-    SetName("UserIdDlg");
-    SetCaption("User Identification");
-    SetBorderStyle(tk::bsDialog);
-    SetFormStyle(tk::fsStayOnTop);
-    SetPosition(tk::poScreenCenter);
-    SetClientSize(236, 88);
+    const tk::Built b = tk::BuildForm(*this, UserIdDesc());
+    Label2 = b.Get<tk::Label>("Label2");
+    UserId = b.Get<tk::ComboBox>("UserId");
+    FileList = b.Get<tk::FileListBox>("FileList");
+    OKBtn = b.Get<tk::BitBtn>("OKBtn");
+    CancelBtn = b.Get<tk::BitBtn>("CancelBtn");
+    Bevel1 = b.Get<tk::Bevel>("Bevel1");
 
-    Label2 = new tk::Label(this);
-    Label2->SetName("Label2");
-    Label2->SetCaption("User Name:");
-    Label2->SetBounds(12, 21, 72, 16);
-    Label2->SetAutoSize(true);
-
-    UserId = new tk::ComboBox(this);
-    UserId->SetName("UserId");
-    UserId->SetStyle(tk::csDropDown);
-    UserId->SetBounds(90, 17, 134, 22);
-    UserId->SetMaxLength(8);
     UserId->OnChange = [this](QWidget*) { UserIdChange(); };
-
-    FileList = new tk::FileListBox(this);
-    FileList->SetName("FileList");
-    FileList->SetMask("*.ZEL");
-    FileList->SetBounds(0, 0, 10, 10);
-    FileList->Hide();
-
-    OKBtn = new tk::BitBtn(this);
-    OKBtn->SetName("OKBtn");
-    OKBtn->SetKind(tk::bkOK);
-    OKBtn->SetBounds(32, 52, 80, 27);
     OKBtn->OnClick = [this](QWidget*) { OKBtnClick(); };
-
-    CancelBtn = new tk::BitBtn(this);
-    CancelBtn->SetName("CancelBtn");
-    CancelBtn->SetKind(tk::bkCancel);
-    CancelBtn->SetBounds(124, 52, 80, 27);
-
-    Bevel1 = new tk::Bevel(this);
-    Bevel1->SetName("Bevel1");
-    Bevel1->SetShape(tk::bsTopLine);
-    Bevel1->SetBounds(0, 0, 236, 2);
-
     OnCreate = [this](QWidget*) { FormCreate(); };
     OnShow = [this](QWidget*) { FormShow(); };
     Created();

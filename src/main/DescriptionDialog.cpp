@@ -1,36 +1,34 @@
 #include "main/DescriptionDialog.h"
+#include "toolkit/ui/FormDesc.h"
 
 #include "main/Descriptions.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& ImgScriptDesc() {
+    static const tk::FormDesc desc{
+        .Name = "ImgScriptDlg",
+        .Caption = "Image Description",
+        .ClientWidth = 435,
+        .ClientHeight = 286,
+        .Position = tk::poScreenCenter,
+        .Font = tk::TFont{.Bold = true},
+        .Controls = {
+            d::Memo("Memo").At(8, 8, 419, 240).ReadOnly().Color(tk::clWindow).ScrollBars(tk::ssVertical)
+                .Font(tk::TFont{.Name = "MS Sans Serif", .Height = 13}),
+            d::BitBtn("OKBtn").At(179, 254, 77, 27).ButtonKind(tk::bkOK),
+        }};
+    return desc;
+}
+} // namespace
+
 TImgScriptDlg::TImgScriptDlg() {
-    SetName("ImgScriptDlg");
-    SetCaption("Image Description");
-    SetBorderStyle(tk::bsDialog);
-    SetPosition(tk::poScreenCenter);
-    SetClientSize(435, 286);
-    tk::TFont bold;
-    bold.Bold = true;
-    SetFont(bold);
-
-    Memo = new tk::Memo(this);
-    Memo->SetName("Memo");
-    Memo->SetBounds(8, 8, 419, 240);
-    Memo->SetReadOnly(true);
-    Memo->SetColor(tk::clWindow);
-    Memo->SetScrollBars(tk::ssVertical);
-    tk::TFont memoFont;
-    memoFont.Name = "MS Sans Serif";
-    memoFont.Height = 13;
-    Memo->SetFont(memoFont);
-
-    OKBtn = new tk::BitBtn(this);
-    OKBtn->SetName("OKBtn");
-    OKBtn->SetKind(tk::bkOK);
-    OKBtn->SetBounds(179, 254, 77, 27);
-
+    const tk::Built b = tk::BuildForm(*this, ImgScriptDesc());
+    Memo = b.Get<tk::Memo>("Memo");
+    OKBtn = b.Get<tk::BitBtn>("OKBtn");
     OnShow = [this](QWidget*) { FormShow(); };
     Created();
 }

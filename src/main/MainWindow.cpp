@@ -1,4 +1,5 @@
 #include "main/MainWindow.h"
+#include "toolkit/ui/FormDesc.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -77,28 +78,38 @@ TMainWinHooks& MainWinHooks() {
 
 TMainWin* MainWin() { return TheMainWin; }
 
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& MainWinDesc() {
+    static const tk::FormDesc desc = [] {
+        tk::FormDesc f{
+            .Name = "MainWin",
+            .Caption = "Zelta CD calendar",
+            .BorderStyle = tk::bsSizeable,
+            .Font = tk::TFont{.Name = "System", .Height = 14},
+            .Controls = {
+                // The working image at the client size, painted by the form itself.
+                d::Image("Image").Stretch().Center().Hidden(),
+                d::Panel("MainToolbar").At(0, 8, 315, 49).Bevel(tk::bvNone, tk::bvNone).Color(tk::clWhite),
+                d::Image("Image3").In("MainToolbar").Align(tk::alClient).Picture(art::Toolbar),
+            }};
+        // The toolbar's hot spots: clear labels over the picture.
+        for (const auto& spot : Spots)
+            f.Controls.push_back(d::Label(spot.Name).In("MainToolbar").At(spot.Left, 0, spot.Width, 49)
+                                     .Hint(spot.Hint).Cursor(Qt::PointingHandCursor));
+        f.Controls.push_back(d::FileListBox("FileListBox").Mask("IMG??.BMP").Hidden());
+        return f;
+    }();
+    return desc;
+}
+} // namespace
+
 TMainWin::TMainWin() {
     TheMainWin = this;
-    SetName("MainWin");
-    SetCaption("Zelta CD calendar");
-    SetBorderStyle(tk::bsSizeable);
-    tk::TFont font;
-    font.Name = "System";
-    font.Height = 14;
-    SetFont(font);
-
-    Image = new tk::Image(this);
-    Image->SetName("Image");
-    Image->SetStretch(true);
-    Image->SetCenter(true);
-    Image->Hide();
-
-    BuildToolbar();
-
-    FileListBox = new tk::FileListBox(this);
-    FileListBox->SetName("FileListBox");
-    FileListBox->SetMask("IMG??.BMP");
-    FileListBox->Hide();
+    const tk::Built b = tk::BuildForm(*this, MainWinDesc());
+    Image = b.Get<tk::Image>("Image");
+    BindToolbar(b);
+    FileListBox = b.Get<tk::FileListBox>("FileListBox");
 
     BuildMenus();
 
@@ -133,20 +144,10 @@ TMainWin::~TMainWin() {
     if (TheMainWin == this) TheMainWin = nullptr;
 }
 
-void TMainWin::BuildToolbar() {
-    MainToolbar = new tk::Panel(this);
-    MainToolbar->SetName("MainToolbar");
-    MainToolbar->SetBevelOuter(tk::bvNone);
-    MainToolbar->SetBevelInner(tk::bvNone);
-    MainToolbar->SetColor(tk::clWhite);
-    MainToolbar->SetBounds(0, 8, 315, 49);
-
-    Image3 = new tk::Image(MainToolbar);
-    Image3->SetName("Image3");
-    Image3->SetAlign(tk::alClient);
-    ToolbarPicture = art::Toolbar();
-    Image3->SetPicture(ToolbarPicture);
-
+void TMainWin::BindToolbar(const tk::Built& b) {
+    MainToolbar = b.Get<tk::Panel>("MainToolbar");
+    Image3 = b.Get<tk::Image>("Image3");
+    ToolbarPicture = Image3->Picture();
     tk::Label** labels[8] = {&ToDoBtn, &AddressBtn, &ScheduleBtn, &PuzzleBtn, &DailyBtn, &WeeklyBtn, &MonthlyBtn, &ExtBtn};
     std::function<void()> clicks[8] = {
         [this] { ToDoBtnClick(); },  [this] { AddressBtnClick(); }, [this] { SheduleBtnClick(); },
@@ -154,17 +155,9 @@ void TMainWin::BuildToolbar() {
         [this] { MonthlyBtnClick(); }, [this] { ExitBtnClick(); },
     };
     for (int i = 0; i < 8; ++i) {
-        auto* l = new tk::Label(MainToolbar);
-        l->SetName(Spots[i].Name);
-        l->SetTransparent(true);
-        l->SetAutoSize(false);
-        l->SetCaption("");
-        l->SetBounds(Spots[i].Left, 0, Spots[i].Width, 49);
-        l->SetHint(Spots[i].Hint);
-        l->setCursor(Qt::PointingHandCursor);
+        *labels[i] = b.Get<tk::Label>(Spots[i].Name);
         auto click = clicks[i];
-        l->OnClick = [click](QWidget*) { Guarded(click); };
-        *labels[i] = l;
+        (*labels[i])->OnClick = [click](QWidget*) { Guarded(click); };
     }
 }
 

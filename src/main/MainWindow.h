@@ -34,6 +34,10 @@ struct TMainWinHooks {
 };
 TMainWinHooks& MainWinHooks();
 
+namespace tk {
+class Built;
+}
+
 class TMainWin : public tk::Form, public IPuzzleHost {
 public:
     TMainWin();
@@ -108,7 +112,7 @@ protected:
 
 private:
     void BuildMenus();
-    void BuildToolbar();
+    void BindToolbar(const tk::Built& b);
     void OpenView(TToolWinKind kind);
     void ChangeImage(int n);
     void DrawToolbarPicture(const TMenuState& s);

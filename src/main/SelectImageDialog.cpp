@@ -1,4 +1,5 @@
 #include "main/SelectImageDialog.h"
+#include "toolkit/ui/FormDesc.h"
 
 #include "app/MessageWindow.h"
 #include "data/Helpers.h"
@@ -20,58 +21,43 @@ void BuildImageSheet() {
     tk::SetScreenCursor(tk::crDefault);
 }
 
+namespace {
+namespace d = tk::desc;
+const tk::FormDesc& SelImgDesc() {
+    static const tk::FormDesc desc{
+        .Name = "SelImgDlg",
+        .Caption = "Select Image",
+        .ClientWidth = 626,
+        .ClientHeight = 380,
+        .Position = tk::poScreenCenter,
+        .Font = tk::TFont{.Name = "System", .Height = 13},
+        .Controls = {
+            d::Image("Image").Align(tk::alClient),
+            // The frame of the chosen thumbnail, moved there by SelectCell.
+            d::Bevel("CurBevel1").At(0, 0, 76, 52).BevelShape(tk::bsBox, tk::bsLowered).Hidden(),
+            d::Bevel("CurBevel2").At(1, 1, 74, 50).BevelShape(tk::bsBox, tk::bsLowered).Hidden(),
+            d::Label("CurLabel").At(0, 0, 74, 50).Transparent().Hidden(),
+            d::BitBtn("OKBtn").At(409, 339, 96, 28).ButtonKind(tk::bkOK),
+            d::BitBtn("CancelBtn").At(516, 339, 96, 28).ButtonKind(tk::bkCancel),
+        }};
+    return desc;
+}
+} // namespace
+
 TSelImgDlg::TSelImgDlg() {
-    SetName("SelImgDlg");
-    SetCaption("Select Image");
-    SetBorderStyle(tk::bsDialog);
-    SetPosition(tk::poScreenCenter);
-    SetClientSize(626, 380);
-    tk::TFont font;
-    font.Name = "System";
-    font.Height = 13;
-    SetFont(font);
+    const tk::Built b = tk::BuildForm(*this, SelImgDesc());
+    Image = b.Get<tk::Image>("Image");
+    CurBevel1 = b.Get<tk::Bevel>("CurBevel1");
+    CurBevel2 = b.Get<tk::Bevel>("CurBevel2");
+    CurLabel = b.Get<tk::Label>("CurLabel");
+    OKBtn = b.Get<tk::BitBtn>("OKBtn");
+    CancelBtn = b.Get<tk::BitBtn>("CancelBtn");
 
-    Image = new tk::Image(this);
-    Image->SetName("Image");
-    Image->SetAlign(tk::alClient);
     Image->OnMouseDown = [this](QWidget*, tk::TMouseButton b, tk::TShiftState, int x, int y) { ImageMouseDown(b, x, y); };
-
-    CurBevel1 = new tk::Bevel(this);
-    CurBevel1->SetName("CurBevel1");
-    CurBevel1->SetShape(tk::bsBox);
-    CurBevel1->SetStyle(tk::bsLowered);
-    CurBevel1->SetBounds(0, 0, 76, 52);
-    CurBevel1->Hide();
-
-    CurBevel2 = new tk::Bevel(this);
-    CurBevel2->SetName("CurBevel2");
-    CurBevel2->SetShape(tk::bsBox);
-    CurBevel2->SetStyle(tk::bsLowered);
-    CurBevel2->SetBounds(1, 1, 74, 50);
-    CurBevel2->Hide();
-
-    CurLabel = new tk::Label(this);
-    CurLabel->SetName("CurLabel");
-    CurLabel->SetTransparent(true);
-    CurLabel->SetAutoSize(false);
-    CurLabel->SetCaption("");
-    CurLabel->SetBounds(0, 0, 74, 50);
-    CurLabel->Hide();
     CurLabel->OnDblClick = [this](QWidget*) { CurLabelDblClick(); };
     CurLabel->OnMouseDown = [this](QWidget*, tk::TMouseButton b, tk::TShiftState s, int, int) {
         if (!(s & tk::ssDouble)) CurLabelMouseDown(b);
     };
-
-    OKBtn = new tk::BitBtn(this);
-    OKBtn->SetName("OKBtn");
-    OKBtn->SetKind(tk::bkOK);
-    OKBtn->SetBounds(409, 339, 96, 28);
-
-    CancelBtn = new tk::BitBtn(this);
-    CancelBtn->SetName("CancelBtn");
-    CancelBtn->SetKind(tk::bkCancel);
-    CancelBtn->SetBounds(516, 339, 96, 28);
-
     OnCreate = [this](QWidget*) { FormCreate(); };
     OnShow = [this](QWidget*) { FormShow(); };
     Created();

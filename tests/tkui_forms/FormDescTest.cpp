@@ -124,7 +124,7 @@ TEST(FormDesc, ErrorsNameFormControlAndProperty) {
         {"a setting the kind lacks", {d::Label("Title").At(0, 0, 50, 20).Items({"a"})},
          "form \"BadDlg\", control \"Title\": property Items: a Label has no such property"},
         {"a mask on a button", {d::Button("Ok").At(0, 0, 50, 20).Mask("99")},
-         "form \"BadDlg\", control \"Ok\": property EditMask: a Button has no such property"},
+         "form \"BadDlg\", control \"Ok\": property Mask: a Button has no such property"},
         {"a parent built later", {d::Edit("Text").In("Panel1").At(0, 0, 50, 20), d::Panel("Panel1")},
          "form \"BadDlg\", control \"Text\": parent \"Panel1\" is not built before it"},
         {"a name used twice", {d::Edit("Text"), d::Memo("Text")},

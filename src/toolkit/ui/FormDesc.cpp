@@ -142,6 +142,7 @@ Ctl& Ctl::FocusControl(std::string name) {
     return *this;
 }
 Ctl& Ctl::Tag(int t) { return TK_SETTING("Tag", c.Tag = t); }
+Ctl& Ctl::Cursor(Qt::CursorShape shape) { return TK_SETTING("Cursor", c.setCursor(shape)); }
 Ctl& Ctl::NoTabStop() { return TK_SETTING("TabStop", c.SetTabStop(false)); }
 Ctl& Ctl::TabOrder(int n) {
     Tab = n;
@@ -158,13 +159,34 @@ Ctl& Ctl::Down() { return TK_SETTING("Down", c.SetDown(true)); }
 Ctl& Ctl::Flat() { return TK_SETTING("Flat", c.SetFlat(true)); }
 Ctl& Ctl::Picture(std::function<Bitmap()> make, int numGlyphs) {
     return Add("Picture", [=](Kind k, QWidget* w) {
+        switch (k) {
+        case Kind::Image:
+            static_cast<tk::Image*>(w)->SetPicture(make());
+            return numGlyphs == 1;
+        case Kind::BitBtn:
+            static_cast<tk::BitBtn*>(w)->SetNumGlyphs(numGlyphs);
+            static_cast<tk::BitBtn*>(w)->SetGlyph(make());
+            return true;
+        case Kind::SpeedButton:
+            static_cast<tk::SpeedButton*>(w)->SetNumGlyphs(numGlyphs);
+            static_cast<tk::SpeedButton*>(w)->SetGlyph(make());
+            return true;
+        default: return false;
+        }
+    });
+}
+Ctl& Ctl::Stretch() { return TK_SETTING("Stretch", c.SetStretch(true)); }
+Ctl& Ctl::Center() { return TK_SETTING("Center", c.SetCenter(true)); }
+
+Ctl& Ctl::MaxLength(int n) { return TK_SETTING("MaxLength", c.SetMaxLength(n)); }
+Ctl& Ctl::Mask(std::string m) {
+    return Add("Mask", [=](Kind k, QWidget* w) {
         return Visit(k, w, [&](auto& c) {
-            if constexpr (requires { c.SetPicture(make()); }) {
-                c.SetPicture(make());
-                return numGlyphs == 1;
-            } else if constexpr (requires { c.SetGlyph(make()); c.SetNumGlyphs(numGlyphs); }) {
-                c.SetNumGlyphs(numGlyphs);
-                c.SetGlyph(make());
+            if constexpr (requires { c.SetEditMask(m); }) {
+                c.SetEditMask(m);
+                return true;
+            } else if constexpr (requires { c.SetMask(m); }) {
+                c.SetMask(m);
                 return true;
             } else {
                 return false;
@@ -172,11 +194,6 @@ Ctl& Ctl::Picture(std::function<Bitmap()> make, int numGlyphs) {
         });
     });
 }
-Ctl& Ctl::Stretch() { return TK_SETTING("Stretch", c.SetStretch(true)); }
-Ctl& Ctl::Center() { return TK_SETTING("Center", c.SetCenter(true)); }
-
-Ctl& Ctl::MaxLength(int n) { return TK_SETTING("MaxLength", c.SetMaxLength(n)); }
-Ctl& Ctl::Mask(std::string m) { return TK_SETTING("EditMask", c.SetEditMask(m)); }
 Ctl& Ctl::ReadOnly() { return TK_SETTING("ReadOnly", c.SetReadOnly(true)); }
 Ctl& Ctl::Border(bool single) { return TK_SETTING("BorderStyle", c.SetBorderStyle(single)); }
 Ctl& Ctl::ScrollBars(TScrollStyle s) { return TK_SETTING("ScrollBars", c.SetScrollBars(s)); }
@@ -218,6 +235,7 @@ Ctl& Ctl::Value(int v) {
 Ctl& Ctl::Increment(int i) { return TK_SETTING("Increment", c.SetIncrement(i)); }
 Ctl& Ctl::LargeChange(int n) { return TK_SETTING("LargeChange", c.SetLargeChange(n)); }
 Ctl& Ctl::Vertical() { return TK_SETTING("Kind", c.SetKind(sbVertical)); }
+Ctl& Ctl::ForeColor(TColor col) { return TK_SETTING("ForeColor", c.SetForeColor(col)); }
 Ctl& Ctl::NoEditor() { return TK_SETTING("EditorEnabled", c.SetEditorEnabled(false)); }
 Ctl& Ctl::Items(std::vector<std::string> items) { return TK_SETTING("Items", c.SetItems(items)); }
 Ctl& Ctl::ItemIndex(int i) { return TK_SETTING("ItemIndex", c.SetItemIndex(i)); }

@@ -85,6 +85,7 @@ public:
     // Alt and the underlined letter of a label's caption focus this control.
     Ctl& FocusControl(std::string name);
     Ctl& Tag(int t);
+    Ctl& Cursor(Qt::CursorShape shape);
     Ctl& NoTabStop();
     // Controls of one parent with a tab order are chained in that order.
     Ctl& TabOrder(int n);
@@ -105,6 +106,7 @@ public:
 
     // Edits, memos, spins, lists.
     Ctl& MaxLength(int n);
+    // A mask edit's edit mask, or a file list's file name pattern.
     Ctl& Mask(std::string m);
     Ctl& ReadOnly();
     Ctl& Border(bool single);
@@ -115,6 +117,8 @@ public:
     Ctl& Increment(int i);
     Ctl& LargeChange(int n);
     Ctl& Vertical();
+    // A gauge's bar colour.
+    Ctl& ForeColor(TColor c);
     Ctl& NoEditor();
     Ctl& Items(std::vector<std::string> items);
     Ctl& ItemIndex(int i);

@@ -345,11 +345,15 @@ TEST(ListBox, OwnerDrawnItemsAreClippedToTheirRectangle) {
     l->SetBounds(0, 0, 160, 100);
     l->SetStyle(tk::lbOwnerDrawFixed);
     l->SetItemHeight(20);
-    l->SetItems({"(None)", "Anniversary", "Appointment"});
+    l->SetItems({"(None)", "Anniversary", "Appointment", "Birthday", "Meeting", "Call", "Holiday"});
     TypeDrawing drawing;
     l->OnDrawItem = std::ref(drawing);
     l->SetItemIndex(0);
     f.Show();
+    // Items fill the width; the rows scroll, the columns never do.
+    EXPECT_TRUE(l->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(l->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(l->ItemRect(0).Width(), l->viewport()->width());
     const QImage img = testutil::Shot(l->viewport());
     EXPECT_EQ(img.pixel(10, 0), qRgb(0, 0, 255));  // item 0's mark from its first row
     EXPECT_EQ(img.pixel(10, 19), qRgb(0, 0, 255)); // to its last: item 1's does not spill
@@ -421,6 +425,38 @@ TEST(StringGrid, PopUpListEventsThroughRealInput) {
     EXPECT_TRUE(e2->hasFocus());
     QTest::keyClick(f.windowHandle(), Qt::Key_Tab);
     EXPECT_TRUE(e->hasFocus());
+}
+
+// The views size their pop-up list while it is hidden: the client size must be
+// the one it will have when shown.
+TEST(StringGrid, ClientSizeIsRightWhileHidden) {
+    for (const int rows : {2, 8}) {
+        tk::Form f;
+        f.SetClientSize(200, 200);
+        f.Show();
+        auto* g = new tk::StringGrid(&f);
+        g->Hide();
+        g->SetColCount(3);
+        g->SetFixedCols(0);
+        g->SetFixedRows(0);
+        g->SetGridLineWidth(0);
+        g->SetDefaultRowHeight(20);
+        g->SetScrollBars(tk::ssVertical);
+        g->SetRowCount(rows);
+        g->SetBounds(10, 10, 91, 70);
+        const int frame = g->frameWidth();
+        const bool scrolls = rows * 20 > 70 - 2 * frame;
+        EXPECT_EQ(g->ClientHeight(), 70 - 2 * frame) << rows;
+        EXPECT_EQ(g->ClientWidth(), 91 - 2 * frame - (scrolls ? tk::VScrollBarWidth() : 0)) << rows;
+        const int hiddenW = g->ClientWidth(), hiddenVisible = g->VisibleRowCount();
+        g->Show();
+        QApplication::processEvents();
+        EXPECT_EQ(g->verticalScrollBar()->isVisible(), scrolls) << rows;
+        EXPECT_EQ(g->ClientWidth(), g->viewport()->width()) << rows;
+        EXPECT_EQ(g->ClientHeight(), g->viewport()->height()) << rows;
+        EXPECT_EQ(hiddenW, g->ClientWidth()) << rows;
+        EXPECT_EQ(hiddenVisible, g->VisibleRowCount()) << rows;
+    }
 }
 
 TEST(FileListBox, DirectoryAndMaskCaseBlind) {

@@ -84,7 +84,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const bool owner = List ? List->Sty == lbOwnerDrawFixed : Combo->Sty == csOwnerDrawFixed;
-        if (owner) return {option.rect.width(), List ? List->ItemH : Combo->ItemH};
+        if (owner) return {1, List ? List->ItemH : Combo->ItemH}; // the view widens it to its own width
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(QFontMetrics(List ? List->font() : Combo->font()).height());
         return s;
@@ -102,6 +102,9 @@ ListBox::ListBox(QWidget* parent) : Control(parent) {
     resize(121, 97);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    // Items are as wide as the list; a long text is cut, not scrolled to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     viewport()->setMouseTracking(true);
     setItemDelegate(new OwnerDrawDelegate(this, this, nullptr));
     ItemH = QFontMetrics(font()).height();
@@ -432,14 +435,25 @@ int StringGrid::ColLeftX(int c) const {
 Rect StringGrid::CellRect(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount()) return {};
     const int y = RowTopY(row);
-    if (y < 0 || y >= viewport()->height()) return {};
+    if (y < 0 || y >= ClientHeight()) return {};
     const int x = ColLeftX(col);
     return Rect{x, y, x + ColW[size_t(col)], y + RowH[size_t(row)]};
 }
 
+bool StringGrid::VertBarNeeded() const {
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return false;
+    return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn || MaxTopRow() > FixRows;
+}
+
+int StringGrid::ClientWidth() const {
+    return std::max(0, contentsRect().width() - (VertBarNeeded() ? VScrollBarWidth() : 0));
+}
+
+int StringGrid::ClientHeight() const { return contentsRect().height(); }
+
 int StringGrid::VisibleRowCount() const {
     int y = RowTopY(Top), n = 0;
-    for (int r = Top; r < RowCount() && y + RowH[size_t(r)] <= viewport()->height(); ++r) {
+    for (int r = Top; r < RowCount() && y + RowH[size_t(r)] <= ClientHeight(); ++r) {
         y += RowH[size_t(r)] + LineW;
         ++n;
     }
@@ -451,7 +465,7 @@ bool StringGrid::MouseToCell(int x, int y, int& col, int& row) const {
     for (int r = 0; r < RowCount(); ++r) {
         const int top = RowTopY(r);
         if (top < 0) continue;
-        if (top >= viewport()->height()) break;
+        if (top >= ClientHeight()) break;
         if (y >= top && y < top + RowH[size_t(r)] + LineW) {
             row = r;
             break;
@@ -507,7 +521,7 @@ void StringGrid::SetTopRow(int r) {
 
 int StringGrid::MaxTopRow() const {
     // The last top row that still fills the client area.
-    int room = viewport()->height();
+    int room = ClientHeight();
     for (int i = 0; i < FixRows && i < RowCount(); ++i) room -= RowH[size_t(i)] + LineW;
     int maxTop = RowCount() - 1;
     int used = 0;

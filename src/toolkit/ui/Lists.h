@@ -178,8 +178,10 @@ public:
     bool MouseToCell(int x, int y, int& col, int& row) const;
     // In client coordinates; empty when the cell is not shown.
     Rect CellRect(int col, int row) const;
-    int ClientWidth() const { return viewport()->width(); }
-    int ClientHeight() const { return viewport()->height(); }
+    // Inside the border, less the vertical scroll bar when the rows need it; right
+    // also while the grid is hidden (the pop-up lists are sized before they show).
+    int ClientWidth() const;
+    int ClientHeight() const;
 
     TDrawCellEvent OnDrawCell;
     std::function<void(QWidget* sender, int col, int row, bool& canSelect)> OnSelectCell;
@@ -195,6 +197,7 @@ protected:
 
 private:
     int RowTopY(int r) const; // -1 when not shown
+    bool VertBarNeeded() const;
     int MaxTopRow() const;
     int ColLeftX(int c) const;
     bool Select(int col, int row);

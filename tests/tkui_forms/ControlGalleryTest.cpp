@@ -68,21 +68,18 @@ TEST(Gallery, ControlBehaviours) {
     typeLabel->SetCaption("Ty&pe:");
     std::vector<std::string> types;
     for (int i = 0; i < 12; ++i) types.push_back(i == 0 ? "(None)" : art::EventIconName(i));
-    auto* closed = Put<tk::ComboBox>(&f, 8, 24, 153, 26);
-    closed->SetName("TypeEvent");
-    closed->SetStyle(tk::csOwnerDrawFixed);
-    closed->SetItemHeight(20);
-    closed->SetDropDownCount(60);
-    closed->SetItems(types);
-    closed->OnDrawItem = DrawType;
-    closed->SetItemIndex(3);
-    auto* open = Put<tk::ComboBox>(&f, 175, 24, 153, 26);
-    open->SetStyle(tk::csOwnerDrawFixed);
-    open->SetItemHeight(20);
-    open->SetDropDownCount(6);
-    open->SetItems(types);
-    open->OnDrawItem = DrawType;
-    open->SetItemIndex(2);
+    auto typeCombo = [&](int x, int shown, int index) {
+        auto* c = Put<tk::ComboBox>(&f, x, 24, 153, 26);
+        c->SetStyle(tk::csOwnerDrawFixed);
+        c->SetItemHeight(20);
+        c->SetDropDownCount(shown);
+        c->SetItems(types);
+        c->OnDrawItem = DrawType;
+        c->SetItemIndex(index);
+        return c;
+    };
+    typeCombo(8, 60, 3);
+    auto* open = typeCombo(175, 6, 2);
 
     // The pop-up list: icons drawn in column 0, times and texts by the grid.
     auto* grid = Put<tk::StringGrid>(&f, 8, 200, 153, 85);

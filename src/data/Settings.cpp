@@ -19,8 +19,7 @@ void CopyTemplate(const std::string& name, const std::string& own) {
     std::string installed = tk::ProgramFile(name);
     std::vector<uint8_t> bytes;
     if (tk::FileExists(installed)) bytes = tk::ReadWholeFile(installed);
-    tk::SafeWriteFile(own, bytes.data(), bytes.size());
-    tk::MakePrivate(own);
+    tk::SafeWriteFile(own, bytes.data(), bytes.size()); // made private
 }
 
 } // namespace
@@ -31,6 +30,7 @@ tk::IniFile& Settings() {
         // Named after the executable ("zelta" -> "zelta.INI"), kept where the user writes.
         std::string name = tk::ExtractFileName(tk::ChangeFileExt(tk::ExePath(), ".INI"));
         std::string own = tk::UserDirFile(name);
+        tk::RemoveStaleTemporaries(own);
         CopyTemplate(name, own);
         ini = std::make_unique<tk::IniFile>(own);
     }

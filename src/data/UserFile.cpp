@@ -161,6 +161,8 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     if (path.size() > data.FileName.capacity()) throw tk::EInOutError(path, "file name too long");
     data.FileName = path;
     data.UserPuzzle = NewUserPuzzle();
+    // What a save killed midway left beside the file is of no use.
+    tk::RemoveStaleTemporaries(path);
 
     bool ok = tk::FileExists(path) ? ReadUserFile(data, path) : RegisterNewUser(data);
     if (!ok) return false;
@@ -194,12 +196,9 @@ bool SaveUserData(TUserData& data) {
     else
         TPlainPuzzleBlock().Save(w);
     const auto& bytes = w.Bytes();
-    const std::string path = data.FileName.str();
-    const bool created = !tk::FileExists(path);
-    tk::SafeWriteFile(path, bytes.data(), bytes.size());
-    // Nobody else may read a person's addresses and appointments; a replaced
-    // file keeps the mode it had.
-    if (created) tk::MakePrivate(path);
+    // A new file is private (nobody else may read a person's addresses and
+    // appointments); a replaced file keeps the mode it had.
+    tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
     return true;
 }
 

@@ -1,8 +1,12 @@
 #include "toolkit/core/FileIO.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TempDir.h"
 
@@ -10,8 +14,31 @@ namespace {
 
 class SafeWrite : public ::testing::Test {
 protected:
-    void TearDown() override { tk::ClearFaults(); }
+    void TearDown() override {
+        tk::ClearFaults();
+        tk::SetCallObserver(nullptr);
+    }
     TempDir Dir;
+};
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Sets the umask for one test.
+class Umask {
+public:
+    explicit Umask(mode_t m) : Old(::umask(m)) {}
+    ~Umask() { ::umask(Old); }
+
+private:
+    mode_t Old;
 };
 
 TEST_F(SafeWrite, ReplacesTheFileAndKeepsItsPermissions) {
@@ -64,6 +91,125 @@ TEST_F(SafeWrite, AFaultAtAnyStepLeavesTheOldFile) {
         tk::ClearFaults();
         EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << "op " << int(c.op);
     }
+}
+
+TEST_F(SafeWrite, ANewFileIsPrivateWhateverTheUmask) {
+    Umask open(0);
+    std::string path = Dir.File("new.zel");
+    tk::SafeWriteFile(path, "abc", 3);
+    EXPECT_EQ(ModeOf(path), 0600u);
+    // A replaced file keeps even an unusual mode.
+    ::chmod(path.c_str(), 0604);
+    tk::SafeWriteFile(path, "abcd", 4);
+    EXPECT_EQ(ModeOf(path), 0604u);
+}
+
+// A failure to give the new file the old one's mode is a failed save: the
+// replaced file would otherwise change who can read it.
+TEST_F(SafeWrite, AFailedModeChangeLeavesTheOldFile) {
+    std::string path = Dir.File("smith.zel");
+    WriteText(path, "old");
+    ::chmod(path.c_str(), 0640);
+    tk::InjectFault(tk::FsOp::Chmod, 1, EPERM);
+    try {
+        tk::SafeWriteFile(path, "new", 3);
+        ADD_FAILURE() << "no error";
+    } catch (const tk::EInOutError& e) {
+        EXPECT_EQ(e.Reason, std::strerror(EPERM));
+    }
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"});
+}
+
+// A program started by ours (the help viewer, a mail program) must not inherit
+// the open temporary file.
+int TempFdFlags = -2;
+void LookAtTheTemporaryFile(tk::FsOp op, int) {
+    if (op != tk::FsOp::Write) return;
+    for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        std::string to = std::filesystem::read_symlink(e.path(), ec).string();
+        if (!ec && to.find(".tmp-") != std::string::npos)
+            TempFdFlags = ::fcntl(std::stoi(e.path().filename().string()), F_GETFD);
+    }
+}
+
+TEST_F(SafeWrite, TheTemporaryFileIsClosedOnExec) {
+    tk::SetCallObserver(LookAtTheTemporaryFile);
+    tk::SafeWriteFile(Dir.File("smith.zel"), "abc", 3);
+    ASSERT_GE(TempFdFlags, 0) << "no temporary file open at the write";
+    EXPECT_TRUE(TempFdFlags & FD_CLOEXEC);
+}
+
+// A user file kept elsewhere through a link stays a link; the bytes go to its
+// target, which keeps its mode, and no file appears beside the link.
+TEST_F(SafeWrite, ALinkIsWrittenThroughToItsTarget) {
+    std::filesystem::create_directories(Dir.File("real/deeper"));
+    const std::string target = Dir.File("real/deeper/smith.zel");
+    WriteText(target, "old");
+    ::chmod(target.c_str(), 0640);
+    struct Case {
+        const char* name;
+        std::string linkTo; // what the link at "smith.zel" holds
+        std::string second; // a second link "hop" between, when not empty
+    } cases[] = {
+        {"absolute", target, ""},
+        {"relative", "real/deeper/smith.zel", ""},
+        {"two links", "hop", "real/deeper/smith.zel"},
+    };
+    const std::string link = Dir.File("smith.zel");
+    int n = 0;
+    for (auto& c : cases) {
+        std::filesystem::remove(link);
+        std::filesystem::remove(Dir.File("hop"));
+        ASSERT_EQ(::symlink(c.linkTo.c_str(), link.c_str()), 0);
+        if (!c.second.empty()) {
+            ASSERT_EQ(::symlink(c.second.c_str(), Dir.File("hop").c_str()), 0);
+        }
+        std::string text = "new " + std::to_string(++n);
+        tk::SafeWriteFile(link, text.data(), text.size());
+        EXPECT_TRUE(IsLink(link)) << c.name;
+        EXPECT_EQ(ReadBytes(target), std::vector<uint8_t>(text.begin(), text.end())) << c.name;
+        EXPECT_EQ(ModeOf(target), 0640u) << c.name;
+        EXPECT_EQ(tk::WriteTarget(link), c.linkTo.front() == '/' ? target : Dir.File("real/deeper/smith.zel"))
+            << c.name;
+        std::vector<std::string> names = Dir.Names(), beside;
+        for (auto& e : std::filesystem::directory_iterator(Dir.File("real/deeper")))
+            beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"smith.zel"}) << c.name;
+        EXPECT_EQ(names.size(), c.second.empty() ? 2u : 3u) << c.name;
+    }
+    // A link to a file not made yet makes the file, private.
+    std::filesystem::remove(link);
+    ASSERT_EQ(::symlink("real/later.zel", link.c_str()), 0);
+    tk::SafeWriteFile(link, "x", 1);
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(ReadBytes(Dir.File("real/later.zel")), std::vector<uint8_t>{'x'});
+    EXPECT_EQ(ModeOf(Dir.File("real/later.zel")), 0600u);
+}
+
+// What a killed save leaves, "<name>.tmp-" and six letters or digits, is removed
+// by the next save of that file; nothing else is touched.
+TEST_F(SafeWrite, TemporariesOfAKilledSaveAreRemoved) {
+    const std::vector<std::string> stale = {"smith.zel.tmp-AbC123", "smith.zel.tmp-000000"};
+    const std::vector<std::string> kept = {"smith.zel.tmp-AbC12", "smith.zel.tmp-AbC1234", "smith.zel.tmp-ab.def",
+                                           "jones.zel.tmp-AbC123", "smith.zel.bak", "xsmith.zel.tmp-AbC123"};
+    for (auto& n : stale) WriteText(Dir.File(n), "stale");
+    for (auto& n : kept) WriteText(Dir.File(n), "kept");
+    std::filesystem::create_directory(Dir.File("smith.zel.tmp-DIR999"));
+    tk::SafeWriteFile(Dir.File("smith.zel"), "new", 3);
+    std::vector<std::string> names = Dir.Names(), expected = kept;
+    expected.push_back("smith.zel");
+    expected.push_back("smith.zel.tmp-DIR999");
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    // The same is done on its own, as at start-up, and through a link.
+    WriteText(Dir.File("smith.zel.tmp-Zz9Zz9"), "stale");
+    ASSERT_EQ(::symlink(Dir.File("smith.zel").c_str(), Dir.File("link.zel").c_str()), 0);
+    tk::RemoveStaleTemporaries(Dir.File("link.zel"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.tmp-Zz9Zz9")));
 }
 
 TEST_F(SafeWrite, AMissingFolderIsAnErrorNamingTheFile) {

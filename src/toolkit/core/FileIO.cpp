@@ -1,7 +1,10 @@
 #include "toolkit/core/FileIO.h"
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +21,28 @@ struct Fault {
     bool Sticky;
 };
 std::vector<Fault> Faults;
-int Counts[6] = {};
+int Counts[7] = {};
+int Calls = 0;
+int AtCall = 0, AtCallErr = 0;
+void (*Observer)(FsOp, int) = nullptr;
 
 // Counts the call; returns the errno to fail with, or 0.
 int Check(FsOp op) {
+    ++Calls;
+    if (Observer) Observer(op, Calls);
+    if (AtCall == Calls) {
+        if (AtCallErr == 0) ::kill(::getpid(), SIGKILL);
+        return AtCallErr;
+    }
     int n = ++Counts[static_cast<int>(op)];
     for (auto& f : Faults)
         if (f.Op == op && (n == f.Nth || (f.Sticky && n > f.Nth))) return f.Err;
     return 0;
+}
+
+void ResetCounts() {
+    std::memset(Counts, 0, sizeof Counts);
+    Calls = 0;
 }
 
 std::string Reason(int err) { return std::strerror(err); }
@@ -57,16 +74,40 @@ int OpenChecked(const char* path, int flags, mode_t mode = 0) {
     return ::open(path, flags | O_CLOEXEC, mode);
 }
 
+// mkstemp's six characters.
+bool IsTempSuffix(std::string_view s) {
+    if (s.size() != 6) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    std::string dir = ExtractFilePath(path);
+    return dir.empty() ? std::string("./") : dir;
+}
+
 } // namespace
 
 void InjectFault(FsOp op, int nth, int err, bool sticky) {
     Faults.push_back({op, nth, err, sticky});
-    std::memset(Counts, 0, sizeof Counts);
+    ResetCounts();
 }
+
+void InjectFaultAtCall(int nth, int err) {
+    AtCall = nth;
+    AtCallErr = err;
+    ResetCounts();
+}
+
+int CountedCalls() { return Calls; }
+
+void SetCallObserver(void (*observer)(FsOp, int)) { Observer = observer; }
 
 void ClearFaults() {
     Faults.clear();
-    std::memset(Counts, 0, sizeof Counts);
+    AtCall = AtCallErr = 0;
+    ResetCounts();
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
@@ -92,10 +133,49 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return data;
 }
 
+std::string WriteTarget(const std::string& path) {
+    std::string p = path;
+    // As many links as the system follows itself; a loop ends in an error at open.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<size_t>(n) >= buf.size()) return p;
+        std::string link(buf.data(), static_cast<size_t>(n));
+        p = link.front() == '/' ? link : ExtractFilePath(p) + link;
+    }
+    return p;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    std::string target = WriteTarget(path);
+    std::string dir = FolderOf(target);
+    std::string prefix = ExtractFileName(target) + ".tmp-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+            IsTempSuffix(name.substr(prefix.size())))
+            stale.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : stale) {
+        // Only regular files: a folder or link of that name is not ours.
+        struct stat st{};
+        std::string full = dir + name;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+}
+
 void SafeWriteFile(const std::string& path, const void* data, size_t size) {
-    std::string dir = ExtractFilePath(path);
-    if (dir.empty()) dir = "./";
-    std::string tmpl = path + ".tmp-XXXXXX";
+    // Errors name the file the caller asked for; the bytes go to the link's target.
+    const std::string target = WriteTarget(path);
+    const std::string dir = FolderOf(target);
+    RemoveStaleTemporaries(target);
+    std::string tmpl = target + ".tmp-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
 
@@ -104,7 +184,7 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size) {
         errno = e;
         fdNum = -1;
     } else {
-        fdNum = ::mkstemp(name.data());
+        fdNum = ::mkostemp(name.data(), O_CLOEXEC); // created 0600
     }
     if (fdNum < 0) throw EInOutError(path, Reason(errno));
     Fd fd(fdNum);
@@ -114,17 +194,12 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size) {
         throw EInOutError(path, Reason(err));
     };
 
-    // Keep the old file's permissions; a new file gets the usual ones.
+    // A replaced file keeps its mode; a new one stays private as created.
     struct stat st{};
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (int e = Check(FsOp::Chmod)) fail(e);
+        if (::fchmod(fd.get(), st.st_mode & 07777) != 0) fail(errno);
     }
-    ::fchmod(fd.get(), mode);
 
     auto p = static_cast<const uint8_t*>(data);
     size_t left = size;
@@ -153,10 +228,11 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size) {
     }
     if (::close(closing) != 0) fail(errno);
     if (int e = Check(FsOp::Rename)) fail(e);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) fail(errno);
-    // The rename is only durable once the folder is on disk too.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0) ::fsync(dirFd.get());
+    if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+    // The rename is only durable once the folder is on disk too. The new file is
+    // in place by now, so a failure here is not reported as a failed save.
+    Fd dirFd(OpenChecked(dir.c_str(), O_RDONLY | O_DIRECTORY));
+    if (dirFd.get() >= 0 && Check(FsOp::Fsync) == 0) ::fsync(dirFd.get());
 }
 
 } // namespace tk

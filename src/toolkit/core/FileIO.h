@@ -1,9 +1,10 @@
 #pragma once
 // The few calls that touch the user's files go through here, so tests can make the
-// N-th call fail. Reading is whole-file into memory; writing replaces a file
-// safely: a temporary file in the same folder, every write checked, fsync, rename
-// over the old file, fsync of the folder. On any failure the old file is untouched
-// and the temporary file is removed.
+// N-th call fail or the process die there. Reading is whole-file into memory;
+// writing replaces a file safely: a temporary file in the same folder (private,
+// close-on-exec), every write checked, fsync, rename over the old file, fsync of
+// the folder. On any failure the old file is untouched and the temporary file is
+// removed. A path that is a symbolic link is written through to its target.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,13 +18,28 @@ namespace tk {
 // Reads a whole file; raises EInOutError naming the file.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // Replaces path with data; raises EInOutError naming the file and the reason.
+// A new file is made readable by its owner only (0600); a replaced file keeps
+// its mode. Temporary files a killed save left beside it are removed first.
 void SafeWriteFile(const std::string& path, const void* data, size_t size);
+// Removes "<file>.tmp-XXXXXX" files that a save killed midway left beside path
+// (or beside the target of the link path is). Errors are ignored.
+void RemoveStaleTemporaries(const std::string& path);
+// The file a write to path reaches: path itself, or the end of its chain of
+// symbolic links (relative links taken from the link's own folder).
+std::string WriteTarget(const std::string& path);
 
-// Fault seam: the calls counted are open, write, fsync, rename and close.
-enum class FsOp { Open, Read, Write, Fsync, Rename, Close };
+// Fault seam: the calls counted are open, read, write, fsync, rename, close and chmod.
+enum class FsOp { Open, Read, Write, Fsync, Rename, Close, Chmod };
 // Make the n-th (1-based) counted call of kind `op` fail with errno `err`;
 // `sticky` keeps failing from then on. ClearFaults removes every fault.
 void InjectFault(FsOp op, int nth, int err, bool sticky = false);
+// Make the n-th counted call of any kind fail with `err`, or (err 0) kill the
+// process with SIGKILL just before it is made.
+void InjectFaultAtCall(int nth, int err);
+// Counted calls since the last InjectFault, InjectFaultAtCall or ClearFaults.
+int CountedCalls();
+// Called before each counted call with its kind and number (null: none).
+void SetCallObserver(void (*observer)(FsOp op, int callNo));
 void ClearFaults();
 
 // Sequential reader over bytes; reading past the end raises EInOutError naming

@@ -1,0 +1,171 @@
+// A save over an existing user file, killed or failing at each counted system
+// call in turn: the file on disk is always the whole old or the whole new one,
+// and nothing of the save is left once the program starts again.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../core/TempDir.h"
+#include "data/Settings.h"
+#include "data/UserFile.h"
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/core/Paths.h"
+
+namespace {
+
+class SaveCrash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SavedDir = tk::ProgramDir();
+        SavedExe = tk::ExePath();
+        tk::SetProgramDir(Dir.Path);
+        tk::SetExePath(Dir.File("zelta"));
+        ResetSettings();
+        tk::FixClock({2025, 3, 2, 9, 0, 0, 0});
+        Path = Dir.File("smith.zel");
+        {
+            tk::ScriptedMessages script;
+            script.Answer(tk::mrYes);
+            ASSERT_TRUE(LoadUserData(Data, Path));
+        }
+        for (int i = 1; i <= 300; ++i) {
+            TAddressRec a{};
+            a.FirstName = "Old" + std::to_string(i);
+            a.Notes = std::string(200, 'o');
+            Data.Addresses.InsertCopy(static_cast<size_t>(i), a);
+        }
+        Data.AddrCount = 300;
+        SaveUserData(Data);
+        Old = ReadBytes(Path);
+        // The change the sweep saves: every address renamed.
+        for (size_t i = 1; i <= Data.AddrCount; ++i) Data.Addresses[i]->FirstName = "New" + std::to_string(i);
+        std::string copy = Dir.File("copy.zel");
+        Data.FileName = copy;
+        SaveUserData(Data);
+        New = ReadBytes(copy);
+        ::unlink(copy.c_str());
+        Data.FileName = Path;
+        ASSERT_NE(Old, New);
+        ASSERT_EQ(Old.size(), New.size());
+    }
+    void TearDown() override {
+        tk::ClearFaults();
+        FreeUserData(Data);
+        tk::ReleaseClock();
+        tk::SetProgramDir(SavedDir);
+        tk::SetExePath(SavedExe);
+        ResetSettings();
+    }
+
+    // The old file put back as the user had it.
+    void RestoreOld() {
+        WriteBytes(Path, Old);
+        ::chmod(Path.c_str(), 0640);
+    }
+    // What a clean save calls, counted.
+    int CallsOfASave() {
+        RestoreOld();
+        tk::ClearFaults();
+        SaveUserData(Data);
+        int n = tk::CountedCalls();
+        RestoreOld();
+        return n;
+    }
+    // The next start: the user file loads, and only it is left in the folder.
+    void StartAgain(const std::string& what) {
+        TUserData next;
+        tk::ScriptedMessages script;
+        EXPECT_TRUE(LoadUserData(next, Path)) << what;
+        EXPECT_EQ(next.AddrCount, 300) << what;
+        FreeUserData(next);
+        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << what;
+        struct stat st {};
+        ::stat(Path.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
+    }
+
+    TempDir Dir;
+    std::string SavedDir, SavedExe, Path;
+    TUserData Data;
+    std::vector<uint8_t> Old, New;
+};
+
+TEST_F(SaveCrash, AKillAtAnyCallLeavesTheOldOrTheNewFile) {
+    const int calls = CallsOfASave();
+    ASSERT_GE(calls, 6);
+    int oldSeen = 0, newSeen = 0;
+    for (int k = 1; k <= calls + 1; ++k) {
+        RestoreOld();
+        const std::string what = "killed before call " + std::to_string(k);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            tk::InjectFaultAtCall(k, 0);
+            try {
+                SaveUserData(Data);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (k <= calls) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what << ": status " << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
+        }
+        std::vector<uint8_t> now = ReadBytes(Path);
+        if (now == Old)
+            ++oldSeen;
+        else if (now == New)
+            ++newSeen;
+        else
+            ADD_FAILURE() << what << ": the file is neither the old nor the new one (" << now.size() << " bytes)";
+        StartAgain(what);
+    }
+    // Both outcomes occur: the sweep did reach past the rename.
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+    EXPECT_EQ(oldSeen + newSeen, calls + 1);
+}
+
+TEST_F(SaveCrash, AnErrorAtAnyCallIsNamedAndKeepsTheOldFile) {
+    const int calls = CallsOfASave();
+    for (int err : {ENOSPC, EIO, EDQUOT}) {
+        int failed = 0;
+        for (int k = 1; k <= calls; ++k) {
+            RestoreOld();
+            const std::string what = std::string(std::strerror(err)) + " at call " + std::to_string(k);
+            tk::InjectFaultAtCall(k, err);
+            bool raised = false;
+            try {
+                SaveUserData(Data);
+            } catch (const tk::EInOutError& e) {
+                raised = true;
+                EXPECT_EQ(e.File, Path) << what;
+                EXPECT_EQ(e.Reason, std::strerror(err)) << what;
+            }
+            tk::ClearFaults();
+            if (raised) {
+                ++failed;
+                EXPECT_EQ(ReadBytes(Path), Old) << what;
+            } else {
+                // Only the folder's flush after the rename may fail unreported:
+                // the new file is in place by then.
+                EXPECT_GT(k, calls - 2) << what << ": a failure passed as success";
+                EXPECT_EQ(ReadBytes(Path), New) << what;
+            }
+            EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << what;
+        }
+        EXPECT_EQ(failed, calls - 2) << std::strerror(err);
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include "app/Zelta.h"
 #include "art/Art.h"
+#include "toolkit/ui/FileDialogUi.h"
 #include "toolkit/ui/MessageUi.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName("org.zelta.Calendar");
     tk::InstallQtUi();
+    tk::InstallQtFileDialogs();
     return RunZelta(argc, argv);
 }

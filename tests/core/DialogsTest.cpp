@@ -1,4 +1,5 @@
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -60,3 +61,16 @@ TEST(RecordingCursor, RemembersEveryChange) {
 }
 
 } // namespace
+
+TEST(FileDialogs, ScriptAnswersInOrderAndCancelsTheUnexpected) {
+    EXPECT_EQ(tk::PromptForFileName({.Save = true, .Title = "Export"}), ""); // nothing installed: cancelled
+    tk::ScriptedFiles files;
+    files.Answer("/tmp/a.ics");
+    EXPECT_EQ(tk::PromptForFileName({.Save = true, .Title = "Export", .Filter = "iCalendar (*.ics)"}), "/tmp/a.ics");
+    EXPECT_EQ(tk::PromptForFileName({.Title = "Import"}), "");
+    ASSERT_EQ(files.Requests.size(), 2u);
+    EXPECT_TRUE(files.Requests[0].Save);
+    EXPECT_EQ(files.Requests[0].Filter, "iCalendar (*.ics)");
+    ASSERT_EQ(files.Unexpected.size(), 1u);
+    EXPECT_EQ(files.Unexpected[0].Title, "Import");
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the lower layers may ask of the user about files: a file name to open or
+// to save under, from the desktop's usual file dialog. The UI toolkit installs the
+// real dialog; tests install a script.
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+struct TFileRequest {
+    bool Save = false;
+    std::string Title;
+    // As the file dialogs write it: "iCalendar (*.ics);;vCard (*.vcf)".
+    std::string Filter;
+    // The folder and the name offered first.
+    std::string Folder;
+    std::string Name;
+};
+
+class IFileDialogUi {
+public:
+    virtual ~IFileDialogUi() = default;
+    // The chosen path, empty when the user cancels.
+    virtual std::string PromptForFileName(const TFileRequest& request) = 0;
+};
+
+void SetFileDialogUi(IFileDialogUi* ui);
+// Without an installed dialog the answer is "cancelled".
+std::string PromptForFileName(const TFileRequest& request);
+// The user's documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents when it
+// exists, else the home folder).
+std::string DocumentsFolder();
+
+// Test double: answers from a queue and records the requests. A request with no
+// answer queued is recorded in Unexpected and cancelled.
+class ScriptedFiles : public IFileDialogUi {
+public:
+    ScriptedFiles();
+    ~ScriptedFiles() override;
+    ScriptedFiles(const ScriptedFiles&) = delete;
+    ScriptedFiles& operator=(const ScriptedFiles&) = delete;
+    void Answer(std::string path) { Answers.push_back(std::move(path)); }
+    std::string PromptForFileName(const TFileRequest& request) override;
+
+    std::vector<TFileRequest> Requests;
+    std::vector<TFileRequest> Unexpected;
+    std::deque<std::string> Answers;
+
+private:
+    IFileDialogUi* Previous;
+};
+
+} // namespace tk

@@ -16,6 +16,8 @@
 // views
 
 // todo
+#include "todo/ToDoItemDialog.h"
+#include "todo/ToDoWindow.h"
 
 // address
 
@@ -52,6 +54,8 @@ const std::vector<TFormMaker>& AllForms() {
         // views
 
         // todo
+        Maker<TToDoWin>("TToDoWin"),
+        Maker<TToDoItemDlg>("TToDoItemDlg"),
 
         // address
 

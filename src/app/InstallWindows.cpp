@@ -6,7 +6,7 @@
 
 // views: #include "views/ViewsInstall.h"
 
-// todo: #include "todo/ToDoInstall.h"
+#include "todo/ToDoInstall.h"
 
 // address: #include "address/AddressInstall.h"
 
@@ -23,7 +23,7 @@ void InstallWindows() {
 
     // views: InstallViews();
 
-    // todo: InstallToDo();
+    InstallToDo();
 
     // address: InstallAddressBook();
 

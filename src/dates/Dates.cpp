@@ -343,3 +343,14 @@ TDateStamp ParseDate(std::string_view text) {
     if (!sc.AtEnd()) throw EConvertError("Invalid date");
     return MakeDate(y, m, d);
 }
+
+TMonthDayYearScope::TMonthDayYearScope()
+    : SavedSeparator(tk::Formats().DateSeparator), SavedPattern(tk::Formats().ShortDateFormat) {
+    tk::Formats().DateSeparator = '/';
+    tk::Formats().ShortDateFormat = "mm/dd/yy";
+}
+
+TMonthDayYearScope::~TMonthDayYearScope() {
+    tk::Formats().DateSeparator = SavedSeparator;
+    tk::Formats().ShortDateFormat = SavedPattern;
+}

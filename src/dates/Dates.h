@@ -36,5 +36,21 @@ std::string FormatStamp(TDateStamp t, std::string_view pattern);
 double ParseTime(std::string_view text);
 TDateStamp ParseDate(std::string_view text);
 
+// While it lives, dates are read and shown as month/day/year with "/" whatever
+// the regional settings say (the dialogs whose date fields are typed mm/dd/yy);
+// the separator and the short date pattern come back when it ends, however the
+// dialog ends.
+class TMonthDayYearScope {
+public:
+    TMonthDayYearScope();
+    ~TMonthDayYearScope();
+    TMonthDayYearScope(const TMonthDayYearScope&) = delete;
+    TMonthDayYearScope& operator=(const TMonthDayYearScope&) = delete;
+
+private:
+    char SavedSeparator;
+    std::string SavedPattern;
+};
+
 // Rounds halves to even, as every real-to-integer conversion of the program does.
 int64_t RoundEven(double v);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "Helpers.h"
@@ -21,6 +22,19 @@
 #include "toolkit/ui/StdCtrls.h"
 
 namespace {
+
+// The middle of a scroll bar's thumb, where a user grabs it.
+QPoint ThumbCentre(QScrollBar* bar) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
+}
 
 TEST(CheckBox, SettingCheckedFromCodeRunsOnClickWhenItChanges) {
     tk::Form f;
@@ -754,6 +768,44 @@ TEST(ScrollBox, ContentScrollsLiveAndPaintsInClientCoordinates) {
     EXPECT_EQ(b->horizontalScrollBar()->maximum(), 0);
 }
 
+// The puzzle tray: dragging the thumb scrolls the content while the button is
+// still down.
+TEST(ScrollBox, ThumbDragScrollsLive) {
+    tk::Form f;
+    f.SetClientSize(220, 100);
+    auto* b = new tk::ScrollBox(&f);
+    b->SetBounds(0, 0, 200, 80);
+    b->SetHorzVisible(true);
+    b->SetHorzIncrement(20);
+    b->SetHorzRange(1000);
+    b->SetColor(tk::clWhite);
+    b->OnPaint = [b](QWidget*, tk::Canvas& c, const tk::Rect&) {
+        c.Brush.Color = tk::clRed; // a 10-pixel red stripe every 50 pixels of content
+        for (int x = 0; x < 1000; x += 50) c.FillRect({x - b->HorzPosition(), 0, x + 10 - b->HorzPosition(), 20});
+    };
+    std::vector<int> positions;
+    b->OnScrolled = [&](QWidget*) { positions.push_back(b->HorzPosition()); };
+    testutil::ShowActive(f);
+    QScrollBar* bar = b->horizontalScrollBar();
+    const QPoint start = ThumbCentre(bar);
+    realinput::Press(bar, start);
+    for (int dx = 10; dx <= 60; dx += 10) {
+        QTest::mouseMove(realinput::WindowOf(bar), realinput::InWindow(bar, start + QPoint(dx, 0)));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(bar->isSliderDown());
+    ASSERT_GE(positions.size(), 3u); // one scroll per move, not one at the end
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    const int pos = b->HorzPosition();
+    EXPECT_GT(pos, 0);
+    const int stripe = (50 - pos % 50) % 50; // where a stripe starts on the screen now
+    const QImage img = testutil::Shot(b->viewport());
+    EXPECT_EQ(img.pixel(stripe + 5, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(stripe + 30, 10), qRgb(255, 255, 255));
+    realinput::Release(bar, start + QPoint(60, 0));
+    EXPECT_EQ(b->HorzPosition(), pos);
+}
+
 TEST(Timer, RunsWhileEnabled) {
     tk::Timer t(nullptr);
     int ticks = 0;
@@ -811,16 +863,7 @@ TEST(ScrollBar, StepsPagesAndThumbThroughTheMouse) {
 
     // The thumb dragged to the end: track steps, then the final position.
     seen.clear();
-    QStyleOptionSlider opt;
-    opt.initFrom(s);
-    opt.orientation = Qt::Vertical;
-    opt.minimum = s->Min();
-    opt.maximum = s->Max();
-    opt.sliderPosition = opt.sliderValue = s->Position();
-    opt.pageStep = s->LargeChange();
-    opt.singleStep = s->SmallChange();
-    const QRect handle = s->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, s);
-    realinput::Press(s, handle.center());
+    realinput::Press(s, ThumbCentre(s));
     QTest::mouseMove(realinput::WindowOf(s), realinput::InWindow(s, QPoint(8, 200)));
     realinput::Release(s, QPoint(8, 200));
     ASSERT_GE(seen.size(), 3u);

@@ -55,16 +55,19 @@ protected:
         SetZeltaExePath(dir.Path("zelta"));
         for (int k = 0; k < ToolWinKindCount; ++k) {
             auto kind = static_cast<TToolWinKind>(k);
-            RegisterToolWinClass(kind, [this, kind] {
+            RegisterToolWinClass(kind, [] {
                 auto* w = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
                 w->resize(120, 80);
-                Opened.push_back(kind);
                 return w;
             });
         }
+        // The kinds whose windows are real replace these stand-ins at start-up, so
+        // the windows opened are seen by their showing.
+        qApp->installEventFilter(&ShowWatch);
         Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};
     }
     void TearDown() override {
+        qApp->removeEventFilter(&ShowWatch);
         SetZeltaLoopHook({});
         SetZeltaExePath({});
         for (int k = 0; k < ToolWinKindCount; ++k) RegisterToolWinClass(static_cast<TToolWinKind>(k), {});
@@ -102,6 +105,16 @@ protected:
     std::vector<char*> Argv;
     std::vector<TToolWinKind> Opened;
     std::vector<uint8_t> RegisteredFile;
+    struct TShowWatch : QObject {
+        explicit TShowWatch(std::vector<TToolWinKind>& opened) : Opened(opened) {}
+        bool eventFilter(QObject* obj, QEvent* ev) override {
+            if (ev->type() == QEvent::Show && !ev->spontaneous())
+                for (int k = 0; k < ToolWinKindCount; ++k)
+                    if (obj == ToolWinWidget(static_cast<TToolWinKind>(k))) Opened.push_back(static_cast<TToolWinKind>(k));
+            return false;
+        }
+        std::vector<TToolWinKind>& Opened;
+    } ShowWatch{Opened};
 };
 
 } // namespace

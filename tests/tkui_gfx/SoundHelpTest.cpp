@@ -1,11 +1,17 @@
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/Help.h"
+#include "toolkit/ui/Screen.h"
 #include "toolkit/ui/Sound.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QtTest/QTest>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QScrollBar>
@@ -158,4 +164,66 @@ TEST(Help, ContentsSearchAndHowToUseHelp) {
     EXPECT_TRUE(w->grab().save(art + "/tkgfx_help_howto.png"));
     WinHelp(file.toStdString(), HELP_QUIT);
     EXPECT_FALSE(w->isVisible());
+}
+
+// Through real key events: Esc from each part of the window closes it; the window
+// opens centred on the screen, not over the main window's menu bar; a search from
+// the program starts over the contents, not over the topic read last.
+TEST(Help, PlacedEscClosesAndSearchStartsAfresh) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zelta.hlp");
+    WriteText(file, HelpHtml);
+    ASSERT_TRUE(WinHelp(file.toStdString(), HELP_CONTENTS));
+    QWidget* w = HelpWidget();
+    ASSERT_NE(w, nullptr);
+    EXPECT_GT(w->y(), 0);
+    EXPECT_NEAR(w->x() + w->width() / 2, Screen::Width() / 2, 1) << "centred across";
+    EXPECT_NEAR(w->y() + w->height() / 2, Screen::Height() / 2, 1) << "centred down";
+    auto* browser = w->findChild<QTextBrowser*>();
+    auto* field = w->findChild<QLineEdit*>();
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_TRUE(browser && field && list);
+
+    for (QWidget* target : std::initializer_list<QWidget*>{browser, field, list, w}) {
+        ASSERT_TRUE(WinHelp(file.toStdString(), HELP_PARTIALKEY));
+        ASSERT_TRUE(w->isVisible());
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << target->metaObject()->className();
+    }
+
+    ASSERT_TRUE(WinHelp(file.toStdString(), HELP_KEY, "to do items"));
+    EXPECT_EQ(HelpShowing(), "#todo");
+    QTest::keyClick(browser, Qt::Key_Escape);
+    ASSERT_TRUE(WinHelp(file.toStdString(), HELP_PARTIALKEY));
+    EXPECT_TRUE(HelpSearchVisible());
+    EXPECT_EQ(HelpShowing(), "contents");
+    EXPECT_EQ(browser->verticalScrollBar()->value(), 0) << "the contents, not the to do topic";
+    ASSERT_TRUE(WinHelp(file.toStdString(), HELP_KEY, "no such word"));
+    EXPECT_EQ(HelpShowing(), "contents");
+    EXPECT_TRUE(HelpSearchVisible());
+    WinHelp(file.toStdString(), HELP_QUIT);
+}
+
+// The keyword index as the page shows it: a keyword of two topics once, with both
+// topics by their titles beneath it; a keyword of one topic stays a plain link.
+TEST(Help, IndexOnThePageNamesTheTopicsOfASharedKeyword) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("zelta.hlp");
+    WriteText(file, HelpHtml);
+    ASSERT_TRUE(WinHelp(file.toStdString(), HELP_CONTENTS));
+    auto* browser = HelpWidget()->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    const QString text = browser->toPlainText();
+    EXPECT_EQ(text.count("schedule"), 1) << text.toStdString();
+    const qsizetype at = text.indexOf("schedule");
+    const QString after = text.mid(at);
+    EXPECT_TRUE(after.contains(QRegularExpression("^schedule\\s+Daily view\\s+To do notebook"))) << after.toStdString();
+    EXPECT_TRUE(text.contains("Day")) << "single keywords are kept";
+    EXPECT_TRUE(text.contains("Subitems & items"));
+
+    // a title under a shared keyword leads to its topic
+    QTextCursor c = browser->document()->find("To do notebook", browser->document()->find("schedule"));
+    ASSERT_FALSE(c.isNull());
+    EXPECT_EQ(c.charFormat().anchorHref(), "#todo");
+    WinHelp(file.toStdString(), HELP_QUIT);
 }

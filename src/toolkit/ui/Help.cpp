@@ -4,6 +4,7 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/Paths.h"
+#include "toolkit/ui/Screen.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -38,10 +40,96 @@ to read the topic.</p>
 <h3>Back</h3>
 <p>Press <b>Back</b> to return to the topic you read before.</p>
 <h3>Closing Help</h3>
-<p>Close the window with its close box. Help also closes when the program ends.</p>
+<p>Close the window with its close box or the Esc key. Help also closes when the program ends.</p>
 </body></html>)";
 
 QString PlainOf(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText().simplified(); }
+
+const QRegularExpression& LinkRe() {
+    static const QRegularExpression re("<a\\s[^>]*href\\s*=\\s*[\"']#([^\"']+)[\"'][^>]*>(.*?)</a>",
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+std::vector<std::pair<std::string, std::string>> LinksIn(const QString& scope) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto it = LinkRe().globalMatch(scope); it.hasNext();) {
+        const auto m = it.next();
+        const std::string word = PlainOf(m.captured(2)).toStdString();
+        if (!word.empty()) out.emplace_back(word, m.captured(1).toStdString());
+    }
+    return out;
+}
+
+// The keyword element: from its opening tag to the end of the closing tag of the
+// same name; the first of id="index" and id="keywords" that holds links. Empty
+// (start -1) when there is none.
+struct ElementRange {
+    qsizetype Start = -1, InnerStart = 0, InnerEnd = 0, End = 0;
+};
+
+ElementRange KeywordElement(const QString& html) {
+    for (const char* id : {"index", "keywords"}) {
+        const QRegularExpression openRe(QString("<([a-zA-Z0-9]+)[^>]*\\bid\\s*=\\s*[\"']%1[\"'][^>]*>").arg(id),
+                                        QRegularExpression::CaseInsensitiveOption);
+        const auto m = openRe.match(html);
+        if (!m.hasMatch()) continue;
+        const QString tag = m.captured(1);
+        ElementRange r;
+        r.InnerStart = m.capturedEnd();
+        const qsizetype close = html.indexOf("</" + tag, r.InnerStart, Qt::CaseInsensitive);
+        r.InnerEnd = close < 0 ? html.size() : close;
+        const qsizetype closeEnd = close < 0 ? -1 : html.indexOf('>', close);
+        r.End = closeEnd < 0 ? html.size() : closeEnd + 1;
+        if (LinksIn(html.mid(r.InnerStart, r.InnerEnd - r.InnerStart)).empty()) continue;
+        r.Start = m.capturedStart();
+        return r;
+    }
+    return {};
+}
+
+// The first heading at or after the element carrying the anchor.
+std::string TopicTitleIn(const QString& html, const std::string& anchor) {
+    const QRegularExpression at(QString("\\b(id|name)\\s*=\\s*[\"']%1[\"']").arg(QRegularExpression::escape(QString::fromStdString(anchor))),
+                                QRegularExpression::CaseInsensitiveOption);
+    const auto m = at.match(html);
+    if (!m.hasMatch()) return {};
+    const qsizetype tagStart = html.lastIndexOf('<', m.capturedStart());
+    const QRegularExpression heading("<h[1-6][^>]*>(.*?)</h[1-6]>",
+                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto h = heading.match(html, tagStart < 0 ? m.capturedStart() : tagStart);
+    return h.hasMatch() ? PlainOf(h.captured(1)).toStdString() : std::string();
+}
+
+QString Escaped(const std::string& s) { return QString::fromStdString(s).toHtmlEscaped(); }
+
+// The page as the window shows it: in the keyword index a keyword of several
+// topics appears once, with a link to each topic by its title beneath it, instead
+// of the same word once per topic with nothing to tell the lines apart.
+QString PageWithIndex(const QString& html, const HelpIndex& index) {
+    const ElementRange r = KeywordElement(html);
+    if (r.Start < 0) return html;
+    const auto& keys = index.Keywords;
+    QString list = "<ul id=\"index\">";
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i + 1;
+        while (j < keys.size() && SameTextAscii(keys[j].first, keys[i].first)) ++j;
+        if (j == i + 1) {
+            list += "<li><a href=\"#" + Escaped(keys[i].second) + "\">" + Escaped(keys[i].first) + "</a></li>";
+        } else {
+            list += "<li>" + Escaped(keys[i].first) + "<ul>";
+            for (size_t k = i; k < j; ++k) {
+                std::string title = TopicTitleIn(html, keys[k].second);
+                if (title.empty()) title = keys[k].second;
+                list += "<li><a href=\"#" + Escaped(keys[k].second) + "\">" + Escaped(title) + "</a></li>";
+            }
+            list += "</ul></li>";
+        }
+        i = j;
+    }
+    list += "</ul>";
+    return html.left(r.Start) + list + html.mid(r.End);
+}
 
 } // namespace
 
@@ -52,31 +140,9 @@ HelpIndex ParseHelpIndex(const std::string& htmlText) {
                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (auto m = titleRe.match(html); m.hasMatch()) idx.Title = PlainOf(m.captured(1)).toStdString();
 
-    // The keyword element runs from its opening tag to the closing tag of the same
-    // name; the first of id="index" and id="keywords" that holds links is used.
-    const QRegularExpression linkRe("<a\\s[^>]*href\\s*=\\s*[\"']#([^\"']+)[\"'][^>]*>(.*?)</a>",
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    auto collect = [&](const QString& scope) {
-        std::vector<std::pair<std::string, std::string>> out;
-        for (auto it = linkRe.globalMatch(scope); it.hasNext();) {
-            const auto m = it.next();
-            const std::string word = PlainOf(m.captured(2)).toStdString();
-            if (!word.empty()) out.emplace_back(word, m.captured(1).toStdString());
-        }
-        return out;
-    };
-    for (const char* id : {"index", "keywords"}) {
-        const QRegularExpression openRe(QString("<([a-zA-Z0-9]+)[^>]*\\bid\\s*=\\s*[\"']%1[\"'][^>]*>").arg(id),
-                                        QRegularExpression::CaseInsensitiveOption);
-        const auto m = openRe.match(html);
-        if (!m.hasMatch()) continue;
-        const QString tag = m.captured(1);
-        const qsizetype from = m.capturedEnd();
-        const qsizetype to = html.indexOf("</" + tag, from, Qt::CaseInsensitive);
-        idx.Keywords = collect(html.mid(from, to < 0 ? -1 : to - from));
-        if (!idx.Keywords.empty()) break;
-    }
-    if (idx.Keywords.empty()) idx.Keywords = collect(html);
+    const ElementRange r = KeywordElement(html);
+    if (r.Start >= 0) idx.Keywords = LinksIn(html.mid(r.InnerStart, r.InnerEnd - r.InnerStart));
+    if (idx.Keywords.empty()) idx.Keywords = LinksIn(html);
     idx.HasContents = html.contains(QRegularExpression("\\b(id|name)\\s*=\\s*[\"']contents[\"']", QRegularExpression::CaseInsensitiveOption));
     idx.HasHowTo = html.contains(QRegularExpression("\\b(id|name)\\s*=\\s*[\"']howtouse[\"']", QRegularExpression::CaseInsensitiveOption));
     std::stable_sort(idx.Keywords.begin(), idx.Keywords.end(),
@@ -133,6 +199,15 @@ public:
         });
     }
 
+    // Esc closes the window as its close box does; the fields pass it on.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+
     bool Load(const std::string& file) {
         std::vector<uint8_t> bytes;
         try {
@@ -141,8 +216,8 @@ public:
             return false;
         }
         std::string text(bytes.begin(), bytes.end());
-        Html = QString::fromStdString(text);
         Index = ParseHelpIndex(text);
+        Html = PageWithIndex(QString::fromStdString(text), Index);
         File = file;
         setWindowTitle(QString::fromStdString(Index.Title.empty() ? "Help" : Index.Title));
         Browser->setHtml(Html);
@@ -198,7 +273,21 @@ public:
                 ShowTopic(anchor);
                 return;
             }
+        NewSearch(key);
+    }
+
+    // A search begun from the program: the page under the panel starts at the
+    // contents, not at whatever topic was read last time.
+    void NewSearch(const std::string& key) {
+        ShowContents();
         ShowSearch(key);
+    }
+
+    // The first time only: centred on the screen, clear of the main window's
+    // menu bar; afterwards it opens where the user left it.
+    void PlaceOnScreen() {
+        const int x = (Screen::Width() - width()) / 2, y = (Screen::Height() - height()) / 2;
+        move(std::max(0, x), std::max(0, y));
     }
 
     void Filter() {
@@ -219,18 +308,7 @@ public:
         if (List->count()) List->setCurrentRow(0);
     }
 
-    // The first heading at or after the element carrying the anchor.
-    std::string TopicTitle(const std::string& anchor) const {
-        const QRegularExpression at(QString("\\b(id|name)\\s*=\\s*[\"']%1[\"']").arg(QRegularExpression::escape(QString::fromStdString(anchor))),
-                                    QRegularExpression::CaseInsensitiveOption);
-        const auto m = at.match(Html);
-        if (!m.hasMatch()) return {};
-        const qsizetype tagStart = Html.lastIndexOf('<', m.capturedStart());
-        const QRegularExpression heading("<h[1-6][^>]*>(.*?)</h[1-6]>",
-                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        const auto h = heading.match(Html, tagStart < 0 ? m.capturedStart() : tagStart);
-        return h.hasMatch() ? PlainOf(h.captured(1)).toStdString() : std::string();
-    }
+    std::string TopicTitle(const std::string& anchor) const { return TopicTitleIn(Html, anchor); }
 
     void GoTo() {
         if (QListWidgetItem* item = List->currentItem()) ShowTopic(item->data(Qt::UserRole).toString().toStdString());
@@ -291,7 +369,10 @@ bool WinHelp(const std::string& file, unsigned command, const std::string& key) 
         if (Window) Window->close();
         return true;
     }
-    if (!Window) Window = new HelpWindow;
+    if (!Window) {
+        Window = new HelpWindow;
+        Window->PlaceOnScreen();
+    }
     const bool loaded = (!Window->File.empty() && Window->File == file) || Window->Load(file);
     if (!loaded && command != HELP_HELPONHELP) { // "how to use help" needs no file
         MessageDlg("Cannot find the help file " + ExtractFileName(file) + ".", mtError, mbOK);
@@ -303,7 +384,7 @@ bool WinHelp(const std::string& file, unsigned command, const std::string& key) 
     }
     switch (command) {
     case HELP_KEY: Window->Key(key); break;
-    case HELP_PARTIALKEY: Window->ShowSearch(key); break;
+    case HELP_PARTIALKEY: Window->NewSearch(key); break;
     case HELP_HELPONHELP: Window->ShowHowTo(); break;
     default: Window->ShowContents(); break; // contents and contexts
     }

@@ -7,6 +7,8 @@
 #include "toolkit/ui/FormDesc.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 namespace d = tk::desc;
@@ -62,7 +64,8 @@ const tk::FormDesc& AboutDesc() {
             Line("Label5", 176, 333, "Developed by:"),
             List("PhotosMemo", 8),
             List("Memo2", 176),
-            d::BitBtn("OKButton").At(268, 18, 75, 25).ButtonKind(tk::bkOK),
+            // The box's one button also answers Esc.
+            d::BitBtn("OKButton").At(268, 18, 75, 25).ButtonKind(tk::bkOK).Cancel(),
         }};
     return desc;
 }
@@ -126,5 +129,8 @@ void TAboutBoxDlg::FormCreate() {
     // A damaged count would add empty lines until memory runs out.
     constexpr long MostPhotoLines = 9999;
     const long lines = std::min(count, MostPhotoLines);
-    for (long i = 1; i <= lines; ++i) PhotosMemo->AddLine(tk::AnsiToUtf8(ini.ReadString("About", std::to_string(i), "")));
+    std::vector<std::string> credits;
+    for (long i = 1; i <= lines; ++i) credits.push_back(tk::AnsiToUtf8(ini.ReadString("About", std::to_string(i), "")));
+    // Set at once, so the memo opens at its first line, not scrolled to the last one added.
+    PhotosMemo->SetLines(credits);
 }

@@ -19,7 +19,8 @@ const tk::FormDesc& ImgScriptDesc() {
         .Controls = {
             d::Memo("Memo").At(8, 8, 419, 240).ReadOnly().Color(tk::clWindow).ScrollBars(tk::ssVertical)
                 .Font(tk::TFont{.Name = "MS Sans Serif", .Height = 13}),
-            d::BitBtn("OKBtn").At(179, 254, 77, 27).ButtonKind(tk::bkOK),
+            // The one button also answers Esc.
+            d::BitBtn("OKBtn").At(179, 254, 77, 27).ButtonKind(tk::bkOK).Cancel(),
         }};
     return desc;
 }

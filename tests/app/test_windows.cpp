@@ -250,6 +250,20 @@ TEST_F(ImageDialogs, DescriptionDialog) {
     EXPECT_EQ(missing.Memo->Text(), "Description file ZELTA.TXT is missing!");
 }
 
+// The real modal loop and a real Esc key: the dialog's one button answers it.
+TEST_F(ImageDialogs, DescriptionClosesOnEsc) {
+    TImgScriptDlg dlg;
+    dlg.Number = 3;
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == &dlg ? focus : &dlg, Qt::Key_Escape);
+    });
+    QTimer::singleShot(1500, &dlg, [&dlg] { dlg.SetModalResult(tk::mrCancel); });
+    EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.Memo->Text(), "About photograph 3.\r\n");
+}
+
 TEST_F(ImageDialogs, MissingSheet) {
     std::remove(tk::FindCaseBlind(dir.Dir, "images.BMP").c_str());
     TSelImgDlg dlg;

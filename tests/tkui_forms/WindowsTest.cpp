@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QWindow>
 
 #include <filesystem>
@@ -138,6 +142,33 @@ TEST(TAboutBoxDlg, TextsAndPhotoCreditsFromTheDescriptionFile) {
     });
     EXPECT_EQ(d.ShowModal(), tk::mrOk);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+// Through the real modal loop: Esc is pressed on whatever has the focus; a box
+// that ignores it is closed as cancelled after a while so the test ends.
+int EscapeResult(tk::Form& f) {
+    QTimer::singleShot(0, &f, [&f] {
+        QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == &f
+                              ? QApplication::focusWidget() : &f;
+        QTest::keyClick(target, Qt::Key_Escape);
+    });
+    QTimer::singleShot(1500, &f, [&f] { f.SetModalResult(tk::mrCancel); });
+    return f.ShowModal();
+}
+
+TEST(TAboutBoxDlg, EscClosesAndTheCreditsOpenAtTheirTop) {
+    std::string about = "ProductName=Zelta CD Calendar\nPhotoCount=40\n";
+    for (int i = 1; i <= 40; ++i) about += std::to_string(i) + "=Photographer " + std::to_string(i) + "\n";
+    AboutFolder dir(about);
+    TAboutBoxDlg d;
+    d.Show();
+    QApplication::processEvents();
+    EXPECT_GT(d.PhotosMemo->verticalScrollBar()->maximum(), 0) << "more credits than the memo shows";
+    EXPECT_EQ(d.PhotosMemo->verticalScrollBar()->value(), 0) << "opens at Photographer 1";
+    EXPECT_EQ(d.PhotosMemo->cursorForPosition(QPoint(4, 4)).block().text().toStdString(), "Photographer 1");
+    d.hide();
+    EXPECT_EQ(EscapeResult(d), tk::mrOk);
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST(TAboutBoxDlg, WithoutPhotoCountTheCreditsMemoIsWidened) {

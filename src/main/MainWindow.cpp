@@ -1,6 +1,7 @@
 #include "main/MainWindow.h"
 #include "toolkit/ui/FormDesc.h"
 
+#include <algorithm>
 #include <QPainter>
 #include <QTimer>
 
@@ -65,6 +66,15 @@ constexpr TSpot Spots[8] = {
     {"PuzzleBtn", 117, 50, "Puzzle game"},  {"DailyBtn", 167, 42, "Daily view"},    {"WeeklyBtn", 209, 42, "Weekly view"},
     {"MonthlyBtn", 246, 49, "Monthly View"}, {"ExtBtn", 295, 20, "Exit from Calendar"},
 };
+
+// The part of the toolbar that spot i alone stands for: where two neighbours
+// overlap, each takes its half, so a veil drawn per part covers no pixel twice.
+QRect SpotPart(int i) {
+    int left = Spots[i].Left, right = Spots[i].Left + Spots[i].Width;
+    if (i > 0) left = std::max(left, (left + Spots[i - 1].Left + Spots[i - 1].Width) / 2);
+    if (i < 7) right = std::min(right, (Spots[i + 1].Left + right) / 2);
+    return QRect(left, 0, right - left, 49);
+}
 
 // The menu items that open tool windows, by kind.
 constexpr const char* ViewItems[6] = {"ToDoList1", "AddressBook1", "Puzzle1", "Daily1", "Weekly1", "Monthly1"};
@@ -449,7 +459,7 @@ void TMainWin::DrawToolbarPicture(const TMenuState& s) {
     {
         QPainter p(&img);
         for (int i = 0; i < 8; ++i)
-            if (!enabled[i]) p.fillRect(QRect(Spots[i].Left, 0, Spots[i].Width, 49), QColor(255, 255, 255, 150));
+            if (!enabled[i]) p.fillRect(SpotPart(i), QColor(255, 255, 255, 150));
     }
     Image3->SetPicture(pic);
 }

@@ -13,6 +13,7 @@
 #include "app/UserDialog.h"
 #include "app/ProgressWindow.h"
 #include "app/Zelta.h"
+#include "art/Art.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
 #include "main/DescriptionDialog.h"
@@ -344,6 +345,36 @@ TEST_F(MainWindow, MenusAndToolbar) {
     UserData.DataValid = false;
     RegisterToolWinClass(twToDo, {});
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+// Disabled buttons are veiled once: where two hot spots overlap the veils do not
+// add up to a white stripe. Every column of a disabled button is the picture
+// under one veil; the enabled Exit button is the picture itself.
+TEST_F(MainWindow, ToolbarVeilCoversEachPixelOnce) {
+    tk::ScriptedUi ui;
+    TMainWin w;
+    w.Show();
+    w.UpdateMenus();
+    ASSERT_FALSE(w.ToDoBtn->Enabled());
+    ASSERT_FALSE(w.MonthlyBtn->Enabled());
+    ASSERT_TRUE(w.ExtBtn->Enabled());
+    const QImage plain = art::Toolbar().Image().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = w.Image3->Picture().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(plain.size(), shown.size());
+    auto veiled = [](int c) { return (255 * 150 + c * 105 + 127) / 255; };
+    std::vector<int> wrong;
+    for (int x = 1; x < 295; ++x)
+        for (int y : {10, 25, 40}) {
+            const QRgb a = plain.pixel(x, y), b = shown.pixel(x, y);
+            if (std::abs(qRed(b) - veiled(qRed(a))) > 2 || std::abs(qGreen(b) - veiled(qGreen(a))) > 2 ||
+                std::abs(qBlue(b) - veiled(qBlue(a))) > 2) {
+                wrong.push_back(x);
+                break;
+            }
+        }
+    EXPECT_TRUE(wrong.empty()) << "columns veiled more or less than once, from " << (wrong.empty() ? 0 : wrong[0]);
+    for (int x = 296; x < 315; ++x) EXPECT_EQ(shown.pixel(x, 25), plain.pixel(x, 25)) << x;
+    tk::GrabToPng(w.MainToolbar, "app_toolbar_disabled");
 }
 
 TEST_F(MainWindow, ThreeToTwoAndToolbarPlace) {

@@ -16,7 +16,7 @@
 
 // print: #include "print/PrintInstall.h"
 
-// interchange: #include "interchange/InterchangeInstall.h"
+#include "interchange/InterchangeInstall.h"
 
 void InstallWindows() {
     // scheduler: InstallScheduler();
@@ -33,6 +33,6 @@ void InstallWindows() {
 
     // print: InstallPrinting();
 
-    // interchange: InstallInterchange();
+    InstallInterchange();
 
 }

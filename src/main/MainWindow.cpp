@@ -186,6 +186,9 @@ void TMainWin::BuildMenus() {
     tk::MenuItem* file = MainMenu1->Add("File1", "&File");
     file->Add("Print1", "&Print...", "Ctrl+P", cmd(&TMainWin::Print1Click));
     file->AddSeparator();
+    file->Add("Import1", "&Import...", "", cmd(&TMainWin::Import1Click));
+    file->Add("Export1", "&Export...", "", cmd(&TMainWin::Export1Click));
+    file->AddSeparator();
     file->Add("Exit1", "E&xit", "Ctrl+Q", cmd(&TMainWin::Exit1Click));
 
     tk::MenuItem* edit = MainMenu1->Add("Edit1", "&Edit");
@@ -395,6 +398,12 @@ void TMainWin::SheduleBtnClick() {
 void TMainWin::Print1Click() {
     if (MainWinHooks().Print && UserData.DataValid) MainWinHooks().Print(*this);
 }
+void TMainWin::Import1Click() {
+    if (MainWinHooks().Import && UserData.DataValid) MainWinHooks().Import(*this);
+}
+void TMainWin::Export1Click() {
+    if (MainWinHooks().Export && UserData.DataValid) MainWinHooks().Export(*this);
+}
 void TMainWin::Find1Click() {
     if (MainWinHooks().Find && UserData.DataValid) MainWinHooks().Find(*this);
 }
@@ -431,6 +440,8 @@ void TMainWin::UpdateMenus() {
     TMenuState s = ComputeMenuState(in);
 
     Item("Print1")->SetEnabled(s.PrintEnabled);
+    Item("Import1")->SetEnabled(in.UserLoaded && h.Import);
+    Item("Export1")->SetEnabled(in.UserLoaded && h.Export);
     Item("Find1")->SetEnabled(s.FindEnabled);
     Item("FindNext1")->SetEnabled(s.FindNextEnabled);
     Item("ScheduleEvent1")->SetEnabled(s.ScheduleEnabled);

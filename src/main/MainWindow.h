@@ -25,6 +25,7 @@ struct TMainWinHooks {
     std::function<void(TMainWin&)> FindNext;     // FindNext1Click
     std::function<void(TMainWin&)> Preferences;  // Preferences1Click
     std::function<void(TMainWin&)> Print;        // Print1Click
+    std::function<void(TMainWin&)> Import, Export; // File › Import..., Export...
     std::function<void(TMainWin&)> CheckAlarms;  // the timer's reminder check
     // Puzzle play on the main window.
     std::function<void(tk::Canvas&, const tk::Rect& clip)> PaintCutLines, PaintBoard;
@@ -75,6 +76,8 @@ public:
     void Image1Click();
 
     void Print1Click();
+    void Import1Click();
+    void Export1Click();
     void Exit1Click();
     void Edit1Click();
     void Find1Click();

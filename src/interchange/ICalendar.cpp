@@ -1,0 +1,465 @@
+// Events and to-do items as iCalendar, read and written with libical.
+//
+// The seven recurrence kinds map onto rules that say exactly the same:
+//   every day            FREQ=DAILY
+//   every week           FREQ=WEEKLY
+//   every two weeks      FREQ=WEEKLY;INTERVAL=2
+//   monthly on the date  FREQ=MONTHLY;BYMONTHDAY=d   (months without day d are skipped, as here)
+//   monthly on the day   FREQ=MONTHLY;BYDAY=nWD      (n = 1..5; the fifth only where the month has one)
+//   every year           FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=d
+// A rule read from another program is kept only when it is one of these; any other
+// imports its first occurrence and is reported.
+#include "interchange/Interchange.h"
+
+#include <libical/ical.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "calendar/Events.h"
+#include "dates/Dates.h"
+#include "scheduler/EventTypes.h"
+#include "toolkit/core/Ansi.h"
+
+namespace {
+
+struct IcalFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, IcalFree>;
+
+const char* const DayCodes[8] = {"", "SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+
+// CR LF in the records, LF in the files (libical escapes it).
+std::string ToFileText(std::string_view ansi) {
+    std::string s = tk::AnsiToUtf8(ansi), out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            out += '\n';
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+template <size_t N>
+bool StoreText(ShortString<N>& field, std::string_view utf8, TImportReport& report) {
+    std::string ansi;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r') continue;
+        if (utf8[i] == '\n') ansi += "\r\n";
+        else ansi += utf8[i];
+    }
+    ansi = tk::Utf8ToAnsi(ansi);
+    const bool cut = ansi.size() > N;
+    field = ansi;
+    if (cut) ++report.Cut;
+    return !cut;
+}
+
+uint32_t Fnv(const void* data, size_t n, uint32_t h = 2166136261u) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+std::string Uid(const char* kind, size_t index, const void* rec, size_t size) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "zelta-%s%zu-%08x@localhost", kind, index, Fnv(rec, size));
+    return buf;
+}
+
+icaltimetype DateOnly(TDateStamp t) {
+    uint16_t y, m, d;
+    SplitDate(t, y, m, d);
+    icaltimetype it = icaltime_null_time();
+    it.year = y, it.month = m, it.day = d;
+    it.is_date = 1;
+    return it;
+}
+
+icaltimetype LocalDateTime(TDateStamp t) {
+    icaltimetype it = DateOnly(t);
+    uint16_t h, mi, s, ms;
+    SplitTime(t, h, mi, s, ms);
+    it.is_date = 0;
+    it.hour = h, it.minute = mi, it.second = s;
+    return it;
+}
+
+// The record's time from a file's time: zoned and UTC times become local time,
+// floating times stay as written. False for a date outside years 1..9999.
+bool StampOf(icaltimetype t, TDateStamp& out, bool& isDate) {
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return false;
+    isDate = t.is_date;
+    if (!t.is_date && t.zone) { // floating times have no zone
+        const time_t utc = icaltime_as_timet_with_zone(t, t.zone);
+        std::tm local{};
+        if (!localtime_r(&utc, &local)) return false;
+        t.year = local.tm_year + 1900, t.month = local.tm_mon + 1, t.day = local.tm_mday;
+        t.hour = local.tm_hour, t.minute = local.tm_min, t.second = local.tm_sec;
+    }
+    if (t.year < 1 || t.year > 9999) return false;
+    TDateStamp date;
+    if (!TryMakeDate(t.year, t.month, t.day, date)) return false;
+    out = date + (t.is_date ? 0.0 : MakeTime(t.hour, t.minute, std::min(t.second, 59), 0));
+    return true;
+}
+
+std::string RuleText(const TEventRec& e) {
+    uint16_t y, m, d;
+    SplitDate(e.DateTime, y, m, d);
+    switch (e.Recurrence) {
+    case rkDaily: return "FREQ=DAILY";
+    case rkWeekly: return "FREQ=WEEKLY";
+    case rkTwoWeekly: return "FREQ=WEEKLY;INTERVAL=2";
+    case rkMonthlyDate: return "FREQ=MONTHLY;BYMONTHDAY=" + std::to_string(d);
+    case rkMonthlyDay:
+        return "FREQ=MONTHLY;BYDAY=" + std::to_string((d - 1) / 7 + 1) + DayCodes[DayOfWeekOf(e.DateTime)];
+    case rkYearly: return "FREQ=YEARLY;BYMONTH=" + std::to_string(m) + ";BYMONTHDAY=" + std::to_string(d);
+    default: return "";
+    }
+}
+
+void AddX(icalcomponent* c, const char* name, const std::string& value) {
+    icalproperty* p = icalproperty_new_x(value.c_str());
+    icalproperty_set_x_name(p, name);
+    icalcomponent_add_property(c, p);
+}
+
+std::string XValue(icalcomponent* c, const char* name) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
+        const char* n = icalproperty_get_x_name(p);
+        if (n && std::string_view(n) == name) {
+            const char* v = icalproperty_get_x(p);
+            return v ? v : "";
+        }
+    }
+    return "";
+}
+
+icalcomponent* EventComponent(const TUserData& data, size_t index, const TEventRec& e, icaltimetype stamp) {
+    icalcomponent* ev = icalcomponent_new_vevent();
+    icalcomponent_add_property(ev, icalproperty_new_uid(Uid("e", index, &e, offsetof(TEventRec, AlarmFrom)).c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(e.Untimed ? DateOnly(e.DateTime) : LocalDateTime(e.DateTime)));
+    icalcomponent_add_property(ev, icalproperty_new_summary(ToFileText(e.Descript.view()).c_str()));
+    if (!e.Notes.empty()) icalcomponent_add_property(ev, icalproperty_new_description(ToFileText(e.Notes.view()).c_str()));
+    const std::string rule = RuleText(e);
+    if (!rule.empty()) icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
+    const std::string type = e.EventType ? EventTypeName(data, e.EventType) : "";
+    if (!type.empty()) icalcomponent_add_property(ev, icalproperty_new_categories(tk::AnsiToUtf8(type).c_str()));
+    AddX(ev, "X-ZELTA-TYPE", std::to_string(e.EventType));
+    if (e.RedLetter) AddX(ev, "X-ZELTA-RED-LETTER", "TRUE");
+    if (e.Alarm) {
+        icalcomponent* alarm = icalcomponent_new_valarm();
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icaltriggertype trigger{};
+        trigger.time = icaltime_null_time();
+        trigger.duration = icaldurationtype_from_int(e.FiveMinEarly ? -300 : 0);
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_property(alarm, icalproperty_new_description(ToFileText(e.Descript.view()).c_str()));
+        icalcomponent_add_component(ev, alarm);
+    }
+    return ev;
+}
+
+void AddToDoComponents(const TUserData& data, icalcomponent* cal, icaltimetype stamp) {
+    std::string parentUid;
+    for (size_t i = 1; i <= data.ToDos.Size(); ++i) {
+        const TToDoRec& t = *data.ToDos[i];
+        icalcomponent* td = icalcomponent_new_vtodo();
+        const std::string uid = Uid("t", i, &t, sizeof t);
+        icalcomponent_add_property(td, icalproperty_new_uid(uid.c_str()));
+        icalcomponent_add_property(td, icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(td, icalproperty_new_summary(ToFileText(t.Text.view()).c_str()));
+        if (t.DueDate != 0) icalcomponent_add_property(td, icalproperty_new_due(DateOnly(t.DueDate)));
+        icalcomponent_add_property(td, icalproperty_new_status(t.Done == 1 ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+        // Earlier items first: PRIORITY 1..9 as far as it reaches, the exact place beside it.
+        icalcomponent_add_property(td, icalproperty_new_priority(std::min<int>(t.ItemNo, 9)));
+        AddX(td, "X-ZELTA-ITEM", std::to_string(t.ItemNo) + "." + std::to_string(t.SubNo));
+        if (t.SubNo == 0) parentUid = uid;
+        else if (!parentUid.empty()) icalcomponent_add_property(td, icalproperty_new_relatedto(parentUid.c_str()));
+        icalcomponent_add_component(cal, td);
+    }
+}
+
+std::string AsText(icalcomponent* cal) {
+    char* s = icalcomponent_as_ical_string_r(cal);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+// ---- Import --------------------------------------------------------------------
+
+int TypeOfCategories(const TUserData& data, icalcomponent* c) {
+    const std::string x = XValue(c, "X-ZELTA-TYPE");
+    if (!x.empty()) {
+        const int t = std::atoi(x.c_str());
+        if (t >= 0 && t <= LastUserType) return t;
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
+        const char* v = icalproperty_get_categories(p);
+        std::string all = v ? v : "";
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t end = all.find(',', start);
+            if (end == std::string::npos) end = all.size();
+            std::string name = tk::Utf8ToAnsi(all.substr(start, end - start));
+            while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            for (int t = 1; t <= LastUserType; ++t) {
+                const std::string known = EventTypeName(data, t);
+                if (!known.empty() && strcasecmp(known.c_str(), name.c_str()) == 0) return t;
+            }
+            start = end + 1;
+        }
+    }
+    return 0;
+}
+
+bool Empty(const short* a) { return a[0] == ICAL_RECURRENCE_ARRAY_MAX; }
+int Count(const short* a, int size) {
+    int n = 0;
+    while (n < size && a[n] != ICAL_RECURRENCE_ARRAY_MAX) ++n;
+    return n;
+}
+
+// The kind that says exactly what the rule says, or -1.
+int KindOfRule(const icalrecurrencetype& r, TDateStamp start) {
+    uint16_t y, m, d;
+    SplitDate(start, y, m, d);
+    const int weekday = DayOfWeekOf(start);
+    if (r.count != 0 || !icaltime_is_null_time(r.until)) return -1;
+    if (!Empty(r.by_second) || !Empty(r.by_minute) || !Empty(r.by_hour) || !Empty(r.by_year_day) ||
+        !Empty(r.by_week_no))
+        return -1;
+    const int interval = r.interval < 1 ? 1 : r.interval;
+    const int days = Count(r.by_day, ICAL_BY_DAY_SIZE), monthDays = Count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE),
+              months = Count(r.by_month, ICAL_BY_MONTH_SIZE), setPos = Count(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
+    auto onlyDay = [&](int dow, int pos) {
+        return days == 1 && int(icalrecurrencetype_day_day_of_week(r.by_day[0])) == dow &&
+               icalrecurrencetype_day_position(r.by_day[0]) == pos;
+    };
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        return interval == 1 && days == 0 && monthDays == 0 && months == 0 && setPos == 0 ? rkDaily : -1;
+    case ICAL_WEEKLY_RECURRENCE:
+        if (monthDays || months || setPos || (days && !onlyDay(weekday, 0))) return -1;
+        return interval == 1 ? rkWeekly : interval == 2 ? rkTwoWeekly : -1;
+    case ICAL_MONTHLY_RECURRENCE: {
+        if (interval != 1 || months) return -1;
+        if (days == 0 && setPos == 0 && (monthDays == 0 || (monthDays == 1 && r.by_month_day[0] == d)))
+            return rkMonthlyDate;
+        const int nth = (d - 1) / 7 + 1;
+        if (monthDays == 0 && setPos == 0 && onlyDay(weekday, nth)) return rkMonthlyDay;
+        if (monthDays == 0 && setPos == 1 && r.by_set_pos[0] == nth && onlyDay(weekday, 0)) return rkMonthlyDay;
+        return -1;
+    }
+    case ICAL_YEARLY_RECURRENCE:
+        if (interval != 1 || days || setPos) return -1;
+        if (months > 1 || (months == 1 && r.by_month[0] != m)) return -1;
+        if (monthDays > 1 || (monthDays == 1 && r.by_month_day[0] != d)) return -1;
+        return rkYearly;
+    default: return -1;
+    }
+}
+
+std::string Text(const char* s) { return s ? s : ""; }
+
+void ReadEvent(const TUserData& data, icalcomponent* c, TImportBatch& batch) {
+    TImportReport& report = batch.Report;
+    const std::string summary = Text(icalcomponent_get_summary(c));
+    TEventRec e{};
+    bool isDate = false;
+    if (!StampOf(icalcomponent_get_dtstart(c), e.DateTime, isDate)) {
+        ++report.Skipped;
+        report.Note("\"" + summary + "\": no readable start date");
+        return;
+    }
+    e.Untimed = isDate;
+    StoreText(e.Descript, summary, report);
+    StoreText(e.Notes, Text(icalcomponent_get_description(c)), report);
+    e.EventType = static_cast<uint8_t>(TypeOfCategories(data, c));
+    e.IconNo = IconForType(data, e.EventType);
+    e.RedLetter = strcasecmp(XValue(c, "X-ZELTA-RED-LETTER").c_str(), "TRUE") == 0;
+    if (icalproperty* rr = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
+        const std::string raw = Text(icalproperty_get_value_as_string(rr));
+        const icalrecurrencetype r = icalproperty_get_rrule(rr);
+        TDateStamp until = 0;
+        bool untilDate = false;
+        if (!icaltime_is_null_time(r.until) && StampOf(r.until, until, untilDate) && until < std::floor(e.DateTime)) {
+            // The start itself still happens once.
+            ++report.Simplified;
+            report.Note("\"" + summary + "\": its rule ends before it starts; only the start is kept");
+            batch.Events.push_back(e);
+            return;
+        }
+        const int kind = r.freq == ICAL_NO_RECURRENCE ? -1 : KindOfRule(r, e.DateTime);
+        if (kind < 0) {
+            ++report.Simplified;
+            report.Note("\"" + summary + "\": only the first occurrence of \"" + raw + "\"");
+        } else {
+            e.Recurrence = static_cast<uint8_t>(kind);
+            if (icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY) ||
+                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY)) {
+                ++report.Simplified;
+                report.Note("\"" + summary + "\": the rule's exceptions and extra dates are left out");
+            }
+        }
+    }
+    if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
+        e.Alarm = 1;
+        if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
+            const icaltriggertype t = icalproperty_get_trigger(tp);
+            e.FiveMinEarly = icaltime_is_null_time(t.time) && icaldurationtype_as_int(t.duration) == -300;
+        }
+    }
+    batch.Events.push_back(e);
+}
+
+struct PendingToDo {
+    std::string Uid, Parent;
+    double Order = 0;
+    size_t FileOrder = 0;
+    TToDoRec Rec{};
+};
+
+void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
+    std::vector<PendingToDo> all;
+    for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(cal, ICAL_VTODO_COMPONENT)) {
+        PendingToDo p;
+        p.Uid = Text(icalcomponent_get_uid(c));
+        if (icalproperty* rel = icalcomponent_get_first_property(c, ICAL_RELATEDTO_PROPERTY)) {
+            icalparameter* type = icalproperty_get_first_parameter(rel, ICAL_RELTYPE_PARAMETER);
+            if (!type || icalparameter_get_reltype(type) == ICAL_RELTYPE_PARENT) p.Parent = Text(icalproperty_get_relatedto(rel));
+        }
+        p.FileOrder = all.size();
+        const std::string item = XValue(c, "X-ZELTA-ITEM");
+        const int priority = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY)
+                                 ? icalproperty_get_priority(icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))
+                                 : 0;
+        p.Order = !item.empty() ? std::atof(item.c_str()) : priority > 0 ? priority : 10;
+        StoreText(p.Rec.Text, Text(icalcomponent_get_summary(c)), batch.Report);
+        if (icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY)) {
+            TDateStamp d = 0;
+            bool isDate = false;
+            if (StampOf(icalproperty_get_due(due), d, isDate)) p.Rec.DueDate = std::floor(d);
+            else ++batch.Report.Cut;
+        }
+        const icalproperty_status status = icalcomponent_get_status(c);
+        p.Rec.Done = status == ICAL_STATUS_COMPLETED || icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY) ? 1 : 0;
+        all.push_back(std::move(p));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const PendingToDo& a, const PendingToDo& b) {
+        return a.Order < b.Order;
+    });
+    std::map<std::string, size_t> mainOf; // uid -> index in batch.ToDos
+    std::vector<const PendingToDo*> subs;
+    for (const PendingToDo& p : all) {
+        if (!p.Parent.empty()) {
+            subs.push_back(&p);
+            continue;
+        }
+        TImportedToDo t;
+        t.Item = p.Rec;
+        if (!p.Uid.empty()) mainOf[p.Uid] = batch.ToDos.size();
+        batch.ToDos.push_back(t);
+    }
+    // Subitems of subitems join the main item above them.
+    std::map<std::string, std::string> parentOf;
+    for (const PendingToDo* s : subs) parentOf[s->Uid] = s->Parent;
+    for (const PendingToDo* s : subs) {
+        std::string top = s->Parent;
+        for (int hops = 0; hops < 64 && parentOf.count(top); ++hops) top = parentOf[top];
+        auto it = mainOf.find(top);
+        if (it == mainOf.end()) { // the main item is not in the file: the subitem stands alone
+            TImportedToDo t;
+            t.Item = s->Rec;
+            batch.ToDos.push_back(t);
+            continue;
+        }
+        auto& list = batch.ToDos[it->second].Subitems;
+        if (list.size() >= 255) {
+            ++batch.Report.Cut;
+            continue;
+        }
+        list.push_back(s->Rec);
+    }
+}
+
+} // namespace
+
+std::string ExportICalendar(const TUserData& data, bool events, bool todos) {
+    Component cal(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Zelta//CD Calendar//EN"));
+    const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    if (events)
+        for (size_t i = 1; i <= data.Events.Size(); ++i) {
+            const TEventRec& e = *data.Events[i];
+            if (e.EventType == 22 || e.EventType == 23) continue; // made again from the settings
+            icalcomponent_add_component(cal.get(), EventComponent(data, i, e, stamp));
+        }
+    if (todos) AddToDoComponents(data, cal.get(), stamp);
+    return AsText(cal.get());
+}
+
+namespace {
+bool ContainsNoCase(std::string_view text, std::string_view what) {
+    return std::search(text.begin(), text.end(), what.begin(), what.end(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != text.end();
+}
+
+// libical reads COUNT=0 (no occurrence at all, which the standard does not allow)
+// as "no count": a rule without end. Read it as COUNT=1: the start only.
+std::string WithoutZeroCounts(std::string_view text) {
+    std::string out(text);
+    for (size_t pos = 0; (pos = out.find("COUNT=0", pos)) != std::string::npos; pos += 7) {
+        const size_t after = pos + 7;
+        const bool whole = (pos == 0 || out[pos - 1] == ';' || out[pos - 1] == ':') &&
+                           (after >= out.size() || out[after] == ';' || out[after] == '\r' || out[after] == '\n');
+        if (whole) out[pos + 6] = '1';
+    }
+    return out;
+}
+} // namespace
+
+TImportBatch ReadICalendar(std::string_view text, const TUserData& data) {
+    TImportBatch batch;
+    if (!ContainsNoCase(text, "END:VCALENDAR")) {
+        batch.Error = "The calendar in the file is not complete: the file may have been cut off.";
+        return batch;
+    }
+    const std::string copy = WithoutZeroCounts(text); // libical also wants a terminated string
+    Component root(icalparser_parse_string(copy.c_str()));
+    icalerror_clear_errno();
+    if (!root) {
+        batch.Error = "The file holds no calendar.";
+        return batch;
+    }
+    icalcomponent* cal = root.get();
+    if (icalcomponent_isa(cal) == ICAL_XROOT_COMPONENT) cal = icalcomponent_get_first_component(cal, ICAL_VCALENDAR_COMPONENT);
+    if (!cal || icalcomponent_isa(cal) != ICAL_VCALENDAR_COMPONENT) {
+        batch.Error = "The file holds no calendar.";
+        return batch;
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
+        ReadEvent(data, c, batch);
+    ReadToDos(cal, batch);
+    return batch;
+}

@@ -1,0 +1,124 @@
+#include "interchange/InterchangeInstall.h"
+
+#include "interchange/Interchange.h"
+#include "main/MainWindow.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/core/FileDialogs.h"
+#include "toolkit/core/FileIO.h"
+#include "toolkit/core/Paths.h"
+
+namespace {
+
+std::string UserNameOf(const TUserData& data) {
+    std::string name = tk::ExtractFileName(data.FileName.str());
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return name.empty() ? "zelta" : name;
+}
+
+std::string WithExtension(std::string path, const char* ext) {
+    const std::string name = tk::ExtractFileName(path);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return path + ext;
+    return path.substr(0, path.size() - (name.size() - dot)) + ext;
+}
+
+struct Hourglass {
+    Hourglass() { tk::SetScreenCursor(tk::crHourGlass); }
+    ~Hourglass() { tk::SetScreenCursor(tk::crDefault); }
+};
+
+int CountExported(const TUserData& data) {
+    int n = 0;
+    for (size_t i = 1; i <= data.Events.Size(); ++i)
+        if (data.Events[i]->EventType != 22 && data.Events[i]->EventType != 23) ++n;
+    return n;
+}
+
+} // namespace
+
+void ExportCommand(TUserData& data) {
+    const std::string chosen = tk::PromptForFileName({.Save = true,
+                                                      .Title = "Export",
+                                                      .Filter = "iCalendar files (*.ics)",
+                                                      .Folder = tk::DocumentsFolder(),
+                                                      .Name = UserNameOf(data) + ".ics"});
+    if (chosen.empty()) return;
+    const std::string ics = WithExtension(chosen, ".ics");
+    const std::string vcf = WithExtension(chosen, ".vcf");
+    std::string done;
+    try {
+        Hourglass wait;
+        const std::string calendar = ExportICalendar(data);
+        tk::SafeWriteFile(ics, calendar.data(), calendar.size());
+        done = std::to_string(CountExported(data)) + " events and " + std::to_string(data.ToDos.Size()) +
+               " to-do items to " + ics;
+        if (data.Addresses.Size() > 0) {
+            const std::string cards = ExportVCards(data);
+            tk::SafeWriteFile(vcf, cards.data(), cards.size());
+            done += ",\r" + std::to_string(data.Addresses.Size()) + " addresses to " + vcf;
+        }
+    } catch (const tk::EInOutError& e) {
+        tk::MessageDlg(std::string("The export failed: ") + e.what(), tk::mtError, tk::mbOK);
+        return;
+    }
+    tk::MessageDlg("Exported " + done + ".", tk::mtInformation, tk::mbOK);
+}
+
+bool ImportFile(TUserData& data, const std::string& path) {
+    const int64_t size = tk::FileSize(path);
+    if (size < 0) {
+        tk::MessageDlg("The file " + path + " cannot be read.", tk::mtError, tk::mbOK);
+        return false;
+    }
+    if (static_cast<uint64_t>(size) > MaxImportBytes) {
+        tk::MessageDlg("The file is too large to import (more than " + std::to_string(MaxImportBytes >> 20) + " MB).",
+                       tk::mtWarning, tk::mbOK);
+        return false;
+    }
+    TImportBatch batch;
+    try {
+        Hourglass wait;
+        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
+        batch = ReadImportText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), data);
+    } catch (const tk::EInOutError& e) {
+        tk::MessageDlg(e.what(), tk::mtError, tk::mbOK);
+        return false;
+    }
+    if (!batch.Error.empty()) {
+        tk::MessageDlg(batch.Error, tk::mtWarning, tk::mbOK);
+        return false;
+    }
+    if (batch.Empty()) {
+        tk::MessageDlg("There is nothing to import in this file.\r" + ImportSummary(batch.Report), tk::mtInformation,
+                       tk::mbOK);
+        return false;
+    }
+    std::size_t todos = 0;
+    for (const TImportedToDo& t : batch.ToDos) todos += 1 + t.Subitems.size();
+    const std::string question = "Import " + std::to_string(batch.Events.size()) + " events, " + std::to_string(todos) +
+                                 " to-do items and " + std::to_string(batch.Addresses.size()) + " addresses from " +
+                                 tk::ExtractFileName(path) + "?";
+    if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) return false;
+    TImportReport report = batch.Report;
+    {
+        Hourglass wait;
+        ApplyImport(data, batch, report);
+    }
+    tk::MessageDlg(ImportSummary(report), tk::mtInformation, tk::mbOK);
+    return report.Events + report.ToDos + report.Addresses > 0;
+}
+
+void ImportCommand(TUserData& data) {
+    const std::string path =
+        tk::PromptForFileName({.Save = false,
+                               .Title = "Import",
+                               .Filter = "Calendars and address books (*.ics *.ical *.ifb *.vcf *.vcard);;All files (*)",
+                               .Folder = tk::DocumentsFolder()});
+    if (!path.empty()) ImportFile(data, path);
+}
+
+void InstallInterchange() {
+    MainWinHooks().Export = [](TMainWin&) { ExportCommand(UserData); };
+    MainWinHooks().Import = [](TMainWin&) { ImportCommand(UserData); };
+}

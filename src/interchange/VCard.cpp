@@ -1,0 +1,336 @@
+// Addresses as vCard: a small reader and writer of our own.
+//
+// Writing gives vCard 4.0 (UTF-8, lines folded at 75 octets without splitting a
+// character, commas, semicolons, backslashes and line breaks escaped). Reading
+// takes 2.1, 3.0 and 4.0 cards: folded lines, grouped names ("item1.TEL"),
+// parameters with quoted values, bare 2.1 type parameters, quoted-printable
+// values and the CHARSET parameter.
+#include "interchange/Interchange.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "toolkit/core/Ansi.h"
+
+namespace {
+
+std::string Escape(std::string_view ansi) {
+    const std::string s = tk::AnsiToUtf8(ansi);
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\r') {
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            out += "\\n";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\\' || c == ',' || c == ';') {
+            out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Folds one content line at 75 octets, never inside a UTF-8 character.
+void PutLine(std::string& out, const std::string& line) {
+    size_t pos = 0, limit = 75;
+    while (line.size() - pos > limit) {
+        size_t cut = pos + limit;
+        while (cut > pos && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        out.append(line, pos, cut - pos);
+        out += "\r\n ";
+        pos = cut;
+        limit = 74; // the leading blank counts
+    }
+    out.append(line, pos, std::string::npos);
+    out += "\r\n";
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct ContentLine {
+    std::string Name;                // upper case, group removed
+    std::vector<std::string> Types;  // lower case: TYPE values and bare 2.1 parameters
+    std::string Charset, Encoding, Label;
+    std::string Value;               // raw, still escaped
+};
+
+// Splits "NAME;P=V;P="a,b":value" (quotes keep ';' and ':').
+bool ParseLine(const std::string& line, ContentLine& out) {
+    size_t i = 0;
+    auto readToken = [&](std::string& tok) {
+        bool quoted = false;
+        while (i < line.size()) {
+            const char c = line[i];
+            if (c == '"') quoted = !quoted;
+            else if (!quoted && (c == ';' || c == ':')) break;
+            else tok += c;
+            ++i;
+        }
+    };
+    std::string name;
+    readToken(name);
+    if (i >= line.size() || name.empty()) return false;
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+    out.Name = Upper(name);
+    while (i < line.size() && line[i] == ';') {
+        ++i;
+        std::string param;
+        readToken(param);
+        const size_t eq = param.find('=');
+        const std::string key = Upper(eq == std::string::npos ? std::string("TYPE") : param.substr(0, eq));
+        const std::string value = eq == std::string::npos ? param : param.substr(eq + 1);
+        if (key == "TYPE") {
+            size_t start = 0;
+            while (start <= value.size()) {
+                size_t end = value.find(',', start);
+                if (end == std::string::npos) end = value.size();
+                out.Types.push_back(Lower(value.substr(start, end - start)));
+                start = end + 1;
+            }
+        } else if (key == "CHARSET") {
+            out.Charset = Upper(value);
+        } else if (key == "ENCODING") {
+            out.Encoding = Upper(value);
+        } else if (key == "LABEL") {
+            out.Label = value;
+        }
+    }
+    if (i >= line.size() || line[i] != ':') return false;
+    out.Value = line.substr(i + 1);
+    return true;
+}
+
+std::string DecodeQuotedPrintable(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '=' && i + 2 < s.size() + 0 && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// A value's text in UTF-8.
+std::string Decoded(const ContentLine& l, const std::string& part) {
+    std::string v = l.Encoding == "QUOTED-PRINTABLE" || l.Encoding == "Q" ? DecodeQuotedPrintable(part) : part;
+    if (l.Charset == "ISO-8859-1" || l.Charset == "WINDOWS-1252" || l.Charset == "CP1252") v = tk::AnsiToUtf8(v);
+    return v;
+}
+
+// Unescapes one component of a structured value.
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += (n == 'n' || n == 'N') ? '\n' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The components of a structured value, split at unescaped ';'.
+std::vector<std::string> Components(const std::string& value) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            parts.back() += value[i];
+            parts.back() += value[++i];
+        } else if (value[i] == ';') {
+            parts.emplace_back();
+        } else {
+            parts.back() += value[i];
+        }
+    }
+    for (std::string& p : parts) p = Unescape(p);
+    return parts;
+}
+
+template <size_t N>
+void Store(ShortString<N>& field, const std::string& utf8, TImportReport& report) {
+    std::string ansi;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r') continue;
+        if (utf8[i] == '\n') ansi += "\r\n";
+        else ansi += utf8[i];
+    }
+    ansi = tk::Utf8ToAnsi(ansi);
+    if (ansi.size() > N) ++report.Cut;
+    field = ansi;
+}
+
+bool Has(const std::vector<std::string>& v, const char* s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
+    TImportReport& report = batch.Report;
+    TAddressRec a{};
+    std::string fn;
+    bool any = false;
+    for (const ContentLine& l : lines) {
+        if (l.Name == "N") {
+            const auto parts = Components(Decoded(l, l.Value));
+            Store(a.LastName, parts.size() > 0 ? parts[0] : "", report);
+            Store(a.FirstName, parts.size() > 1 ? parts[1] : "", report);
+            any = true;
+        } else if (l.Name == "FN") {
+            fn = Unescape(Decoded(l, l.Value));
+        } else if (l.Name == "ORG") {
+            const auto parts = Components(Decoded(l, l.Value));
+            Store(a.Organization, parts.empty() ? "" : parts[0], report);
+            any = true;
+        } else if (l.Name == "ADR" && a.PostalAddress.empty()) {
+            std::string text;
+            if (!l.Label.empty()) {
+                text = Unescape(Decoded(l, l.Label));
+            } else {
+                const auto p = Components(Decoded(l, l.Value));
+                auto part = [&](size_t i) { return i < p.size() ? p[i] : std::string(); };
+                std::vector<std::string> rows;
+                for (size_t i : {0u, 1u, 2u})
+                    if (!part(i).empty()) rows.push_back(part(i));
+                std::string town = part(3);
+                if (!part(4).empty()) town += (town.empty() ? "" : ", ") + part(4);
+                if (!part(5).empty()) town += (town.empty() ? "" : " ") + part(5);
+                if (!town.empty()) rows.push_back(town);
+                if (!part(6).empty()) rows.push_back(part(6));
+                for (size_t i = 0; i < rows.size(); ++i) text += (i ? "\n" : "") + rows[i];
+            }
+            Store(a.PostalAddress, text, report);
+        } else if (l.Name == "TEL") {
+            const std::string number = Unescape(Decoded(l, l.Value));
+            ShortString<25>* slot = Has(l.Types, "fax") ? &a.Fax : Has(l.Types, "work") ? &a.WorkPhone : &a.HomePhone;
+            if (slot->empty()) Store(*slot, number, report);
+            else ++report.Cut; // a second number of the same kind has no field
+        } else if (l.Name == "EMAIL") {
+            if (a.EMail.empty()) Store(a.EMail, Unescape(Decoded(l, l.Value)), report);
+            else ++report.Cut;
+        } else if (l.Name == "NOTE") {
+            Store(a.Notes, Unescape(Decoded(l, l.Value)), report);
+        }
+    }
+    if (a.FirstName.empty() && a.LastName.empty() && a.Organization.empty() && !fn.empty()) {
+        // Only a formatted name: its last word is the last name.
+        const size_t sp = fn.rfind(' ');
+        Store(a.FirstName, sp == std::string::npos ? "" : fn.substr(0, sp), report);
+        Store(a.LastName, sp == std::string::npos ? fn : fn.substr(sp + 1), report);
+        any = true;
+    }
+    if (!any || (a.FirstName.empty() && a.LastName.empty() && a.Organization.empty())) {
+        ++report.Skipped;
+        report.Note("a card without a name or organisation");
+        return;
+    }
+    batch.Addresses.push_back(a);
+}
+
+} // namespace
+
+std::string ExportVCards(const TUserData& data) {
+    std::string out;
+    for (size_t i = 1; i <= data.Addresses.Size(); ++i) {
+        const TAddressRec& a = *data.Addresses[i];
+        PutLine(out, "BEGIN:VCARD");
+        PutLine(out, "VERSION:4.0");
+        PutLine(out, "N:" + Escape(a.LastName.view()) + ";" + Escape(a.FirstName.view()) + ";;;");
+        std::string fn = tk::AnsiToUtf8(a.FirstName.view());
+        if (!a.LastName.empty()) fn += (fn.empty() ? "" : " ") + tk::AnsiToUtf8(a.LastName.view());
+        if (fn.empty()) fn = tk::AnsiToUtf8(a.Organization.view());
+        std::string fnEscaped;
+        for (char c : fn) {
+            if (c == '\\' || c == ',' || c == ';') fnEscaped += '\\';
+            fnEscaped += c;
+        }
+        PutLine(out, "FN:" + fnEscaped);
+        if (!a.Organization.empty()) PutLine(out, "ORG:" + Escape(a.Organization.view()));
+        if (!a.PostalAddress.empty()) {
+            // The free lines as the street part, and the same text as the label that
+            // other programs print.
+            const std::string text = Escape(a.PostalAddress.view());
+            std::string label;
+            for (char c : tk::AnsiToUtf8(a.PostalAddress.view())) {
+                if (c == '\r') continue;
+                if (c == '\n') label += "\\n";
+                else if (c == '"') label += '\'';
+                else label += c;
+            }
+            PutLine(out, "ADR;LABEL=\"" + label + "\":;;" + text + ";;;;");
+        }
+        if (!a.HomePhone.empty()) PutLine(out, "TEL;TYPE=home:" + Escape(a.HomePhone.view()));
+        if (!a.WorkPhone.empty()) PutLine(out, "TEL;TYPE=work:" + Escape(a.WorkPhone.view()));
+        if (!a.Fax.empty()) PutLine(out, "TEL;TYPE=fax:" + Escape(a.Fax.view()));
+        if (!a.EMail.empty()) PutLine(out, "EMAIL:" + Escape(a.EMail.view()));
+        if (!a.Notes.empty()) PutLine(out, "NOTE:" + Escape(a.Notes.view()));
+        PutLine(out, "END:VCARD");
+    }
+    return out;
+}
+
+TImportBatch ReadVCards(std::string_view text) {
+    TImportBatch batch;
+    // Unfold: a line break followed by a blank or a tab continues the line.
+    std::vector<std::string> lines;
+    std::string cur;
+    bool qpSoftBreak = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        const char c = end ? '\n' : text[i];
+        if (c == '\r') continue;
+        if (c != '\n') {
+            cur += c;
+            continue;
+        }
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (!end && (next == ' ' || next == '\t')) {
+            ++i; // the blank that folds the line
+            continue;
+        }
+        // Quoted-printable values (2.1) continue after a trailing '='.
+        qpSoftBreak = !end && !cur.empty() && cur.back() == '=' && cur.find("QUOTED-PRINTABLE") != std::string::npos;
+        if (qpSoftBreak) {
+            cur.pop_back();
+            continue;
+        }
+        if (!cur.empty()) lines.push_back(std::move(cur));
+        cur.clear();
+    }
+    bool inCard = false, sawCard = false;
+    std::vector<ContentLine> card;
+    for (const std::string& raw : lines) {
+        ContentLine l;
+        if (!ParseLine(raw, l)) continue;
+        if (l.Name == "BEGIN" && strcasecmp(l.Value.c_str(), "VCARD") == 0) {
+            inCard = sawCard = true;
+            card.clear();
+        } else if (l.Name == "END" && strcasecmp(l.Value.c_str(), "VCARD") == 0) {
+            if (inCard) ReadCard(card, batch);
+            inCard = false;
+        } else if (inCard) {
+            card.push_back(std::move(l));
+        }
+    }
+    if (inCard) {
+        ++batch.Report.Skipped;
+        batch.Report.Note("the last card is not complete");
+    }
+    if (!sawCard) batch.Error = "The file holds no address book.";
+    return batch;
+}

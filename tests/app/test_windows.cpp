@@ -293,6 +293,7 @@ TEST_F(MainWindow, MenusAndToolbar) {
         {"Daily1", "&Daily...", "Ctrl+D"},   {"Weekly1", "&Weekly...", "Ctrl+W"},   {"Monthly1", "&Monthly...", "Ctrl+M"},
         {"Image1", "&Image", "Ctrl+I"},      {"Contents1", "&Contents", "F1"},      {"Puzzle1", "Pu&zzle...", ""},
         {"Description1", "De&scription...", ""}, {"RemoveWallpaper1", "&Remove Zelta Wallpaper", ""},
+        {"Import1", "&Import...", ""},       {"Export1", "&Export...", ""},
     };
     for (auto& it : items) {
         tk::MenuItem* m = w.Item(it.name);
@@ -300,14 +301,20 @@ TEST_F(MainWindow, MenusAndToolbar) {
         EXPECT_EQ(m->Caption(), it.caption);
         EXPECT_EQ(m->ShortCut(), it.shortcut);
     }
-    // Separators: after Print, after Find Next and Schedule Event, three in the Image menu...
+    // Separators: after Print and around Import and Export, after Find Next and Schedule Event, three in the Image menu...
     auto separators = [&](const char* menu) {
         int n = 0;
         tk::MenuItem* m = w.Item(menu);
         for (int i = 0; i < m->Count(); ++i) n += m->Items(i)->IsSeparator();
         return n;
     };
-    EXPECT_EQ(separators("File1"), 1);
+    EXPECT_EQ(separators("File1"), 2);
+    // Print first, Import and Export above Exit.
+    tk::MenuItem* file = w.Item("File1");
+    EXPECT_EQ(file->Items(0)->Name(), "Print1");
+    EXPECT_EQ(file->Items(2)->Name(), "Import1");
+    EXPECT_EQ(file->Items(3)->Name(), "Export1");
+    EXPECT_EQ(file->Items(file->Count() - 1)->Name(), "Exit1");
     EXPECT_EQ(separators("Edit1"), 2);
     EXPECT_EQ(separators("Image2"), 3);
     EXPECT_EQ(separators("View1"), 3);

@@ -171,3 +171,21 @@ TEST(FormDesc, RegularRunsComeFromALoop) {
         EXPECT_EQ(l->Caption(), std::to_string(i + 7));
     }
 }
+
+TEST(FormDesc, PicturesGoToImagesAndGlyphsToButtons) {
+    auto pattern = [] {
+        tk::Bitmap b(4, 3, tk::pf24bit);
+        b.Image().fill(Qt::red);
+        return b;
+    };
+    tk::FormDesc desc{.Name = "Pictures",
+                      .ClientWidth = 100,
+                      .ClientHeight = 100,
+                      .Controls = {d::Image("Pic").At(0, 0, 4, 3).Picture(pattern),
+                                   d::BitBtn("Btn").At(10, 0, 60, 25).Picture(pattern, 2)}};
+    tk::Form form;
+    tk::Built b = tk::BuildForm(form, desc);
+    EXPECT_EQ(b.Get<tk::Image>("Pic")->Picture().Width(), 4);
+    EXPECT_EQ(b.Get<tk::Image>("Pic")->Picture().Height(), 3);
+    EXPECT_EQ(b.Get<tk::BitBtn>("Btn")->Glyph().Width(), 4);
+}

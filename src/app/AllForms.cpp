@@ -20,6 +20,9 @@
 #include "todo/ToDoWindow.h"
 
 // address
+#include "address/AddressWindow.h"
+#include "address/PersonDialog.h"
+#include "address/SortDialog.h"
 
 // edit menu
 
@@ -58,6 +61,9 @@ const std::vector<TFormMaker>& AllForms() {
         Maker<TToDoItemDlg>("TToDoItemDlg"),
 
         // address
+        Maker<TAddressWin>("TAddressWin"),
+        Maker<TPersonDlg>("TPersonDlg"),
+        Maker<TSortDlg>("TSortDlg"),
 
         // edit menu
 

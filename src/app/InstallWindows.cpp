@@ -8,7 +8,7 @@
 
 #include "todo/ToDoInstall.h"
 
-// address: #include "address/AddressInstall.h"
+#include "address/AddressWindow.h"
 
 // edit menu: #include "calendar/EditMenuInstall.h"
 
@@ -25,7 +25,7 @@ void InstallWindows() {
 
     InstallToDo();
 
-    // address: InstallAddressBook();
+    InstallAddressBook();
 
     // edit menu: InstallEditMenu();
 

@@ -1,0 +1,176 @@
+// The address book's chains of modal windows through the real nested event
+// loop, with real keys and mouse clicks: Insert, a dialog that stays open while
+// no name is given, Add Another; edit, Remove and the question; the Sort dialog.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+#include "AddressFixture.h"
+#include "address/PersonDialog.h"
+#include "address/SortDialog.h"
+#include "toolkit/ui/MessageUi.h"
+#include "toolkit/ui/ScriptedUi.h"
+
+namespace {
+
+// Runs step once a visible modal window of type T is up (polled from the event
+// loop). After timeoutMs the test fails and every modal window is closed, so
+// that no loop is left waiting.
+template <class T>
+void WhenModal(std::function<void(T&)> step, int timeoutMs = 5000) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, step, timeoutMs] {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            step(*w);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no modal window came up";
+            while (QWidget* m = QApplication::activeModalWidget()) m->close();
+        }
+    });
+    timer->start(10);
+}
+
+QAbstractButton* BoxButton(QMessageBox& box, const QString& caption) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+class RealLoop : public AddressFixture {
+protected:
+    void SetUp() override {
+        AddressFixture::SetUp();
+        Previous = tk::MessageUi();
+        tk::SetMessageUi(&Boxes);
+    }
+    void TearDown() override {
+        tk::SetMessageUi(Previous);
+        AddressFixture::TearDown();
+    }
+    TAddressWin* OpenActive() {
+        TAddressWin* w = Open();
+        w->activateWindow();
+        QApplication::processEvents();
+        return w;
+    }
+    tk::QtMessageUi Boxes;
+    tk::IMessageUi* Previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(RealLoop, InsertTypesTwoPeopleAndTheDialogStaysOpenWithoutAName) {
+    TAddressWin* w = OpenActive();
+    int shown = 0;
+    bool stayedOpen = false;
+    WhenModal<TPersonDlg>([&](TPersonDlg& d) {
+        ++shown;
+        EXPECT_FALSE(d.OkBtn->isEnabled());
+        EXPECT_FALSE(d.BitBtn1->isEnabled());
+        // Enter with no name: the default button is off, the dialog stays.
+        QTest::keyClick(&d, Qt::Key_Return);
+        QApplication::processEvents();
+        stayedOpen = d.isVisible() && d.ModalResult() == 0;
+        EXPECT_EQ(QApplication::focusWidget(), d.EdFirstName);
+        // QTest's key table is ASCII only; the accented letters go as key events with their text.
+        tk::TypeText(d.EdFirstName, "Jos\u00e9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tk::TypeText(QApplication::focusWidget(), "M\u00fcller");
+        EXPECT_TRUE(d.BitBtn1->isEnabled());
+        // The second showing: the same dialog, emptied.
+        WhenModal<TPersonDlg>([&](TPersonDlg& again) {
+            ++shown;
+            EXPECT_EQ(&again, &d) << "the dialog is reused";
+            EXPECT_EQ(again.EdFirstName->Text(), "");
+            EXPECT_EQ(again.EdLastName->Text(), "");
+            QTest::keyClicks(again.EdOrgan, "Acme");
+            QTest::keyClick(again.EdOrgan, Qt::Key_Return); // the default button: Add
+        });
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    });
+    QTest::keyClick(w, Qt::Key_Insert);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(stayedOpen) << "Enter without a name must not close the dialog";
+    ASSERT_EQ(UserData.AddrCount, 2);
+    EXPECT_EQ(UserData.Addresses[1]->FirstName.str(), "Jos\xe9");
+    EXPECT_EQ(UserData.Addresses[1]->LastName.str(), "M\xfcller");
+    EXPECT_EQ(UserData.Addresses[2]->Organization.str(), "Acme") << "no first name: sorted after J";
+    EXPECT_EQ(UserData.AddrCurrent, 2) << "the last one added";
+    EXPECT_EQ(w->Tab(), 8);
+    EXPECT_EQ(w->EdName->Caption(), "Acme");
+}
+
+TEST_F(RealLoop, EditRemoveAndTheQuestionNoThenYes) {
+    Add("Al");
+    Add("Bea");
+    TAddressWin* w = OpenActive();
+    for (bool yes : {false, true}) {
+        bool asked = false;
+        WhenModal<TPersonDlg>([&](TPersonDlg& d) {
+            EXPECT_EQ(d.Caption(), "Edit Address");
+            EXPECT_EQ(d.EdFirstName->Text(), "Bea");
+            WhenModal<QMessageBox>([&](QMessageBox& box) {
+                asked = true;
+                EXPECT_EQ(box.text().toStdString(), "This person will be deleted! It`s OK?");
+                if (yes) QTest::mouseClick(BoxButton(box, "&Yes"), Qt::LeftButton);
+                else QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            QTest::mouseClick(d.RemoveBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->Lines[1], Qt::LeftButton);
+        QTest::mouseDClick(w->Lines[1], Qt::LeftButton);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(UserData.AddrCount, yes ? 1 : 2);
+    }
+    EXPECT_EQ(UserData.Addresses[1]->FirstName.str(), "Al");
+    EXPECT_EQ(w->Lines[0]->Caption(), "Al");
+    EXPECT_EQ(w->Lines[1]->Caption(), "");
+
+    // The Delete key asks the same question.
+    WhenModal<QMessageBox>([&](QMessageBox& box) { QTest::mouseClick(BoxButton(box, "&Yes"), Qt::LeftButton); });
+    QTest::keyClick(w, Qt::Key_Delete);
+    EXPECT_EQ(UserData.AddrCount, 0);
+    EXPECT_EQ(w->Tab(), 8);
+}
+
+TEST_F(RealLoop, SortDialogCancelThenOk) {
+    Add("John", "Smith", "Acme");
+    Add("Ann", "Zorn", "Bolt");
+    TAddressWin* w = OpenActive();
+    WhenModal<TSortDlg>([](TSortDlg& d) {
+        EXPECT_EQ(d.SortGroup->ItemIndex(), 0);
+        QTest::mouseClick(d.SortGroup->ButtonAt(1), Qt::LeftButton);
+        EXPECT_EQ(d.SortGroup->ItemIndex(), 1);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    QTest::mouseClick(w->Image11, Qt::LeftButton);
+    EXPECT_EQ(UserData.AddrSortKey, 0);
+    EXPECT_EQ(w->Lines[0]->Caption(), "Ann Zorn, Bolt");
+    WhenModal<TSortDlg>([](TSortDlg& d) {
+        QTest::mouseClick(d.SortGroup->ButtonAt(2), Qt::LeftButton);
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->Image11, Qt::LeftButton);
+    EXPECT_EQ(UserData.AddrSortKey, 2);
+    EXPECT_EQ(w->Lines[0]->Caption(), "Acme, John Smith");
+    EXPECT_EQ(w->Lines[1]->Caption(), "Bolt, Ann Zorn");
+}

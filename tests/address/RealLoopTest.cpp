@@ -5,49 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest/QTest>
 
-#include <functional>
-
 #include "AddressFixture.h"
+#include "WhenModal.h"
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
 #include "toolkit/ui/MessageUi.h"
 #include "toolkit/ui/ScriptedUi.h"
 
 namespace {
-
-// Runs step once a visible modal window of type T is up (polled from the event
-// loop). After timeoutMs the test fails and every modal window is closed, so
-// that no loop is left waiting.
-template <class T>
-void WhenModal(std::function<void(T&)> step, int timeoutMs = 5000) {
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, step, timeoutMs] {
-        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            step(*w);
-            return;
-        }
-        if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            ADD_FAILURE() << "no modal window came up";
-            while (QWidget* m = QApplication::activeModalWidget()) m->close();
-        }
-    });
-    timer->start(10);
-}
 
 QAbstractButton* BoxButton(QMessageBox& box, const QString& caption) {
     for (QAbstractButton* b : box.buttons())

@@ -51,6 +51,22 @@ int QtKeyOf(int vk) {
     return 0;
 }
 
+QString KeyText(int vk, Qt::KeyboardModifiers mods) {
+    const bool letter = vk >= 'A' && vk <= 'Z';
+    if (letter && (mods & Qt::ControlModifier)) return QString(QChar(vk - 'A' + 1));
+    if (letter) return QString(QChar(mods & Qt::ShiftModifier ? vk : vk + 32));
+    if (vk >= '0' && vk <= '9') return QString(QChar(vk));
+    switch (vk) {
+    case vkSpace: return QStringLiteral(" ");
+    case vkReturn: return QStringLiteral("\r");
+    case vkEscape: return QString(QChar(27));
+    case vkBack: return QString(QChar(8));
+    case vkTab: return QStringLiteral("\t");
+    case vkDelete: return QString(QChar(127));
+    default: return {};
+    }
+}
+
 TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     TShiftState s = 0;
     if (mods & Qt::ShiftModifier) s |= ssShift;

@@ -14,6 +14,20 @@
 // Mouse events follow the original order: down, click, up; a double click gives
 // DblClick and a second down (with ssDouble) but no second click. Mouse moves are
 // reported without a button held too.
+//
+// Refusing a field's value on exit: an OnExit handler that does not accept the
+// value puts the focus back with SetFocus() on its own control (after its message
+// box, if any). The focus then stays in the field, and the mouse press that was
+// moving the focus away is dropped with its release: the button, check box, list
+// or field clicked gets no down, click or up (an OK button does not close the
+// dialog). Tab away is undone the same way. Enter on the default button moves no
+// focus and runs no OnExit: a dialog checks its fields again in its OK handler.
+//
+//   DateEdit->OnExit = [this](QWidget*) {
+//       if (DateValid()) return;
+//       tk::MessageDlg("Invalid date", tk::mtError, tk::mbOK);
+//       DateEdit->SetFocus();
+//   };
 #include "toolkit/ui/Canvas.h"
 
 #include <QEvent>
@@ -55,6 +69,8 @@ constexpr int vkBack = 8, vkTab = 9, vkReturn = 13, vkShift = 16, vkControl = 17
 int VirtualKeyOf(const QKeyEvent* e);
 // The Qt key for a virtual key code (0 when there is none).
 int QtKeyOf(int vk);
+// The text a key press of vk with these shift keys carries ("a", "A", " ", "\r"...).
+QString KeyText(int vk, Qt::KeyboardModifiers mods);
 TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton);
 
 inline QString QStr(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPainter>
@@ -15,10 +16,35 @@ namespace tk {
 
 namespace {
 IModalRunner* Runner = nullptr;
+QPointer<Form> TheMainForm;
+// The forms in ShowModal, outermost first.
+std::vector<QPointer<Form>>& ModalStack() {
+    static std::vector<QPointer<Form>> stack;
+    return stack;
 }
+bool OnRealScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+} // namespace
 
 void SetModalRunner(IModalRunner* runner) { Runner = runner; }
 IModalRunner* ModalRunner() { return Runner; }
+
+void SetMainForm(Form* form) { TheMainForm = form; }
+Form* MainForm() { return TheMainForm.data(); }
+
+void RaiseModalWindows() {
+    QWidget* last = nullptr;
+    for (const QPointer<Form>& f : ModalStack()) {
+        if (!f || !f->isVisible()) continue;
+        if (OnRealScreen()) f->raise();
+        last = f;
+    }
+    // A message box opened by the innermost form is above it.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box->isVisible()) {
+        if (OnRealScreen()) box->raise();
+        last = box;
+    }
+    if (last) last->activateWindow();
+}
 
 // The client area: paints for the form and gives it its mouse events.
 class FormClient : public QWidget {
@@ -42,7 +68,76 @@ private:
     Form* F;
 };
 
+namespace {
+
+// Whether the press on w found the focus elsewhere in its window although w (or
+// the control holding it) takes the focus on a click: the control that had the
+// focus took it back (its OnExit refused the value).
+bool FocusRefused(QWidget* w) {
+    // The window's own focus widget: the window may not be active again yet when
+    // the exit handler showed a message box.
+    QWidget* fw = w->window()->focusWidget();
+    if (!fw || fw == w || w->isAncestorOf(fw)) return false;
+    for (QWidget* t = w; t && !t->isWindow(); t = t->parentWidget()) {
+        QWidget* proxy = t;
+        while (proxy->focusProxy()) proxy = proxy->focusProxy();
+        if (proxy == fw || t == fw) return false;
+        if (t->isEnabled() && (t->focusPolicy() & Qt::ClickFocus) && (proxy->focusPolicy() & Qt::ClickFocus))
+            return true;
+    }
+    return false;
+}
+
+// Sees the input of every widget on a form before the widget does: key preview
+// and clicks whose focus change was refused.
+class FormInputWatch : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* w = qobject_cast<QWidget*>(o);
+            Form* f = w ? dynamic_cast<Form*>(w->window()) : nullptr;
+            return f && w != f && f->RunKeyPreview(w, static_cast<QKeyEvent*>(e));
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || !dynamic_cast<Form*>(w->window())) return false;
+            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+            if (FocusRefused(w)) {
+                Swallowed |= b; // and its release
+                e->accept();
+                return true;
+            }
+            Swallowed &= ~b;
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+            if (!(Swallowed & b)) return false;
+            Swallowed &= ~b;
+            e->accept();
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    Qt::MouseButtons Swallowed;
+};
+
+void InstallInputWatch() {
+    static FormInputWatch* watch = nullptr;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new FormInputWatch;
+    QCoreApplication::instance()->installEventFilter(watch);
+}
+
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallInputWatch();
     ClientW = new FormClient(this);
     setMouseTracking(true);
     ApplyFlags();
@@ -54,7 +149,6 @@ Form::~Form() {
         DestroyRan = true;
         if (OnDestroy) OnDestroy(this);
     }
-    if (Loop) Loop->quit();
 }
 
 int Form::ClientWidth() const { return width(); }
@@ -180,25 +274,33 @@ void Form::setVisible(bool visible) {
         const QSize s = ScreenSize();
         move((s.width() - width()) / 2, (s.height() - height()) / 2);
     }
+    // Dialogs and tool windows belong to the main window: the window manager keeps
+    // them above it and raises them with it.
+    if (visible && !parentWidget() && TheMainForm && TheMainForm != this) {
+        if (QWindow* owner = TheMainForm->windowHandle()) {
+            winId();
+            if (QWindow* own = windowHandle(); own && own->transientParent() != owner) own->setTransientParent(owner);
+        }
+    }
     QWidget::setVisible(visible);
 }
 
 void Form::Show() {
     show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+    if (OnRealScreen()) raise();
     activateWindow();
     if (Active) Active->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::BringToFront() {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+    if (OnRealScreen()) raise();
     activateWindow();
 }
 
 void Form::Release() {
     // Freed while shown modally: as if closed without a choice.
     if (Modal && Result == 0) Result = mrCancel;
-    if (Loop) Loop->quit();
+    Releasing = true;
     deleteLater();
 }
 
@@ -215,33 +317,82 @@ bool Form::CloseAllowed(TCloseAction& action) {
 
 void Form::SetModalResult(int r) {
     Result = r;
-    if (!Modal || r == 0) return;
+    // The loop looks at the result when the event in progress is done; make sure
+    // it does not sleep on until the next one.
+    if (InLoop && r != 0)
+        if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+bool Form::CloseModal() {
+    if (Result == 0) return false;
+    if (Releasing) return true;
+    QPointer<Form> self(this);
     TCloseAction action = caHide;
     if (!CloseAllowed(action)) {
-        Result = 0;
-        return;
+        if (self) Result = 0;
+        return false;
     }
-    if (action == caFree) deleteLater();
-    if (Loop) Loop->quit();
+    if (action == caFree) Release();
+    return true;
 }
+
+namespace {
+// Counts the requests to quit the application: a modal loop running when one
+// comes ends as cancelled, as the main loop ends.
+int QuitRequests = 0;
+class QuitWatch : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Quit && o == QCoreApplication::instance()) ++QuitRequests;
+        return false;
+    }
+};
+void WatchForQuit() {
+    static QuitWatch* watch = nullptr;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new QuitWatch;
+    QCoreApplication::instance()->installEventFilter(watch);
+}
+} // namespace
 
 int Form::ShowModal() {
     Result = 0;
     Modal = true;
+    Releasing = false;
     QPointer<Form> self(this);
+    QPointer<QWidget> before = QApplication::activeWindow();
+    if (before == this) before = nullptr;
+    ModalStack().push_back(self);
+    struct Unstack {
+        ~Unstack() {
+            auto& st = ModalStack();
+            while (!st.empty() && (!st.back() || st.back() == F)) st.pop_back();
+        }
+        QPointer<Form>& F;
+    } unstack{self};
     const bool ownLoop = !Runner;
     if (Runner) {
         Show();
         Runner->RunModal(*this);
         if (!self) return mrCancel;
     } else {
+        WatchForQuit();
         setWindowModality(Qt::ApplicationModal);
         Show();
-        QEventLoop loop;
-        Loop = &loop;
-        if (Result == 0) loop.exec(QEventLoop::DialogExec);
+        const int quits = QuitRequests;
+        InLoop = true;
+        for (;;) {
+            if (QuitRequests != quits) {
+                if (Result == 0) Result = mrCancel;
+                break;
+            }
+            if (Result != 0 && CloseModal()) break;
+            if (!self) break;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!self) break;
+        }
         if (!self) return mrCancel;
-        Loop = nullptr;
+        InLoop = false;
     }
     Modal = false;
     const int r = Result;
@@ -249,22 +400,38 @@ int Form::ShowModal() {
     // Only after hiding: a modality dropped while shown leaves the other
     // windows blocked for the mouse.
     if (ownLoop) setWindowModality(Qt::NonModal);
+    // The keyboard goes back to the window the dialog was opened over.
+    QWidget* back = before ? before.data() : static_cast<QWidget*>(TheMainForm.data());
+    if (back && back != this && back->isVisible()) back->activateWindow();
     return r;
 }
 
 bool Form::RunKeyPreview(QWidget* target, QKeyEvent* e) {
     if (!Preview || target == this || e == Previewed) return false;
-    Previewed = e;
     if (!OnKeyDown) return false;
     int key = VirtualKeyOf(e);
     if (!key) return false;
+    const int before = key;
     OnKeyDown(this, key, ShiftOf(e->modifiers()));
     if (key == 0) {
         e->accept();
-        Previewed = nullptr;
         return true;
     }
-    return false;
+    // The control gets the key (the one the handler put in its place, with the
+    // same shift keys) as an event marked as previewed, so that neither it nor
+    // the form's own handling previews it again on its way up.
+    const bool same = key == before;
+    QKeyEvent copy(QEvent::KeyPress, same ? e->key() : QtKeyOf(key), e->modifiers(), e->nativeScanCode(),
+                   e->nativeVirtualKey(), e->nativeModifiers(), same ? e->text() : KeyText(key, e->modifiers()),
+                   e->isAutoRepeat(), ushort(e->count()));
+    QKeyEvent* outer = Previewed;
+    Previewed = &copy;
+    QPointer<QWidget> alive(target);
+    if (alive) QApplication::sendEvent(target, &copy);
+    Previewed = outer;
+    // The copy went up the parents as far as it had to: the original goes no further.
+    e->accept();
+    return true;
 }
 
 bool Form::PressDefaultButton(bool cancel) {
@@ -286,7 +453,6 @@ bool Form::PressDefaultButton(bool cancel) {
 
 void Form::keyPressEvent(QKeyEvent* e) {
     const bool previewed = (e == Previewed);
-    Previewed = nullptr;
     int key = VirtualKeyOf(e);
     if (!previewed && OnKeyDown && key) {
         OnKeyDown(this, key, ShiftOf(e->modifiers()));

@@ -7,10 +7,24 @@
 // not part of it, as on the original platform. The form's own mouse and paint
 // events are the client's.
 //
-// ShowModal shows the form and runs a nested event loop until ModalResult becomes
-// non-zero (a button with a modal result, code, or closing the window, which
-// gives 2 = Cancel). Under the scripted UI of the tests there is no loop: the
-// script gets the form after its OnShow ran (ScriptedUi.h).
+// ShowModal shows the form and runs a nested event loop that looks at ModalResult
+// after every event it handled, as the original message loop did: when the result
+// is non-zero then, OnCloseQuery and OnClose are asked, and unless they refuse
+// (which sets the result back to 0) the loop ends and ShowModal returns it.
+// Setting ModalResult therefore never ends the loop in the middle of a handler: a
+// button with a modal result gives it to the form before its OnClick runs, and a
+// handler that sets ModalResult back to 0 (a refused input, even after showing a
+// message box with its own loop) keeps the dialog open. Closing the window gives
+// 2 = Cancel. Modal loops nest (a dialog opened from a dialog, a reminder over a
+// dialog, timers keep running in all of them); each ShowModal returns its own
+// form's result. Under the scripted UI of the tests there is no loop: the script
+// gets the form after its OnShow ran (ScriptedUi.h).
+//
+// Windows of the program: the form named by SetMainForm is the transient parent
+// of every other top-level form when it is shown (dialogs and tool windows stay
+// above it), and when a modal form closes the window that was active before it
+// (else the main form) gets the keyboard focus back, so its shortcuts work
+// without a click. RaiseModalWindows puts the open modal windows back in front.
 //
 // A derived window builds its controls in its constructor and then calls
 // Created(), which runs OnCreate. OnDestroy runs from ~Form, when the derived
@@ -25,7 +39,6 @@
 #include <functional>
 #include <string>
 
-class QEventLoop;
 class QMenuBar;
 
 namespace tk {
@@ -50,6 +63,17 @@ public:
 };
 void SetModalRunner(IModalRunner* runner);
 IModalRunner* ModalRunner();
+
+class Form;
+// The program's main window: transient parent of the other forms, and the one
+// that gets the focus back when a modal form closes and nothing else was active.
+void SetMainForm(Form* form);
+Form* MainForm();
+// Raises the open modal windows (forms in ShowModal, message boxes) in the order
+// they were opened, so the innermost ends in front, and activates it. Call it after
+// raising the main window (a second start of the program): a modal dialog hidden
+// behind the full-screen main window would leave the program looking frozen.
+void RaiseModalWindows();
 
 class Form : public QWidget {
 public:
@@ -101,9 +125,14 @@ public:
     void SetKeyPreview(bool v) { Preview = v; }
 
     int ModalResult() const { return Result; }
-    // Non-zero during ShowModal closes the form (unless OnCloseQuery or OnClose refuse).
+    // During ShowModal a result still non-zero when the current event has been
+    // handled closes the form (unless OnCloseQuery or OnClose refuse); 0 keeps it open.
     void SetModalResult(int r);
     int ShowModal();
+    // The closing step of the modal loop, for runners without a loop (the scripted
+    // UI calls it after each script): with a non-zero result asks OnCloseQuery and
+    // OnClose; true when the form may close, else the result is 0 again.
+    bool CloseModal();
     bool InModal() const { return Modal; }
     void Show();
     void Hide() { hide(); }
@@ -142,11 +171,16 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Used by the controls: key preview and the default / cancel buttons.
+    // Key preview (KeyPreview on): every key press meant for a control of the form,
+    // whatever control has the focus (inner parts of controls and plain Qt widgets
+    // too), goes to the form's OnKeyDown first. A handler that sets key to 0
+    // consumes it; one that puts another key there (Ctrl+X becomes vkDelete) hands
+    // the control that key instead, with the same shift keys, and the control's own
+    // OnKeyDown and default handling see the new key. Called by the toolkit for
+    // each key press; true when the form took the event.
     bool RunKeyPreview(QWidget* target, QKeyEvent* e);
-    void ForgetKey(QKeyEvent* e) {
-        if (e == Previewed) Previewed = nullptr;
-    }
+    // Kept for the controls that report a finished key; the preview needs nothing.
+    void ForgetKey(QKeyEvent*) {}
 
 protected:
     // Paints the client: by default fills with Color and runs OnPaint.
@@ -180,7 +214,8 @@ private:
     int Result = 0;
     bool Modal = false;
     bool ClientPressed = false;
-    QEventLoop* Loop = nullptr;
+    bool InLoop = false;
+    bool Releasing = false;
     QPointer<QWidget> Active;
     QKeyEvent* Previewed = nullptr;
     bool DestroyRan = false;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -53,7 +54,8 @@ int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned 
         {mbIgnore, "&Ignore", mrIgnore, QMessageBox::AcceptRole}, {mbAll, "&All", mrAll, QMessageBox::YesRole},
     };
     if ((buttons & ~unsigned(mbHelp)) == 0) buttons = mbOK;
-    QMessageBox box(QApplication::activeWindow());
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    QMessageBox box(owner);
     box.setWindowTitle(QString::fromLatin1(MessageCaption(type)));
     box.setText(QStr(MessageText(text)));
     switch (type) {
@@ -81,6 +83,8 @@ int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned 
     }
     box.setDefaultButton(first);
     box.exec();
+    // The keyboard goes back to the window the box was shown over.
+    if (owner && owner->isVisible()) owner->activateWindow();
     auto it = results.find(box.clickedButton());
     return it != results.end() ? it->second : (escapeResult ? escapeResult : mrCancel);
 }

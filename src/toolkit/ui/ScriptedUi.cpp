@@ -21,7 +21,10 @@ void ScriptedUi::RunModal(Form& form) {
     const std::string caption = form.Caption().empty() ? form.Name() : form.Caption();
     ModalForms.push_back(caption);
     QPointer<Form> alive(&form);
-    while (alive && form.ModalResult() == 0) {
+    // As the real loop does after each event: a result still set after the
+    // script closes the form, unless its close handlers refuse.
+    while (alive && !(form.ModalResult() != 0 && form.CloseModal())) {
+        if (!alive) return;
         if (Scripts.empty()) {
             UnexpectedForms.push_back(caption);
             form.SetModalResult(mrCancel);
@@ -112,12 +115,7 @@ void MouseDoubleClick(QWidget* w, int x, int y) {
 void KeyPress(QWidget* w, int vk, Qt::KeyboardModifiers mods) {
     QWidget* t = KeyTarget(w);
     const int key = QtKeyOf(vk);
-    QString text;
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
-        text = QString(QChar(mods.testFlag(Qt::ShiftModifier) || vk <= '9' ? vk : vk + 32));
-    else if (vk == vkSpace) text = QStringLiteral(" ");
-    else if (vk == vkReturn) text = QStringLiteral("\r");
-    else if (vk == vkEscape) text = QString(QChar(27));
+    const QString text = KeyText(vk, mods);
     // Shortcuts (menu items, Alt + underlined letter) take the key before the widget.
     if (!qt_sendShortcutOverrideEvent(t, 0, key, mods, text, false, 1)) {
         QKeyEvent press(QEvent::KeyPress, key, mods, text);

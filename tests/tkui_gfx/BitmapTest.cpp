@@ -106,12 +106,123 @@ TEST(Bmp, ReadsAHandWrittenFourBitFile) {
     ASSERT_EQ(l.Width(), 3);
     ASSERT_EQ(l.Height(), 2);
     EXPECT_EQ(l.PixelFormat(), pf4bit);
-    EXPECT_EQ(l.Palette(), (std::vector<uint32_t>{0x0000FF, 0x00FF00, 0xFF0000}));
+    // The three entries, then black up to the sixteen a 4-bit picture indexes.
+    std::vector<uint32_t> pal(16, 0x000000);
+    pal[0] = 0x0000FF, pal[1] = 0x00FF00, pal[2] = 0xFF0000;
+    EXPECT_EQ(l.Palette(), pal);
     EXPECT_EQ(l.Pixel(0, 0), 0x0000FF);
     EXPECT_EQ(l.Pixel(1, 0), 0x00FF00);
     EXPECT_EQ(l.Pixel(2, 0), 0xFF0000);
     EXPECT_EQ(l.Pixel(0, 1), 0xFF0000);
     EXPECT_EQ(l.Pixel(2, 1), 0x0000FF);
+}
+
+namespace {
+
+// A bitmap file with a 40-byte header and nothing after the palette but the rows.
+struct BmpHead {
+    int32_t W, H;
+    uint16_t Bits;
+    uint32_t ClrUsed = 0;
+    uint32_t HeaderSize = 40;
+};
+std::vector<uint8_t> MakeBmp(const BmpHead& h, const std::vector<uint32_t>& pal, const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> b = {'B', 'M'};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    const uint32_t off = uint32_t(14 + 40 + 4 * pal.size());
+    put32(uint32_t(off + pixels.size()));
+    put32(0);
+    put32(off);
+    put32(h.HeaderSize);
+    put32(uint32_t(h.W));
+    put32(uint32_t(h.H));
+    put16(1);
+    put16(h.Bits);
+    put32(0);
+    put32(uint32_t(pixels.size()));
+    put32(3780);
+    put32(3780);
+    put32(h.ClrUsed);
+    put32(0);
+    for (uint32_t e : pal) put32(((e & 0xFF) << 16) | (e & 0xFF00) | ((e >> 16) & 0xFF)); // B, G, R, 0
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+size_t Stride(int w, int bits) { return ((size_t(w) * size_t(bits) + 31) / 32) * 4; }
+
+} // namespace
+
+// Headers no picture of ours has: each is refused with a reason, the bitmap left
+// as it was; the sizes at the limit still load.
+TEST(Bmp, AbsurdHeadersAreRefused) {
+    const std::vector<uint32_t> two = {0x0000FF, 0x00FF00};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason; // null: loads
+    } cases[] = {
+        {"16384 wide", MakeBmp({16384, 1, 24}, {}, std::vector<uint8_t>(Stride(16384, 24))), nullptr},
+        {"16385 wide", MakeBmp({16385, 1, 24}, {}, std::vector<uint8_t>(Stride(16385, 24))), "picture too large"},
+        {"16385 high, top-down", MakeBmp({1, -16385, 1}, {}, std::vector<uint8_t>(Stride(1, 1) * 16385)),
+         "picture too large"},
+        {"32767 x 32767", MakeBmp({32767, 32767, 1}, {}, std::vector<uint8_t>(4096)), "picture too large"},
+        {"header past the end", MakeBmp({1, 1, 8, 2, 0xFFFFFFF2u}, two, std::vector<uint8_t>(4)),
+         "file is truncated"},
+        {"header one byte too long", MakeBmp({1, 1, 24, 0, 41}, {}, {}), "file is truncated"},
+        {"1 bit, 3 colours", MakeBmp({1, 1, 1, 3}, {0, 0xFFFFFF, 0xFF}, std::vector<uint8_t>(4)), "bad palette size"},
+        {"4 bits, 17 colours", MakeBmp({1, 1, 4, 17}, std::vector<uint32_t>(17), std::vector<uint8_t>(4)),
+         "bad palette size"},
+        {"8 bits, 257 colours", MakeBmp({1, 1, 8, 257}, std::vector<uint32_t>(257), std::vector<uint8_t>(4)),
+         "bad palette size"},
+        {"8 bits, 256 colours", MakeBmp({1, 1, 8, 256}, std::vector<uint32_t>(256), std::vector<uint8_t>(4)),
+         nullptr},
+        {"palette cut short", MakeBmp({1, 1, 8, 200}, two, {}), "file is truncated"},
+    };
+    for (auto& c : cases) {
+        Bitmap b(2, 2, pf24bit);
+        try {
+            b.LoadFromBytes(c.bytes, "odd.bmp");
+            EXPECT_EQ(c.reason, nullptr) << c.name << ": loaded";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.File, "odd.bmp") << c.name;
+            EXPECT_EQ(e.Reason, c.reason ? c.reason : "(loads)") << c.name;
+            EXPECT_EQ(b.Width(), 2) << c.name;
+        }
+    }
+}
+
+// A picture the memory cannot hold is an error, not a write through nothing.
+TEST(Bitmap, APictureTooBigForMemoryIsRefused) {
+    Bitmap b(3, 2, pf24bit);
+    b.SetPixel(1, 1, clRed);
+    EXPECT_THROW(b.SetSize(1000000, 1000000), std::bad_alloc);
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.Pixel(1, 1), clRed);
+}
+
+// Pixels whose index is past a short palette show black, and stay black when the
+// picture is saved and read again.
+TEST(Bmp, AShortPaletteIsPaddedSoASavedPictureKeepsItsPixels) {
+    // 3 x 1 at 8 bits: red, green, and index 7, which the two entries do not reach.
+    const std::vector<uint8_t> bytes = MakeBmp({3, 1, 8, 2}, {0x0000FF, 0x00FF00}, {0, 1, 7, 0});
+    Bitmap l;
+    l.LoadFromBytes(bytes, "short.bmp");
+    ASSERT_EQ(l.Palette().size(), 256u);
+    const TColor expected[3] = {0x0000FF, 0x00FF00, 0x000000};
+    Bitmap again;
+    again.LoadFromBytes(l.SaveToBytes(), "again.bmp");
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(l.Pixel(x, 0), expected[x]) << x;
+        EXPECT_EQ(again.Pixel(x, 0), expected[x]) << x;
+    }
+    EXPECT_EQ(again.Palette(), l.Palette());
 }
 
 TEST(Bmp, EightBitSaveMapsForeignColoursToTheNearestEntry) {

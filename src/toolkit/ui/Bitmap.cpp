@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 namespace tk {
@@ -117,6 +118,7 @@ void Bitmap::SetSize(int width, int height) {
         Img = QImage();
     } else {
         QImage n(width, height, QImage::Format_RGB32);
+        if (n.isNull()) throw std::bad_alloc(); // nothing changed
         n.fill(0xFFFFFFFFu);
         const int cw = std::min(width, Width()), ch = std::min(height, Height());
         for (int y = 0; y < ch; ++y)
@@ -199,6 +201,10 @@ void Put16(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(uint8_t(x >> 8));
 }
 
+// Every real photograph passes this; a header asking for more is damaged. It
+// caps a picture at 256 M pixels, 1 GiB in memory, whatever its depth on disk.
+constexpr int64_t MaxSide = 16384;
+
 } // namespace
 
 void Bitmap::LoadFromBytes(const std::vector<uint8_t>& b, const std::string& name) {
@@ -206,6 +212,7 @@ void Bitmap::LoadFromBytes(const std::vector<uint8_t>& b, const std::string& nam
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') fail("not a bitmap file");
     const uint32_t offBits = Le32(&b[10]);
     const uint32_t hdr = Le32(&b[14]);
+    if (hdr > b.size() - 14) fail("file is truncated"); // the whole header is in the file
     int64_t w, h;
     int bits;
     uint32_t compression = 0, clrUsed = 0;
@@ -215,7 +222,7 @@ void Bitmap::LoadFromBytes(const std::vector<uint8_t>& b, const std::string& nam
         h = int16_t(Le16(&b[20]));
         bits = Le16(&b[24]);
         palEntrySize = 3;
-    } else if (hdr >= 40 && b.size() >= 14 + 40) {
+    } else if (hdr >= 40) {
         w = int32_t(Le32(&b[18]));
         h = int32_t(Le32(&b[22]));
         bits = Le16(&b[28]);
@@ -229,23 +236,30 @@ void Bitmap::LoadFromBytes(const std::vector<uint8_t>& b, const std::string& nam
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) fail("unsupported colour depth");
     const bool topDown = h < 0;
     if (topDown) h = -h;
-    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) fail("bad bitmap size");
+    if (w <= 0 || h <= 0) fail("bad bitmap size");
+    if (w > MaxSide || h > MaxSide) fail("picture too large");
 
     std::vector<uint32_t> pal;
     if (bits <= 8) {
-        size_t count = clrUsed ? clrUsed : (size_t(1) << bits);
-        if (count > 256) fail("bad palette size");
-        const size_t at = 14 + hdr;
-        if (at + count * palEntrySize > b.size()) fail("file is truncated");
+        // A palette the depth cannot index would be replaced at the next save,
+        // and the pixels with it.
+        const size_t most = size_t(1) << bits;
+        const size_t count = clrUsed ? clrUsed : most;
+        if (count > most) fail("bad palette size");
+        const size_t at = size_t(14) + hdr;
+        if (count * palEntrySize > b.size() - at) fail("file is truncated");
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = &b[at + i * palEntrySize];
             pal.push_back(uint32_t(e[2]) | uint32_t(e[1]) << 8 | uint32_t(e[0]) << 16);
         }
+        // Indexes past a short palette show black; the padding keeps them black when saved.
+        pal.resize(most, 0x000000);
     }
     const size_t stride = ((size_t(w) * bits + 31) / 32) * 4;
     if (offBits > b.size() || stride * size_t(h) > b.size() - offBits) fail("file is truncated");
 
     QImage img(int(w), int(h), QImage::Format_RGB32);
+    if (img.isNull()) fail("not enough memory for the picture");
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = &b[offBits + stride * size_t(topDown ? y : h - 1 - y)];
         auto* out = reinterpret_cast<uint32_t*>(img.scanLine(y));
@@ -259,7 +273,7 @@ void Bitmap::LoadFromBytes(const std::vector<uint8_t>& b, const std::string& nam
                 if (bits == 8) idx = row[x];
                 else if (bits == 4) idx = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0xF;
                 else idx = (row[x / 8] >> (7 - (x & 7))) & 1;
-                c = idx < pal.size() ? pal[idx] : 0;
+                c = pal[idx];
             }
             out[x] = ToQRgb(TColor(c));
         }

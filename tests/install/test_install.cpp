@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,35 @@ std::pair<int, std::string> RunTool(const QString& program, const QStringList& a
         p.waitForFinished();
         return {-1, "timed out"};
     }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll().toStdString()};
+}
+
+// Starts an installed executable as from the menu (no arguments, offscreen, the data
+// folder under dataHome), waits until it has made the user's settings, then ends it
+// with SIGTERM while it asks for the user. Its exit code, or -1; its output.
+std::pair<int, std::string> StartAndEnd(const std::string& exe, const std::string& dataHome) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
+    env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString("zelta-installed-" + std::to_string(::getpid())));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("ZELTA_HOME");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromStdString(exe), {});
+    if (!p.waitForStarted(10000)) return {-1, "did not start"};
+    const std::string settings = dataHome + "/zelta/zelta.INI";
+    QElapsedTimer t;
+    t.start();
+    while (!tk::FileExists(settings) && t.elapsed() < 30000 && p.state() == QProcess::Running) QThread::msleep(50);
+    if (!tk::FileExists(settings)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, "no settings made: " + p.readAll().toStdString()};
+    }
+    QThread::msleep(500); // on to the user's dialog
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    if (!p.waitForFinished(30000)) return {-1, "did not end"};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll().toStdString()};
 }
 
@@ -269,29 +299,87 @@ TEST_F(Installed, AWritableDirFolderHoldsEverythingAsBefore) {
 // the installation, makes the private data folder with the settings copy, and a
 // signal while it asks for the user ends it with 0 and nothing else written.
 TEST_F(Installed, TheInstalledExecutableStartsAndEnds) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", QString::fromStdString(Root + "/dave"));
-    env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString("zelta-install-exe-" + std::to_string(::getpid())));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("ZELTA_HOME");
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setWorkingDirectory(QString::fromStdString(Root));
-    p.start(QString::fromStdString(Prefix + "/bin/zelta"), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
+    auto [rc, out] = StartAndEnd(Prefix + "/bin/zelta", Root + "/dave");
+    EXPECT_EQ(rc, 0) << out;
     const std::string settings = DataFolder("dave") + "zelta.INI";
-    QElapsedTimer t;
-    t.start();
-    while (!tk::FileExists(settings) && t.elapsed() < 30000 && p.state() == QProcess::Running) QThread::msleep(50);
-    ASSERT_TRUE(tk::FileExists(settings)) << p.readAll().toStdString();
-    QThread::msleep(500); // on to the user's dialog
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     EXPECT_EQ(ModeOf(DataFolder("dave")), 0700u);
     EXPECT_EQ(ModeOf(settings), 0600u);
     EXPECT_EQ(Bytes(settings), Bytes(Data + "zelta.INI")) << "the template, nothing more";
     EXPECT_EQ(Names(DataFolder("dave")), std::set<std::string>{"zelta.INI"});
+}
+
+// The Debian package from the same rules: the files under /usr, a dependency on the
+// package of every library the executable needs and on the fonts, and the unpacked
+// tree starts like the installed one.
+TEST(DebianPackage, FilesDependenciesAndAStart) {
+    std::string tmpl = (fs::temp_directory_path() / "zelta-deb-XXXXXX").string();
+    const std::string root = ::mkdtemp(tmpl.data());
+    struct Cleanup {
+        std::string Dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(Dir, ec);
+        }
+    } cleanup{root};
+    ::setenv("ZELTA_PHOTO_WIDTH", "384", 1);
+    auto [rc, out] = RunTool("cpack", {"-G", "DEB", "--config", ZELTA_BUILD_DIR "/CPackConfig.cmake", "-B",
+                                       QString::fromStdString(root)});
+    ASSERT_EQ(rc, 0) << out;
+    std::string deb;
+    for (const std::string& n : Names(root))
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".deb") deb = root + "/" + n;
+    ASSERT_FALSE(deb.empty()) << out;
+
+    auto [lrc, listing] = RunTool("dpkg-deb", {"-c", QString::fromStdString(deb)});
+    ASSERT_EQ(lrc, 0) << listing;
+    for (const char* f : {"./usr/bin/zelta", "./usr/share/zelta/zelta.bmp", "./usr/share/zelta/img53.bmp",
+                          "./usr/share/zelta/images.BMP", "./usr/share/zelta/zelta.INI",
+                          "./usr/share/applications/" ZELTA_APP_ID ".desktop",
+                          "./usr/share/metainfo/" ZELTA_APP_ID ".metainfo.xml",
+                          "./usr/share/icons/hicolor/48x48/apps/zelta.png"})
+        EXPECT_NE(listing.find(std::string(f) + "\n"), std::string::npos) << f;
+
+    auto [frc, depends] = RunTool("dpkg-deb", {"-f", QString::fromStdString(deb), "Depends"});
+    ASSERT_EQ(frc, 0) << depends;
+    auto depended = [&depends](const std::string& pkg) {
+        for (size_t at = depends.find(pkg); at != std::string::npos; at = depends.find(pkg, at + 1)) {
+            bool startOk = at == 0 || depends[at - 1] == ' ' || depends[at - 1] == ',';
+            char after = at + pkg.size() < depends.size() ? depends[at + pkg.size()] : '\n';
+            if (startOk && (after == ' ' || after == ',' || after == '\n')) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(depended("fonts-liberation2")) << depends;
+    // Every shared library the executable names, by the package that holds it here.
+    const std::string exe = root + "/tree/usr/bin/zelta";
+    auto [xrc, xout] = RunTool("dpkg-deb", {"-x", QString::fromStdString(deb), QString::fromStdString(root + "/tree")});
+    ASSERT_EQ(xrc, 0) << xout;
+    auto [rrc, dynamic] = RunTool("readelf", {"-d", QString::fromStdString(exe)});
+    ASSERT_EQ(rrc, 0) << dynamic;
+    auto [drc, resolved] = RunTool("ldd", {QString::fromStdString(exe)});
+    ASSERT_EQ(drc, 0) << resolved;
+    int libraries = 0;
+    for (size_t at = dynamic.find("Shared library: ["); at != std::string::npos;
+         at = dynamic.find("Shared library: [", at + 1)) {
+        size_t from = at + 17, to = dynamic.find(']', from);
+        std::string lib = dynamic.substr(from, to - from);
+        // Where the loader finds it: "\tlibm.so.6 => /lib/x86_64-linux-gnu/libm.so.6 (0x...)".
+        size_t line = resolved.find("\t" + lib + " => ");
+        ASSERT_NE(line, std::string::npos) << lib << " not found:\n" << resolved;
+        size_t pathAt = line + lib.size() + 5;
+        std::string path = resolved.substr(pathAt, resolved.find(' ', pathAt) - pathAt);
+        auto [src, owner] = RunTool("dpkg", {"-S", QString::fromStdString(path)});
+        if (src != 0)
+            std::tie(src, owner) = RunTool("dpkg", {"-S", QString::fromStdString(fs::canonical(path).string())});
+        ASSERT_EQ(src, 0) << lib << " at " << path << ": " << owner;
+        std::string pkg = owner.substr(0, owner.find_first_of(":,"));
+        EXPECT_TRUE(depended(pkg)) << lib << " is in " << pkg << ", not among: " << depends;
+        ++libraries;
+    }
+    EXPECT_GE(libraries, 5) << "Qt's libraries and the C++ run time";
+
+    // The unpacked tree starts as installed: it finds its data beside it.
+    auto [erc, eout] = StartAndEnd(exe, root + "/erin");
+    EXPECT_EQ(erc, 0) << eout;
+    EXPECT_EQ(ModeOf(root + "/erin/zelta/zelta.INI"), 0600u);
 }

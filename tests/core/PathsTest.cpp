@@ -164,17 +164,13 @@ TEST(ProgramDirectorySplit, AFolderThisUserCannotWriteIsOnlyRead) {
     ::chmod(shared.Path.c_str(), 0755);
 }
 
-TEST(ProgramDirectorySplit, PrivateFoldersAndFiles) {
+TEST(ProgramDirectorySplit, TheConfigurationFolderIsPrivate) {
     TempDir dir;
     ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
     std::string config = tk::ConfigDir();
     ::setenv("XDG_CONFIG_HOME", ZELTA_TEST_CONFIG_DIR, 1);
     EXPECT_EQ(config, dir.File("config/zelta/"));
     EXPECT_EQ(InstalledLayout::ModeOf(config), 0700u);
-    WriteText(dir.File("a"), "x");
-    ::chmod(dir.File("a").c_str(), 0644);
-    tk::MakePrivate(dir.File("a"));
-    EXPECT_EQ(InstalledLayout::ModeOf(dir.File("a")), 0600u);
 }
 
 } // namespace

@@ -62,14 +62,17 @@ std::pair<int, std::string> RunTool(const QString& program, const QStringList& a
 
 // Starts an installed executable as from the menu (no arguments, offscreen, the data
 // folder under dataHome), waits until it has made the user's settings, then ends it
-// with SIGTERM while it asks for the user. Its exit code, or -1; its output.
-std::pair<int, std::string> StartAndEnd(const std::string& exe, const std::string& dataHome) {
+// with SIGTERM while it asks for the user. Its exit code, or -1; its output. The
+// mode of its single-instance socket goes to *socketMode.
+std::pair<int, std::string> StartAndEnd(const std::string& exe, const std::string& dataHome, unsigned* socketMode) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
-    env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString("zelta-installed-" + std::to_string(::getpid())));
+    const std::string key = "zelta-installed-" + std::to_string(::getpid());
+    env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString(key));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("ZELTA_HOME");
+    env.remove("XDG_RUNTIME_DIR"); // the socket then goes to the shared temporary folder
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QString::fromStdString(exe), {});
@@ -84,6 +87,9 @@ std::pair<int, std::string> StartAndEnd(const std::string& exe, const std::strin
         return {-1, "no settings made: " + p.readAll().toStdString()};
     }
     QThread::msleep(500); // on to the user's dialog
+    struct stat st{};
+    const std::string socket = fs::temp_directory_path().string() + "/" + key + "-" + std::to_string(::getuid());
+    *socketMode = ::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) ? st.st_mode & 07777 : 0xFFFFu;
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     if (!p.waitForFinished(30000)) return {-1, "did not end"};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll().toStdString()};
@@ -297,10 +303,13 @@ TEST_F(Installed, AWritableDirFolderHoldsEverythingAsBefore) {
 
 // The installed executable itself, started as from the menu (no arguments): it finds
 // the installation, makes the private data folder with the settings copy, and a
-// signal while it asks for the user ends it with 0 and nothing else written.
+// signal while it asks for the user ends it with 0 and nothing else written. Its
+// single-instance socket, in the shared temporary folder, is private.
 TEST_F(Installed, TheInstalledExecutableStartsAndEnds) {
-    auto [rc, out] = StartAndEnd(Prefix + "/bin/zelta", Root + "/dave");
+    unsigned socketMode = 0;
+    auto [rc, out] = StartAndEnd(Prefix + "/bin/zelta", Root + "/dave", &socketMode);
     EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(socketMode & 077, 0u) << std::oct << socketMode << ": the single-instance socket is the user's alone";
     const std::string settings = DataFolder("dave") + "zelta.INI";
     EXPECT_EQ(ModeOf(DataFolder("dave")), 0700u);
     EXPECT_EQ(ModeOf(settings), 0600u);
@@ -379,7 +388,8 @@ TEST(DebianPackage, FilesDependenciesAndAStart) {
     EXPECT_GE(libraries, 5) << "Qt's libraries and the C++ run time";
 
     // The unpacked tree starts as installed: it finds its data beside it.
-    auto [erc, eout] = StartAndEnd(exe, root + "/erin");
+    unsigned socketMode = 0;
+    auto [erc, eout] = StartAndEnd(exe, root + "/erin", &socketMode);
     EXPECT_EQ(erc, 0) << eout;
     EXPECT_EQ(ModeOf(root + "/erin/zelta/zelta.INI"), 0600u);
 }

@@ -224,6 +224,4 @@ std::string UserOrProgramFile(std::string_view name) {
     return FileExists(own) ? own : ProgramFile(name);
 }
 
-void MakePrivate(const std::string& path) { ::chmod(path.c_str(), 0600); }
-
 } // namespace tk

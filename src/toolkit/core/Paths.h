@@ -55,7 +55,5 @@ std::string UserDataHome();
 std::string UserDirFile(std::string_view name);
 // The user's own copy of a file when there is one, else the program directory's.
 std::string UserOrProgramFile(std::string_view name);
-// Gives a file this user has just created the mode 0600.
-void MakePrivate(const std::string& path);
 
 } // namespace tk

@@ -3,6 +3,7 @@
 // scaled; the smallest sizes leave out what would only blur.
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "art/Art.h"
 #include "art/ArtPaint.h"
@@ -51,35 +52,12 @@ QImage AppIcon(int size) {
     p.fillRect(photo, sky);
     p.setBrush(look.giltLight);
     p.drawEllipse(QPointF(176, 82), 13, 13);
-    QPainterPath far;
-    far.moveTo(44, 130);
-    far.lineTo(86, 84);
-    far.lineTo(108, 106);
-    far.lineTo(138, 72);
-    far.lineTo(184, 120);
-    far.lineTo(212, 104);
-    far.lineTo(212, 144);
-    far.lineTo(44, 144);
-    far.closeSubpath();
     p.setBrush(QColor(0x5C, 0x6E, 0x8C));
-    p.drawPath(far);
+    p.drawPolygon(QPolygonF({{44, 130}, {86, 84}, {108, 106}, {138, 72}, {184, 120}, {212, 104}, {212, 144}, {44, 144}}));
     if (!small) {
-        QPainterPath snow;
-        snow.moveTo(75, 96);
-        snow.lineTo(86, 84);
-        snow.lineTo(97, 95);
-        snow.lineTo(90, 93);
-        snow.lineTo(84, 98);
-        snow.closeSubpath();
-        snow.moveTo(124, 88);
-        snow.lineTo(138, 72);
-        snow.lineTo(153, 88);
-        snow.lineTo(144, 85);
-        snow.lineTo(137, 91);
-        snow.lineTo(131, 86);
-        snow.closeSubpath();
         p.setBrush(QColor(0xF4, 0xF6, 0xFA));
-        p.drawPath(snow);
+        p.drawPolygon(QPolygonF({{75, 96}, {86, 84}, {97, 95}, {90, 93}, {84, 98}}));
+        p.drawPolygon(QPolygonF({{124, 88}, {138, 72}, {153, 88}, {144, 85}, {137, 91}, {131, 86}}));
     }
     QPainterPath hill;
     hill.moveTo(44, 132);

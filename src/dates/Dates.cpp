@@ -274,12 +274,13 @@ struct Scanner {
         return false;
     }
     // Digits until a non-digit, or until the value has reached 1000.
-    bool Number(int& value) {
+    bool Number(int& value, size_t* digits = nullptr) {
         Blanks();
         size_t start = Pos;
         value = 0;
         while (Pos < S.size() && std::isdigit(static_cast<unsigned char>(S[Pos])) && value < 1000)
             value = value * 10 + (S[Pos++] - '0');
+        if (digits) *digits = Pos - start;
         return Pos > start;
     }
     bool Word(std::string_view w) {
@@ -325,16 +326,23 @@ TDateStamp ParseDate(std::string_view text) {
     }
     Scanner sc{text};
     int n1, n2, n3 = 0;
-    if (!sc.Number(n1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2)) throw EConvertError("Invalid date");
+    size_t digits1 = 0, digits3 = 0;
+    if (!sc.Number(n1, &digits1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2)) throw EConvertError("Invalid date");
     int y, m, d;
     if (sc.Char(fs.DateSeparator)) {
-        if (!sc.Number(n3)) throw EConvertError("Invalid date");
+        if (!sc.Number(n3, &digits3)) throw EConvertError("Invalid date");
         switch (order) {
         case MDY: y = n3; m = n1; d = n2; break;
         case DMY: y = n3; m = n2; d = n1; break;
         default:  y = n1; m = n2; d = n3; break;
         }
-        if (y < 100) y += 1900;
+        // Two digits name the year ending in them from 50 years before to 49
+        // years after this one (1976..2075 in 2026): typed in 2026, "27" is 2027,
+        // not 1927. More digits are the year as typed.
+        if ((order == YMD ? digits1 : digits3) <= 2) {
+            const int first = tk::NowLocal().Year - 50;
+            y = first + ((y - first) % 100 + 100) % 100;
+        }
     } else {
         y = tk::NowLocal().Year;
         if (order == DMY) { d = n1; m = n2; }

@@ -190,7 +190,7 @@ void CheckDates(const std::vector<DateCase>& cases) {
 
 TEST(ParseDate, MonthDayYearByDefault) {
     tk::FixClock({2025, 6, 1, 12, 0, 0, 0});
-    CheckDates({{"01/15/05", 1905, 1, 15},
+    CheckDates({{"01/15/05", 2005, 1, 15},
                 {"02/29/95", 0, 0, 0},
                 {"2/29/2000", 2000, 2, 29},
                 {"09/30/1995", 1995, 9, 30},
@@ -207,6 +207,28 @@ TEST(ParseDate, MonthDayYearByDefault) {
                 {"1/2/12345", 0, 0, 0},
                 {"2/29", 0, 0, 0},
                 {"0/5/95", 0, 0, 0}});
+    tk::ReleaseClock();
+}
+
+TEST(ParseDate, TwoDigitYearsFallWithinFiftyYearsOfThisOne) {
+    struct Case {
+        int today;
+        const char* text;
+        int year;
+    } cases[] = {
+        {2026, "01/15/27", 2027}, {2026, "01/15/76", 1976}, {2026, "01/15/75", 2075}, {2026, "01/15/00", 2000},
+        {2026, "01/15/26", 2026}, {2026, "01/15/99", 1999}, {2026, "01/15/5", 2005},  {2026, "01/15/0027", 27},
+        {2026, "01/15/1927", 1927}, {2026, "01/15/127", 127}, {2075, "01/15/25", 2025}, {2075, "01/15/24", 2124},
+        {2000, "01/15/50", 1950}, {2000, "01/15/49", 2049},
+    };
+    for (const Case& c : cases) {
+        tk::FixClock({c.today, 6, 1, 12, 0, 0, 0});
+        uint16_t y, m, d;
+        SplitDate(ParseDate(c.text), y, m, d);
+        EXPECT_EQ(y, c.year) << c.text << " in " << c.today;
+        EXPECT_EQ(m, 1);
+        EXPECT_EQ(d, 15);
+    }
     tk::ReleaseClock();
 }
 

@@ -25,6 +25,12 @@ struct TRow {
     TDateStamp Due = 0;
 };
 
+// A scripted form gets the keyboard as a shown dialog would.
+inline void Activate(QWidget& w) {
+    w.activateWindow();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
 class ToDoTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -278,3 +278,30 @@ TEST_F(ToDoTest, CloseLabelClosesAndReopensAtItsPlace) {
     TToDoWin& again = Open();
     EXPECT_EQ(again.pos(), QPoint(40, 50));
 }
+
+TEST_F(ToDoTest, PictureOfANotebookPage) {
+    Fill({{"Buy birthday present for Ann", false, 0, MakeDate(2027, 1, 15)},
+          {"Wrapping paper", true, 1},
+          {"Card & ribbon", true, 0, MakeDate(2027, 1, 14)},
+          {"Renew the car insurance", false, 1, MakeDate(2027, 2, 1)},
+          {"Call the plumber"},
+          {"Garden", false},
+          {"Seeds", true, 1},
+          {"Spade", true, 1}});
+    TToDoWin& w = Open();
+    w.Box->SelectItem(4);
+    QApplication::processEvents();
+    const std::string path = tk::GrabToPng(&w, "todo_notebook");
+    EXPECT_FALSE(path.empty());
+    // Above 20 records, with the arrows.
+    ShowToolWin(twToDo, false, false);
+    QApplication::processEvents();
+    FreeUserData(UserData);
+    SetNewUserDefaults(UserData);
+    UserData.ViewsLive = true;
+    FillMain(24);
+    TToDoWin& w2 = Open();
+    w2.Box->SelectItem(24);
+    QApplication::processEvents();
+    EXPECT_FALSE(tk::GrabToPng(&w2, "todo_notebook_scrolled").empty());
+}

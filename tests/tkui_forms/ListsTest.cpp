@@ -330,6 +330,17 @@ TEST(ComboBox, OwnerDrawnDropDownThroughTheMouse) {
     ASSERT_FALSE(closed.empty());
     EXPECT_EQ(closed.back().Index, 1);
     EXPECT_EQ(img.pixel(box.Left + 10, box.Top + 10), qRgb(255, 0, 0));
+    // The box kept the focus: the item shows selected, in the highlight colours.
+    ASSERT_TRUE(c->hasFocus());
+    EXPECT_EQ(closed.back().State, tk::odComboBoxEdit | tk::odSelected | tk::odFocused);
+    EXPECT_EQ(img.pixel(box.Left + 60, box.Top + 1), tk::QColorOf(tk::clHighlight).rgb());
+    c->SetEnabled(false);
+    drawing.Draws.clear();
+    testutil::Shot(c);
+    closed = drawing.Where(true);
+    ASSERT_FALSE(closed.empty());
+    EXPECT_TRUE(closed.back().State & tk::odDisabled);
+    c->SetEnabled(true);
 
     c->SetDroppedDown(true);
     EXPECT_TRUE(c->DroppedDown());
@@ -337,6 +348,30 @@ TEST(ComboBox, OwnerDrawnDropDownThroughTheMouse) {
     c->SetDroppedDown(false);
     EXPECT_FALSE(c->DroppedDown());
     EXPECT_EQ(c->DropDownCount(), 5);
+}
+
+TEST(ComboBox, ItemHeightSetAfterTheListWasShown) {
+    tk::Form f;
+    auto* c = new tk::ComboBox(&f);
+    c->SetBounds(0, 0, 153, 26);
+    c->SetStyle(tk::csOwnerDrawFixed);
+    c->SetItems({"(None)", "Anniversary", "Appointment"});
+    TypeDrawing drawing;
+    c->OnDrawItem = std::ref(drawing);
+    c->SetItemHeight(14);
+    testutil::ShowActive(f);
+    c->SetDroppedDown(true);
+    QApplication::processEvents();
+    EXPECT_EQ(c->view()->visualRect(c->model()->index(1, 0)).height(), 14);
+    c->SetDroppedDown(false);
+    c->SetItemHeight(20);
+    drawing.Draws.clear();
+    c->SetDroppedDown(true);
+    QApplication::processEvents();
+    EXPECT_EQ(c->view()->visualRect(c->model()->index(1, 0)).height(), 20);
+    EXPECT_EQ(c->view()->visualRect(c->model()->index(2, 0)).top(), 40);
+    for (const auto& d : drawing.Where(false)) EXPECT_EQ(d.R.Height(), 20) << d.Index;
+    c->SetDroppedDown(false);
 }
 
 TEST(ListBox, OwnerDrawnItemsAreClippedToTheirRectangle) {

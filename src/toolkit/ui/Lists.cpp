@@ -282,6 +282,7 @@ void ComboBox::SetMaxLength(int n) {
 
 void ComboBox::SetItemHeight(int h) {
     ItemH = std::max(1, h);
+    if (view()) view()->doItemsLayout(); // a list shown before keeps its old rows otherwise
     update();
 }
 
@@ -316,7 +317,8 @@ void ComboBox::paintEvent(QPaintEvent* e) {
     Canvas c(p);
     const bool sel = hasFocus();
     PrepareCanvas(c, Font(), sel, clWindow);
-    OnDrawItem(this, currentIndex(), ToRect(er), odComboBoxEdit | (sel ? odSelected | odFocused : 0), c);
+    const TOwnerDrawState st = odComboBoxEdit | (sel ? odSelected | odFocused : 0) | (isEnabled() ? 0 : odDisabled);
+    OnDrawItem(this, currentIndex(), ToRect(er), st, c);
 }
 
 // ---- StringGrid ----

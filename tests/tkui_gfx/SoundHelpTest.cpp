@@ -225,5 +225,9 @@ TEST(Help, IndexOnThePageNamesTheTopicsOfASharedKeyword) {
     QTextCursor c = browser->document()->find("To do notebook", browser->document()->find("schedule"));
     ASSERT_FALSE(c.isNull());
     EXPECT_EQ(c.charFormat().anchorHref(), "#todo");
+    browser->setTextCursor(c);
+    const QString art = qEnvironmentVariable("ZELTA_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(art);
+    EXPECT_TRUE(HelpWidget()->grab().save(art + "/tkgfx_help_index.png"));
     WinHelp(file.toStdString(), HELP_QUIT);
 }

@@ -117,13 +117,15 @@ QString PageWithIndex(const QString& html, const HelpIndex& index) {
         if (j == i + 1) {
             list += "<li><a href=\"#" + Escaped(keys[i].second) + "\">" + Escaped(keys[i].first) + "</a></li>";
         } else {
-            list += "<li>" + Escaped(keys[i].first) + "<ul>";
+            // The topics' list follows the keyword's item rather than sitting inside
+            // it: inside the last item the viewer leaves an empty line above it.
+            list += "<li>" + Escaped(keys[i].first) + "</li><ul>";
             for (size_t k = i; k < j; ++k) {
                 std::string title = TopicTitleIn(html, keys[k].second);
                 if (title.empty()) title = keys[k].second;
                 list += "<li><a href=\"#" + Escaped(keys[k].second) + "\">" + Escaped(title) + "</a></li>";
             }
-            list += "</ul></li>";
+            list += "</ul>";
         }
         i = j;
     }

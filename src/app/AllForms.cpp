@@ -12,6 +12,14 @@
 // One paragraph of includes per subsystem.
 
 // scheduler
+#include "scheduler/CheckMarksForm.h"
+#include "scheduler/IconPicker.h"
+#include "scheduler/IconsForm.h"
+#include "scheduler/RecurringDialog.h"
+#include "scheduler/ReminderWindow.h"
+#include "scheduler/ScheduleDialog.h"
+#include "scheduler/SelectDateDialog.h"
+#include "scheduler/SelectEventDialog.h"
 
 // views
 
@@ -53,6 +61,14 @@ const std::vector<TFormMaker>& AllForms() {
         // New windows: one line each, in the paragraph of their subsystem.
 
         // scheduler
+        Maker<TScheduleDlg>("TScheduleDlg"),
+        Maker<TRecurringDlg>("TRecurringDlg"),
+        Maker<TEvMsg>("TEvMsg"),
+        Maker<TSelIco>("TSelIco"),
+        Maker<TIconsForm>("TIconsForm"),
+        Maker<TViewEvent>("TViewEvent"),
+        Maker<TSelectEventDlg>("TSelectEventDlg"),
+        Maker<TSelDateDlg>("TSelDateDlg"),
 
         // views
 

@@ -2,7 +2,7 @@
 
 // One include and one call per subsystem, each in its own paragraph.
 
-// scheduler: #include "scheduler/SchedulerInstall.h"
+#include "scheduler/SchedulerInstall.h"
 
 // views: #include "views/ViewsInstall.h"
 
@@ -19,7 +19,7 @@
 #include "interchange/InterchangeInstall.h"
 
 void InstallWindows() {
-    // scheduler: InstallScheduler();
+    InstallScheduler();
 
     // views: InstallViews();
 

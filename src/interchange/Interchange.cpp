@@ -116,11 +116,9 @@ void ApplyImport(TUserData& data, const TImportBatch& batch, TImportReport& repo
     views.End(0xFF);
 }
 
-namespace {
 std::string Counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-} // namespace
 
 std::string ImportSummary(const TImportReport& r) {
     std::string s = "Imported " + Counted(r.Events, "event", "events") + ", " +

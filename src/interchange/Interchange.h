@@ -63,5 +63,7 @@ TImportBatch ReadVCards(std::string_view text);
 // Adds the batch's new records to the lists and counts them in report.
 void ApplyImport(TUserData& data, const TImportBatch& batch, TImportReport& report);
 
+// "1 event", "3 events".
+std::string Counted(int n, const char* one, const char* many);
 // "Imported 3 events, 2 to-do items and 1 address." and the cut / simplified lines.
 std::string ImportSummary(const TImportReport& report);

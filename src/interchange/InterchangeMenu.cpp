@@ -51,12 +51,12 @@ void ExportCommand(TUserData& data) {
         Hourglass wait;
         const std::string calendar = ExportICalendar(data);
         tk::SafeWriteFile(ics, calendar.data(), calendar.size());
-        done = std::to_string(CountExported(data)) + " events and " + std::to_string(data.ToDos.Size()) +
-               " to-do items to " + ics;
+        done = Counted(CountExported(data), "event", "events") + " and " +
+               Counted(int(data.ToDos.Size()), "to-do item", "to-do items") + " to " + ics;
         if (data.Addresses.Size() > 0) {
             const std::string cards = ExportVCards(data);
             tk::SafeWriteFile(vcf, cards.data(), cards.size());
-            done += ",\r" + std::to_string(data.Addresses.Size()) + " addresses to " + vcf;
+            done += ",\r" + Counted(int(data.Addresses.Size()), "address", "addresses") + " to " + vcf;
         }
     } catch (const tk::EInOutError& e) {
         tk::MessageDlg(std::string("The export failed: ") + e.what(), tk::mtError, tk::mbOK);
@@ -96,8 +96,9 @@ bool ImportFile(TUserData& data, const std::string& path) {
     }
     std::size_t todos = 0;
     for (const TImportedToDo& t : batch.ToDos) todos += 1 + t.Subitems.size();
-    const std::string question = "Import " + std::to_string(batch.Events.size()) + " events, " + std::to_string(todos) +
-                                 " to-do items and " + std::to_string(batch.Addresses.size()) + " addresses from " +
+    const std::string question = "Import " + Counted(int(batch.Events.size()), "event", "events") + ", " +
+                                 Counted(int(todos), "to-do item", "to-do items") + " and " +
+                                 Counted(int(batch.Addresses.size()), "address", "addresses") + " from " +
                                  tk::ExtractFileName(path) + "?";
     if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) return false;
     TImportReport report = batch.Report;

@@ -393,7 +393,7 @@ TEST(Interchange, ImportAsksFirstAndNoChangesNothing) {
     EXPECT_FALSE(ImportFile(f.data, file));
     EXPECT_EQ(f.data.EventCount, 0);
     ASSERT_EQ(boxes.Calls.size(), 1u);
-    EXPECT_EQ(boxes.Calls[0].Text, "Import 1 events, 0 to-do items and 0 addresses from import_no.ics?");
+    EXPECT_EQ(boxes.Calls[0].Text, "Import 1 event, 0 to-do items and 0 addresses from import_no.ics?");
     boxes.Answer(tk::mrYes);
     boxes.Answer(tk::mrOk);
     EXPECT_TRUE(ImportFile(f.data, file));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calendar/Events.h"
 #include "data/Settings.h"
@@ -48,6 +49,14 @@ void DeleteEventsOfType(TUserData& data, uint8_t type) {
         if (data.Events[i]->EventType == type) DeleteEvent(data, i);
 }
 
+size_t CountOfType(const TUserData& data, uint8_t type) {
+    size_t n = 0;
+    for (size_t i = 1; i <= data.EventCount; ++i) n += data.Events[i]->EventType == type;
+    return n;
+}
+
+// Reads the new entries before the old ones go, so that a settings file that
+// cannot be read, or a list that cannot take them, leaves the old entries.
 void Generate(TUserData& data, int kind) {
     tk::IniFile& ini = Settings();
     std::string section;
@@ -55,26 +64,32 @@ void Generate(TUserData& data, int kind) {
     if (kind == gkMoons) {
         section = "MOONS";
         type = MoonType;
-        DeleteEventsOfType(data, type);
-        if (!data.Prefs.ShowMoons) return;
+        if (!data.Prefs.ShowMoons) {
+            DeleteEventsOfType(data, type);
+            return;
+        }
     } else {
         if (data.Prefs.HolidaySet.empty() && ini.ReadInteger("Holidays", "Count", 0) > 0)
             data.Prefs.HolidaySet = ini.ReadString("Holidays", "1", "");
         section = data.Prefs.HolidaySet.str().substr(0, MaxSectionChars);
         type = HolidayType;
-        DeleteEventsOfType(data, type);
     }
-    if (section.empty()) return;
-
-    long n = ini.ReadInteger(section, "Count", 0);
-    for (long i = 1; i <= n && i <= MaxTableItems; ++i) {
-        std::string line = ini.ReadString(section, std::to_string(i), "");
-        if (line.empty()) continue;
-        TEventRec event;
-        if (!ParseGeneratedLine(std::string_view(line).substr(0, MaxLineChars), type, event)) continue;
-        // A full list has said so once; the rest would only repeat it.
-        if (InsertEvent(data, event) == 0) return;
+    std::vector<TEventRec> entries;
+    if (!section.empty()) {
+        long n = ini.ReadInteger(section, "Count", 0);
+        for (long i = 1; i <= n && i <= MaxTableItems; ++i) {
+            std::string line = ini.ReadString(section, std::to_string(i), "");
+            if (line.empty()) continue;
+            TEventRec event;
+            if (ParseGeneratedLine(std::string_view(line).substr(0, MaxLineChars), type, event)) entries.push_back(event);
+        }
     }
+    if (data.EventCount - CountOfType(data, type) + entries.size() > MaxTableItems) {
+        RoomForOneMore(MaxTableItems); // says that the list is full
+        return;
+    }
+    DeleteEventsOfType(data, type);
+    for (TEventRec& event : entries) InsertEvent(data, event);
 }
 
 } // namespace

@@ -339,3 +339,28 @@ TEST_F(RebuildTest, InterruptedRebuildPutsViewsLiveBack) {
     EXPECT_TRUE(Data.ViewsLive);
     EXPECT_TRUE(Log.Calls.empty());
 }
+
+// A set that does not fit any more leaves the old holidays, says so once and puts
+// ViewsLive back.
+TEST_F(RebuildTest, ASetThatDoesNotFitLeavesTheOldEntries) {
+    RebuildGenerated(Data, gkHolidays); // USA: three entries
+    TEventRec filler = Event(At("1995-01-01 09:00"), rkNone, "Filler");
+    while (Data.EventCount < MaxTableItems - 1) Data.Events.InsertCopy(1, filler), ++Data.EventCount;
+    Data.ViewsLive = true;
+    // Canada has two entries: 65534 - 3 + 2 fits; a set of five would not.
+    Dir.Write(std::string(TwoSetsIni) + "[Big]\nCount=5\n1=1/1/1996,A,0,1\n2=1/2/1996,B,0,1\n3=1/3/1996,C,0,1\n"
+                                        "4=1/4/1996,D,0,1\n5=1/5/1996,E,0,1\n");
+    ResetSettings();
+    Data.Prefs.HolidaySet = "Big";
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrOk);
+    RebuildGenerated(Data, gkHolidays);
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Text, "The list is full: no more entries can be added.");
+    EXPECT_EQ(Descriptions(Data, HolidayType), (Names{"New Year's Day", "Independence Day", "Thanksgiving"}));
+    EXPECT_TRUE(Data.ViewsLive);
+    Data.Prefs.HolidaySet = "Canada";
+    RebuildGenerated(Data, gkHolidays);
+    EXPECT_EQ(Descriptions(Data, HolidayType), (Names{"Canada Day", "Boxing Day"}));
+    EXPECT_EQ(boxes.Calls.size(), 1u);
+}

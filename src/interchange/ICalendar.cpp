@@ -50,20 +50,6 @@ std::string ToFileText(std::string_view ansi) {
     return out;
 }
 
-template <size_t N>
-bool StoreText(ShortString<N>& field, std::string_view utf8, TImportReport& report) {
-    std::string ansi;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r') continue;
-        if (utf8[i] == '\n') ansi += "\r\n";
-        else ansi += utf8[i];
-    }
-    ansi = tk::Utf8ToAnsi(ansi);
-    const bool cut = ansi.size() > N;
-    field = ansi;
-    if (cut) ++report.Cut;
-    return !cut;
-}
 
 uint32_t Fnv(const void* data, size_t n, uint32_t h = 2166136261u) {
     const auto* p = static_cast<const unsigned char*>(data);

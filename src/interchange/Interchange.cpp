@@ -8,7 +8,18 @@
 #include "address/AddressList.h"
 #include "calendar/Events.h"
 #include "todo/ToDoList.h"
+#include "toolkit/core/Ansi.h"
 #include "views/ToolWins.h"
+
+std::string RecordText(std::string_view utf8) {
+    std::string ansi;
+    for (char c : utf8) {
+        if (c == '\r') continue;
+        if (c == '\n') ansi += "\r\n";
+        else ansi += c;
+    }
+    return tk::Utf8ToAnsi(ansi);
+}
 
 void TImportReport::Note(std::string line) {
     constexpr size_t MostNotes = 40;

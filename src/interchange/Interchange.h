@@ -45,6 +45,16 @@ struct TImportBatch {
     bool Empty() const { return Events.empty() && ToDos.empty() && Addresses.empty(); }
 };
 
+// A file's UTF-8 text (line breaks LF or CR LF) as a record field: Windows-1252
+// with CR LF, cut to the field, a cut counted in report.
+std::string RecordText(std::string_view utf8);
+template <size_t N>
+void StoreText(ShortString<N>& field, std::string_view utf8, TImportReport& report) {
+    const std::string ansi = RecordText(utf8);
+    if (ansi.size() > N) ++report.Cut;
+    field = ansi;
+}
+
 // The largest file an import reads.
 constexpr size_t MaxImportBytes = 64u << 20;
 

@@ -165,18 +165,6 @@ std::vector<std::string> Components(const std::string& value) {
     return parts;
 }
 
-template <size_t N>
-void Store(ShortString<N>& field, const std::string& utf8, TImportReport& report) {
-    std::string ansi;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r') continue;
-        if (utf8[i] == '\n') ansi += "\r\n";
-        else ansi += utf8[i];
-    }
-    ansi = tk::Utf8ToAnsi(ansi);
-    if (ansi.size() > N) ++report.Cut;
-    field = ansi;
-}
 
 bool Has(const std::vector<std::string>& v, const char* s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
@@ -188,14 +176,14 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
     for (const ContentLine& l : lines) {
         if (l.Name == "N") {
             const auto parts = Components(Decoded(l, l.Value));
-            Store(a.LastName, parts.size() > 0 ? parts[0] : "", report);
-            Store(a.FirstName, parts.size() > 1 ? parts[1] : "", report);
+            StoreText(a.LastName, parts.size() > 0 ? parts[0] : "", report);
+            StoreText(a.FirstName, parts.size() > 1 ? parts[1] : "", report);
             any = true;
         } else if (l.Name == "FN") {
             fn = Unescape(Decoded(l, l.Value));
         } else if (l.Name == "ORG") {
             const auto parts = Components(Decoded(l, l.Value));
-            Store(a.Organization, parts.empty() ? "" : parts[0], report);
+            StoreText(a.Organization, parts.empty() ? "" : parts[0], report);
             any = true;
         } else if (l.Name == "ADR" && a.PostalAddress.empty()) {
             std::string text;
@@ -214,24 +202,24 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
                 if (!part(6).empty()) rows.push_back(part(6));
                 for (size_t i = 0; i < rows.size(); ++i) text += (i ? "\n" : "") + rows[i];
             }
-            Store(a.PostalAddress, text, report);
+            StoreText(a.PostalAddress, text, report);
         } else if (l.Name == "TEL") {
             const std::string number = Unescape(Decoded(l, l.Value));
             ShortString<25>* slot = Has(l.Types, "fax") ? &a.Fax : Has(l.Types, "work") ? &a.WorkPhone : &a.HomePhone;
-            if (slot->empty()) Store(*slot, number, report);
+            if (slot->empty()) StoreText(*slot, number, report);
             else ++report.Cut; // a second number of the same kind has no field
         } else if (l.Name == "EMAIL") {
-            if (a.EMail.empty()) Store(a.EMail, Unescape(Decoded(l, l.Value)), report);
+            if (a.EMail.empty()) StoreText(a.EMail, Unescape(Decoded(l, l.Value)), report);
             else ++report.Cut;
         } else if (l.Name == "NOTE") {
-            Store(a.Notes, Unescape(Decoded(l, l.Value)), report);
+            StoreText(a.Notes, Unescape(Decoded(l, l.Value)), report);
         }
     }
     if (a.FirstName.empty() && a.LastName.empty() && a.Organization.empty() && !fn.empty()) {
         // Only a formatted name: its last word is the last name.
         const size_t sp = fn.rfind(' ');
-        Store(a.FirstName, sp == std::string::npos ? "" : fn.substr(0, sp), report);
-        Store(a.LastName, sp == std::string::npos ? fn : fn.substr(sp + 1), report);
+        StoreText(a.FirstName, sp == std::string::npos ? "" : fn.substr(0, sp), report);
+        StoreText(a.LastName, sp == std::string::npos ? fn : fn.substr(sp + 1), report);
         any = true;
     }
     if (!any || (a.FirstName.empty() && a.LastName.empty() && a.Organization.empty())) {

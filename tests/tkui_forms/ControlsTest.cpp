@@ -717,18 +717,24 @@ TEST(Hints, ShowOnHoverWithLineBreaks) {
     EXPECT_EQ(s->Hint(), "Expert (with Rotation)\rTip: To rotate - click\rthe right mouse button");
 }
 
+// A glyph of two square halves: the up look and the disabled look, each with a
+// silver bottom-left corner (the transparent colour).
+tk::Bitmap TwoGlyphs(int size, tk::TColor up, tk::TColor disabled) {
+    tk::Bitmap g(2 * size, size);
+    g.Canvas().Brush.Color = up;
+    g.Canvas().FillRect({0, 0, size, size});
+    g.Canvas().Brush.Color = disabled;
+    g.Canvas().FillRect({size, 0, 2 * size, size});
+    g.SetPixel(0, size - 1, tk::clSilver);
+    g.SetPixel(size, size - 1, tk::clSilver);
+    return g;
+}
+
 TEST(SpeedButton, SecondGlyphIsTheDisabledLook) {
     tk::Form f;
     auto* s = new tk::SpeedButton(&f);
     s->SetBounds(0, 0, 26, 26);
-    tk::Bitmap g(16, 8);
-    g.Canvas().Brush.Color = tk::clBlue;
-    g.Canvas().FillRect({0, 0, 8, 8});
-    g.Canvas().Brush.Color = tk::clRed;
-    g.Canvas().FillRect({8, 0, 16, 8});
-    g.SetPixel(0, 7, tk::clSilver); // the transparent corner of each half
-    g.SetPixel(8, 7, tk::clSilver);
-    s->SetGlyph(g);
+    s->SetGlyph(TwoGlyphs(8, tk::clBlue, tk::clRed));
     s->SetNumGlyphs(2);
     f.Show();
     EXPECT_EQ(testutil::Shot(s).pixel(13, 13), qRgb(0, 0, 255));
@@ -986,14 +992,7 @@ TEST(SpeedButton, FlatFrameUnderTheMouseAndDisabledGlyph) {
     auto* s = new tk::SpeedButton(&f);
     s->SetBounds(5, 5, 36, 36);
     s->SetFlat(true);
-    tk::Bitmap g(32, 16);
-    g.Canvas().Brush.Color = tk::clBlue;
-    g.Canvas().FillRect({0, 0, 16, 16});
-    g.Canvas().Brush.Color = tk::clGray;
-    g.Canvas().FillRect({16, 0, 32, 16});
-    g.SetPixel(0, 15, tk::clSilver); // the transparent corner of each half
-    g.SetPixel(16, 15, tk::clSilver);
-    s->SetGlyph(g);
+    s->SetGlyph(TwoGlyphs(16, tk::clBlue, tk::clGray));
     s->SetNumGlyphs(2);
     testutil::ShowActive(f);
     realinput::MoveTo(f.Client(), QPoint(80, 40));

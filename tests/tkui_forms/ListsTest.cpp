@@ -143,11 +143,9 @@ TEST(ComboBox, OwnerDrawnFixedDrawsTheChosenItemInTheBox) {
     EXPECT_EQ(c->maxVisibleItems(), 60);
 }
 
-TEST(StringGrid, CellsWidthsAndOwnerDrawing) {
-    tk::Form f;
-    auto* g = new tk::StringGrid(&f);
-    g->SetName("PickUpGrid");
-    g->SetBounds(0, 0, 120, 80);
+// The pop-up list of the calendar views as designed: 3 columns, 8 rows of 20, no
+// lines, no options, silver, rows scrolling.
+void MakePopUpList(tk::StringGrid* g) {
     g->SetColCount(3);
     g->SetRowCount(8);
     g->SetFixedCols(0);
@@ -160,6 +158,14 @@ TEST(StringGrid, CellsWidthsAndOwnerDrawing) {
     g->SetColWidth(2, 26);
     g->SetScrollBars(tk::ssVertical);
     g->SetColor(tk::clSilver);
+}
+
+TEST(StringGrid, CellsWidthsAndOwnerDrawing) {
+    tk::Form f;
+    auto* g = new tk::StringGrid(&f);
+    g->SetName("PickUpGrid");
+    g->SetBounds(0, 0, 120, 80);
+    MakePopUpList(g);
     g->SetCell(1, 0, "10:00");
     g->SetCell(2, 0, "Dentist");
     std::vector<std::pair<int, int>> cells;
@@ -404,18 +410,7 @@ TEST(StringGrid, PopUpListEventsThroughRealInput) {
     f.SetClientSize(200, 200);
     auto* g = new tk::StringGrid(&f);
     g->SetBounds(10, 10, 91, 70);
-    g->SetColCount(3);
-    g->SetRowCount(8);
-    g->SetFixedCols(0);
-    g->SetFixedRows(0);
-    g->SetGridLineWidth(0);
-    g->SetOptions(0);
-    g->SetDefaultRowHeight(20);
-    g->SetColWidth(0, 25);
-    g->SetColWidth(1, 32);
-    g->SetColWidth(2, 26);
-    g->SetScrollBars(tk::ssVertical);
-    g->SetColor(tk::clSilver);
+    MakePopUpList(g);
     g->SetTabStop(false);
     auto* e = new tk::Edit(&f);
     e->SetBounds(10, 150, 100, 21);

@@ -158,6 +158,8 @@ int RunSteps(int argc, char** argv) {
 
     // 7. The forms.
     auto main = std::make_unique<TMainWin>();
+    // The dialogs and tool windows belong to it; it gets the keyboard back after them.
+    tk::SetMainForm(main.get());
     QApplication::setQuitOnLastWindowClosed(false);
     // From here on a signal or the session's end closes the main window as the
     // user would. Closed before the loop runs, the loop is not entered at all.
@@ -180,7 +182,11 @@ int RunSteps(int argc, char** argv) {
     for (auto& make : StartupForms())
         if (QWidget* w = make()) kept.emplace_back(w);
     instance.SetHandler([&main](int message) {
-        if (message == tk::WM_RAISE_INSTANCE && main) main->RaiseInstance();
+        if (message != tk::WM_RAISE_INSTANCE || !main) return;
+        main->RaiseInstance();
+        // An open dialog goes back in front of the full-screen window, or the
+        // program would look frozen.
+        tk::RaiseModalWindows();
     });
 
     // 8. The whole screen. Maximised before it is shown: shown first, its

@@ -31,7 +31,7 @@ TEST(UserIdDlgRealLoop, WrongNamesKeepTheDialogOpenAndARightOneClosesIt) {
     std::vector<std::string> stillOpen;
     for (const char* name : wrong) {
         drive.When(std::string("the dialog, to type \"") + name + "\"",
-                   [&] { return QApplication::activeModalWidget() == &dlg; },
+                   [&] { return QApplication::activeModalWidget() == &dlg && dlg.isActiveWindow(); },
                    [&, name] {
                        ModalDriver::TypeInto(dlg.UserId, QString::fromUtf8(name));
                        ASSERT_EQ(dlg.UserId->Text(), name);
@@ -41,7 +41,7 @@ TEST(UserIdDlgRealLoop, WrongNamesKeepTheDialogOpenAndARightOneClosesIt) {
             boxTexts.push_back(ModalDriver::BoxText());
             ModalDriver::Key(Qt::Key_Return);
         });
-        drive.When("the box to close", [&] { return !ModalDriver::BoxShown(); }, [&, name] {
+        drive.When("the dialog after the box", [&] { return QApplication::activeModalWidget() == &dlg && dlg.isActiveWindow(); }, [&, name] {
             // The click's handler has finished by now: the dialog must still run.
             if (dlg.isVisible() && dlg.InModal() && QApplication::activeModalWidget() == &dlg) stillOpen.push_back(name);
         });

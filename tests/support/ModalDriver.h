@@ -57,7 +57,8 @@ public:
 
     // ---- conditions ----
     static QMessageBox* OpenBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
-    static bool BoxShown() { return OpenBox() && OpenBox()->isVisible(); }
+    // Shown and holding the keyboard (the window system activates it a moment later).
+    static bool BoxShown() { return OpenBox() && OpenBox()->isVisible() && OpenBox()->isActiveWindow(); }
     static bool NoModalWindow() { return !QApplication::activeModalWidget(); }
     // The text of the open message box ("" when none).
     static std::string BoxText() { return OpenBox() ? OpenBox()->text().toStdString() : std::string(); }

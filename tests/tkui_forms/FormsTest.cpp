@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "Helpers.h"
 #include "toolkit/ui/ExtCtrls.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/Lists.h"
 #include "toolkit/ui/Menus.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "toolkit/ui/StdCtrls.h"
@@ -369,6 +372,184 @@ TEST(KeepOnScreen, MovesWindowsInsideTheScreen) {
     tk::KeepOnScreen(child);
     EXPECT_EQ(child->geometry().topLeft(), QPoint(340, 330));
     tk::SetScreenSizeForTests(0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A key as the window system delivers it, to whatever has the focus.
+void RealKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, mods);
+}
+
+TEST(KeyPreview, TheFormSeesTheKeysWhateverControlHasTheFocus) {
+    tk::Form f;
+    f.SetClientSize(400, 300);
+    f.SetKeyPreview(true);
+    std::vector<int> seen;
+    f.OnKeyDown = [&](QWidget*, int& key, tk::TShiftState) {
+        seen.push_back(key);
+        key = 0; // the form handles them all
+    };
+    auto* edit = new tk::Edit(&f);
+    auto* mask = new tk::MaskEdit(&f);
+    mask->SetEditMask("!99/99/99;1;_");
+    auto* memo = new tk::Memo(&f);
+    auto* spin = new tk::SpinEdit(&f);
+    auto* combo = new tk::ComboBox(&f);
+    combo->SetItems({"one", "two"});
+    auto* fixedCombo = new tk::ComboBox(&f);
+    fixedCombo->SetStyle(tk::csDropDownList);
+    fixedCombo->SetItems({"one", "two"});
+    auto* list = new tk::ListBox(&f);
+    list->SetItems({"one", "two", "three"});
+    auto* grid = new tk::StringGrid(&f);
+    auto* button = new tk::Button(&f);
+    auto* check = new tk::CheckBox(&f);
+    auto* radio = new tk::RadioButton(&f);
+    auto* group = new tk::RadioGroup(&f);
+    group->SetItems({"a", "b"});
+    auto* bar = new tk::ScrollBar(&f);
+    auto* plain = new QLineEdit(f.Client()); // a widget that is not one of the toolkit's
+    QWidget* controls[] = {edit, mask, memo, spin, combo, fixedCombo, list, grid, button, check, radio,
+                           group->ButtonAt(0), bar, plain};
+    int y = 0;
+    for (QWidget* c : controls) {
+        if (c->parentWidget() == f.Client()) c->setGeometry(10, y, 120, 20);
+        c->show();
+        y += 21;
+    }
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Return, tk::vkReturn}, {Qt::Key_E, 'E'},     {Qt::Key_N, 'N'},
+                                            {Qt::Key_Space, tk::vkSpace},   {Qt::Key_Insert, tk::vkInsert},
+                                            {Qt::Key_Up, tk::vkUp},         {Qt::Key_Down, tk::vkDown},
+                                            {Qt::Key_Left, tk::vkLeft},     {Qt::Key_Right, tk::vkRight}};
+    for (QWidget* c : controls) {
+        c->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(c->hasFocus()) << c->metaObject()->className();
+        for (const auto& [qtKey, vk] : keys) {
+            seen.clear();
+            RealKey(&f, qtKey);
+            EXPECT_EQ(seen, std::vector<int>{vk}) << c->metaObject()->className() << " key " << vk;
+        }
+    }
+    EXPECT_EQ(edit->Text(), "") << "consumed keys go no further";
+    EXPECT_FALSE(check->Checked());
+}
+
+TEST(KeyPreview, TheHandlerCanPutAnotherKeyInItsPlace) {
+    tk::Form f;
+    f.SetClientSize(200, 60);
+    f.SetKeyPreview(true);
+    f.OnKeyDown = [](QWidget*, int& key, tk::TShiftState shift) {
+        if (key == 'X' && (shift & tk::ssCtrl)) key = tk::vkDelete; // as the to-do notebook does
+        else if (key == 'Q') key = 'W';
+    };
+    auto* edit = new tk::Edit(&f);
+    edit->SetBounds(5, 5, 150, 21);
+    std::vector<std::pair<int, tk::TShiftState>> editSaw;
+    edit->OnKeyDown = [&](QWidget*, int& key, tk::TShiftState shift) {
+        if (key != tk::vkControl) editSaw.push_back({key, shift});
+    };
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    edit->SetFocus();
+    edit->SetText("one two");
+    edit->setCursorPosition(0);
+    RealKey(&f, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(editSaw.size(), 1u);
+    EXPECT_EQ(editSaw[0].first, tk::vkDelete) << "the control sees the new key";
+    EXPECT_EQ(editSaw[0].second, tk::ssCtrl) << "with the shift keys still held";
+    EXPECT_EQ(edit->Text(), "two") << "and acts on it (Ctrl+Delete deletes a word)";
+    editSaw.clear();
+    edit->SetText("");
+    RealKey(&f, Qt::Key_Q);
+    ASSERT_EQ(editSaw.size(), 1u);
+    EXPECT_EQ(editSaw[0].first, 'W');
+    EXPECT_EQ(edit->Text(), "w") << "a letter put in place types itself";
+}
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+    int Paints = 0;
+};
+
+TEST(FormPainting, SuspendedRepaintingPaintsNothingUntilItResumes) {
+    tk::Form f;
+    f.SetClientSize(7 * 40, 6 * 30);
+    std::vector<tk::Label*> cells;
+    for (int n = 0; n < 42; ++n) {
+        auto* l = new tk::Label(&f);
+        l->SetBounds(n % 7 * 40, n / 7 * 30, 38, 28);
+        l->SetCaption(std::to_string(n + 1));
+        cells.push_back(l);
+    }
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTest::qWait(20);
+    PaintCounter client(f.Client()), cell(cells[20]);
+    f.SuspendRepaint();
+    f.SuspendRepaint(); // calls nest
+    for (int n = 0; n < 42; ++n) cells[size_t(n)]->SetCaption("x" + std::to_string(n));
+    f.Repaint();
+    cells[20]->Repaint();
+    QTest::qWait(30);
+    f.ResumeRepaint();
+    QTest::qWait(30);
+    EXPECT_TRUE(f.RepaintSuspended());
+    EXPECT_EQ(client.Paints, 0);
+    EXPECT_EQ(cell.Paints, 0);
+    f.ResumeRepaint();
+    EXPECT_FALSE(f.RepaintSuspended());
+    EXPECT_GT(client.Paints, 0) << "painted again at once";
+    EXPECT_GT(cell.Paints, 0);
+    const int after = cell.Paints;
+    QTest::qWait(30);
+    EXPECT_EQ(cell.Paints, after) << "nothing left over";
+    tk::GrabToPng(&f, "form_month_cells_after_resume");
+}
+
+TEST(FormPainting, ClientPictureWhileTheFormIsOutsideTheScreenOrHidden) {
+    for (const bool shown : {true, false}) {
+        tk::Form f;
+        f.SetClientSize(200, 120);
+        f.SetColor(tk::clWhite);
+        new tk::MainMenu(&f); // not part of the picture
+        auto* panel = new tk::Panel(&f);
+        panel->SetBounds(10, 10, 60, 40);
+        panel->SetColor(tk::clRed);
+        auto* label = new tk::Label(&f);
+        label->SetBounds(100, 60, 80, 20);
+        label->SetCaption("Printed");
+        f.OnPaint = [](tk::Canvas& c, const tk::Rect&) {
+            c.Brush.Color = tk::clBlue;
+            c.FillRect({150, 100, 190, 115});
+        };
+        if (shown) {
+            f.SetLeft(tk::ScreenSize().width()); // out of sight, as the printing does
+            f.Show();
+            QTest::qWait(20);
+        }
+        const tk::Bitmap b = f.GetFormImage();
+        const char* what = shown ? "outside the screen" : "hidden";
+        ASSERT_EQ(b.Width(), 200) << what;
+        ASSERT_EQ(b.Height(), 120) << what;
+        EXPECT_EQ(b.Pixel(30, 30), tk::clRed) << what;
+        EXPECT_EQ(b.Pixel(5, 100), tk::clWhite) << what;
+        EXPECT_EQ(b.Pixel(170, 108), tk::clBlue) << what;
+        int dark = 0;
+        for (int y = 60; y < 80; ++y)
+            for (int x = 100; x < 180; ++x) dark += (uint32_t(b.Pixel(x, y)) & 0x808080) == 0;
+        EXPECT_GT(dark, 20) << what << ": the label's text";
+        b.Image().save(QString::fromStdString(tk::GrabToPng(&f, "form_picture")).replace("form_picture", shown ? "form_picture_offscreen" : "form_picture_hidden"));
+    }
 }
 
 } // namespace

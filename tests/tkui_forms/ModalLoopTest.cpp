@@ -9,6 +9,8 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/MessageUi.h"
+#include "toolkit/ui/ExtCtrls.h"
+#include "toolkit/ui/Menus.h"
 #include "toolkit/ui/StdCtrls.h"
 
 namespace {
@@ -19,6 +21,9 @@ struct RealMessageBoxes {
     tk::QtMessageUi Ui;
     tk::IMessageUi* Previous;
 };
+
+// The window in front: the innermost modal one, holding the keyboard.
+bool Front(QWidget* w) { return QApplication::activeModalWidget() == w && w->isVisible() && w->isActiveWindow(); }
 
 // A dialog with a field whose value must be a number, and OK / Cancel.
 struct NumberDialog : tk::Form {
@@ -73,12 +78,12 @@ TEST(RealModalLoop, ClickHandlerThatTakesTheResultBackKeepsTheDialogOpen) {
     };
     ModalDriver drive;
     bool openAfterBox = false;
-    drive.Then("a wrong value, OK", [&] {
+    drive.When("a wrong value, OK", [&] { return Front(&d); }, [&] {
         ModalDriver::TypeInto(d.Field, "x1");
         ModalDriver::Click(d.Ok);
     });
     drive.When("the box", ModalDriver::BoxShown, [] { ModalDriver::Key(Qt::Key_Return); });
-    drive.When("the box to go", [] { return !ModalDriver::BoxShown(); }, [&] {
+    drive.When("the dialog after the box", [&] { return Front(&d); }, [&] {
         openAfterBox = d.isVisible() && QApplication::activeModalWidget() == &d;
         ModalDriver::TypeInto(d.Field, "12");
         ModalDriver::Click(d.Ok);
@@ -116,21 +121,21 @@ TEST(RealModalLoop, FieldWhoseExitIsRefusedKeepsTheFocusAndTheClickAwayDoesNotHa
     ModalDriver drive;
     // Each of these clicks would move the focus away from a wrong value.
     for (QWidget* target : {static_cast<QWidget*>(d.Ok), static_cast<QWidget*>(d.Flag), static_cast<QWidget*>(d.Other)}) {
-        drive.Then("a wrong value, then a click away", [&, target] {
+        drive.When("a wrong value, then a click away", [&] { return Front(&d); }, [&, target] {
             ModalDriver::TypeInto(d.Field, "abc");
             // On the check box's box, not beside its short caption.
             ModalDriver::Click(target, target == d.Flag ? QPoint(8, 10) : QPoint(-1, -1));
         });
         drive.When("the box", ModalDriver::BoxShown, [] { ModalDriver::Key(Qt::Key_Return); });
-        drive.When("the box to go", [] { return !ModalDriver::BoxShown(); }, look);
+        drive.When("the dialog after the box", [&] { return Front(&d); }, look);
     }
-    drive.Then("a wrong value, Tab", [&] {
+    drive.When("a wrong value, Tab", [&] { return Front(&d); }, [&] {
         ModalDriver::TypeInto(d.Field, "abc");
         ModalDriver::Key(Qt::Key_Tab);
     });
     drive.When("the box", ModalDriver::BoxShown, [] { ModalDriver::Key(Qt::Key_Return); });
-    drive.When("the box to go", [] { return !ModalDriver::BoxShown(); }, look);
-    drive.Then("a right value, the check box", [&] {
+    drive.When("the dialog after the box", [&] { return Front(&d); }, look);
+    drive.When("a right value, the check box", [&] { return Front(&d); }, [&] {
         ModalDriver::TypeInto(d.Field, "7");
         ModalDriver::Click(d.Flag, QPoint(8, 10));
     });
@@ -154,6 +159,198 @@ TEST(RealModalLoop, FieldWhoseExitIsRefusedKeepsTheFocusAndTheClickAwayDoesNotHa
     EXPECT_TRUE(d.Flag->Checked()) << "a click away from a right value happens";
     EXPECT_EQ(exits, 6);
     EXPECT_EQ(d.Field->Text(), "42");
+}
+
+} // namespace
+
+namespace {
+
+// A dialog with OK, Cancel and one more button whose handler a test sets.
+struct SmallDialog : tk::Form {
+    explicit SmallDialog(const std::string& caption) {
+        SetCaption(caption);
+        SetBorderStyle(tk::bsDialog);
+        SetClientSize(260, 60);
+        Ok = new tk::Button(this);
+        Ok->SetCaption("OK");
+        Ok->SetModalResult(tk::mrOk);
+        Ok->SetBounds(5, 20, 75, 25);
+        Cancel = new tk::Button(this);
+        Cancel->SetCaption("Cancel");
+        Cancel->SetModalResult(tk::mrCancel);
+        Cancel->SetCancel(true);
+        Cancel->SetBounds(90, 20, 75, 25);
+        More = new tk::Button(this);
+        More->SetCaption("More");
+        More->SetBounds(175, 20, 75, 25);
+    }
+    tk::Button *Ok, *Cancel, *More;
+};
+
+
+TEST(RealModalLoop, NestedDialogsAReminderAndABoxEachReturnTheirOwnResult) {
+    RealMessageBoxes boxes;
+    SmallDialog outer("Outer"), inner("Inner"), reminder("Reminder");
+    int ticks = 0;
+    tk::Timer clock(nullptr);
+    clock.SetInterval(5);
+    clock.OnTimer = [&](QWidget*) { ++ticks; };
+    // A reminder comes up by itself while the inner dialog is open.
+    tk::Timer alarm(nullptr);
+    alarm.SetEnabled(false);
+    alarm.SetInterval(30);
+    int reminderResult = -1, innerResult = -1, boxResult = -1, ticksInReminder = 0;
+    alarm.OnTimer = [&](QWidget*) {
+        alarm.SetEnabled(false);
+        const int before = ticks;
+        reminderResult = reminder.ShowModal();
+        ticksInReminder = ticks - before;
+    };
+    outer.More->OnClick = [&](QWidget*) {
+        alarm.SetEnabled(true);
+        innerResult = inner.ShowModal();
+    };
+    inner.More->OnClick = [&](QWidget*) { boxResult = tk::MessageDlg("Go on?", tk::mtConfirmation, tk::mbYes | tk::mbNo); };
+
+    ModalDriver drive;
+    drive.When("the outer dialog", [&] { return Front(&outer); }, [&] { ModalDriver::Click(outer.More); });
+    drive.When("the reminder over the inner dialog", [&] { return Front(&reminder); }, [&] {
+        const int t = ticks;
+        QTest::qWait(40); // the clock runs on inside the innermost loop
+        EXPECT_GT(ticks, t);
+        EXPECT_TRUE(inner.isVisible() && outer.isVisible());
+        ModalDriver::Click(reminder.Ok);
+    });
+    drive.When("the inner dialog again", [&] { return Front(&inner); }, [&] { ModalDriver::Click(inner.More); });
+    drive.When("the question", ModalDriver::BoxShown, [] { ModalDriver::Key(Qt::Key_N); });
+    drive.When("the inner dialog after the box", [&] { return Front(&inner) && !ModalDriver::BoxShown(); },
+               [] { ModalDriver::Key(Qt::Key_Escape); });
+    drive.When("the outer dialog after the inner", [&] { return Front(&outer); }, [&] { ModalDriver::Click(outer.Ok); });
+    drive.Start();
+    EXPECT_EQ(outer.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(reminderResult, tk::mrOk);
+    EXPECT_EQ(boxResult, tk::mrNo);
+    EXPECT_EQ(innerResult, tk::mrCancel);
+    EXPECT_GT(ticksInReminder, 0);
+    EXPECT_FALSE(inner.isVisible() || reminder.isVisible());
+}
+
+// The main window of these tests, with the two shortcuts the program's has.
+struct MainWindowStandIn {
+    MainWindowStandIn() {
+        Main.SetCaption("Main");
+        Main.SetBounds(0, 0, 640, 480);
+        auto* menu = new tk::MainMenu(&Main);
+        tk::MenuItem* file = menu->Add("File1", "&File");
+        file->Add("Exit1", "E&xit", "Ctrl+Q", [this](QWidget*) { ++Quits; });
+        tk::MenuItem* help = menu->Add("Help1", "&Help");
+        help->Add("Contents1", "&Contents", "F1", [this](QWidget*) { ++Helps; });
+        tk::SetMainForm(&Main);
+        Main.Show();
+        QTest::qWaitForWindowActive(&Main);
+    }
+    ~MainWindowStandIn() { tk::SetMainForm(nullptr); }
+    tk::Form Main;
+    int Quits = 0, Helps = 0;
+};
+
+TEST(RealModalLoop, DialogsBelongToTheMainWindowWhichGetsTheKeyboardBack) {
+    MainWindowStandIn m;
+    SmallDialog dlg("Who");
+    tk::Form tool;
+    tool.SetBorderStyle(tk::bsToolWindow);
+    tool.Show();
+    ASSERT_NE(tool.windowHandle(), nullptr);
+    EXPECT_EQ(tool.windowHandle()->transientParent(), m.Main.windowHandle()) << "a tool window";
+    tool.Hide();
+    QWindow* parentOfDialog = nullptr;
+    ModalDriver drive;
+    drive.When("the dialog", [&] { return Front(&dlg); }, [&] {
+        parentOfDialog = dlg.windowHandle()->transientParent();
+        ModalDriver::Key(Qt::Key_Escape);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrCancel);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(parentOfDialog, m.Main.windowHandle()) << "a modal dialog";
+    // No click: the keys go to the main window at once.
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), &m.Main);
+    ModalDriver::Key(Qt::Key_Q, Qt::ControlModifier);
+    ModalDriver::Key(Qt::Key_F1);
+    EXPECT_EQ(m.Quits, 1);
+    EXPECT_EQ(m.Helps, 1);
+}
+
+TEST(RealModalLoop, RaisingTheProgramPutsTheOpenModalWindowsBackInFront) {
+    RealMessageBoxes boxes;
+    MainWindowStandIn m;
+    SmallDialog dlg("Who");
+    dlg.More->OnClick = [&](QWidget*) { tk::MessageDlg("Sure?", tk::mtConfirmation, tk::mbYes | tk::mbNo); };
+    auto raiseProgram = [&] {
+        // What a second start does: the main window comes to the front first.
+        m.Main.raise();
+        m.Main.activateWindow();
+        QTest::qWait(20);
+        tk::RaiseModalWindows();
+        QTest::qWait(20);
+    };
+    QWidget* activeAfterDialog = nullptr;
+    bool boxActiveAfterRaise = false;
+    ModalDriver drive;
+    drive.When("the dialog", [&] { return Front(&dlg); }, [&] {
+        raiseProgram();
+        activeAfterDialog = QApplication::activeWindow();
+        ModalDriver::Click(dlg.More);
+    });
+    drive.When("the box", ModalDriver::BoxShown, [&] {
+        raiseProgram();
+        boxActiveAfterRaise = qobject_cast<QMessageBox*>(QApplication::activeWindow()) != nullptr;
+        ModalDriver::Key(Qt::Key_Y);
+    });
+    drive.When("the dialog again", [&] { return Front(&dlg) && !ModalDriver::BoxShown(); },
+               [&] { ModalDriver::Click(dlg.Ok); });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(activeAfterDialog, &dlg);
+    EXPECT_TRUE(boxActiveAfterRaise) << "the box opened from the dialog is innermost";
+}
+
+TEST(MessageBoxPlace, CentredOnTheWindowItBelongsToOrOnTheScreen) {
+    RealMessageBoxes boxes;
+    struct Case {
+        const char* What;
+        QRect Owner; // empty: no window is active
+        const char* Text;
+    };
+    const QSize screen = tk::ScreenSize();
+    const Case cases[] = {
+        {"a dialog at the top left", QRect(20, 30, 300, 200), "Incorrect symbols in User Name!"},
+        {"a wide window", QRect(100, 50, 600, 400), "A longer text\rover two lines, the box is taller"},
+        {"no window", QRect(), "Nothing open"},
+    };
+    for (const Case& c : cases) {
+        tk::Form owner;
+        if (!c.Owner.isEmpty()) {
+            owner.SetBounds(c.Owner.x(), c.Owner.y(), c.Owner.width(), c.Owner.height());
+            owner.Show();
+            QTest::qWaitForWindowActive(&owner);
+        }
+        QRect box;
+        ModalDriver drive;
+        drive.When("the box", ModalDriver::BoxShown, [&] {
+            box = ModalDriver::OpenBox()->frameGeometry();
+            ModalDriver::Key(Qt::Key_Return);
+        });
+        drive.Start();
+        EXPECT_EQ(tk::MessageDlg(c.Text, tk::mtError, tk::mbOK), tk::mrOk) << c.What;
+        EXPECT_TRUE(drive.Finished()) << drive.Failure;
+        const QRect area = c.Owner.isEmpty() ? QRect(QPoint(0, 0), screen) : owner.frameGeometry();
+        const QPoint want(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2);
+        EXPECT_EQ(box.topLeft(), want) << c.What << ": box " << box.width() << "x" << box.height();
+    }
 }
 
 } // namespace

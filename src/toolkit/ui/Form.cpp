@@ -297,6 +297,24 @@ void Form::BringToFront() {
     activateWindow();
 }
 
+void Form::SuspendRepaint() {
+    if (Suspended++ == 0) setUpdatesEnabled(false);
+}
+
+void Form::ResumeRepaint() {
+    if (Suspended == 0 || --Suspended > 0) return;
+    setUpdatesEnabled(true);
+    if (isVisible()) repaint(); // at once, and the update the line above queued finds nothing left
+}
+
+Bitmap Form::GetFormImage() {
+    // A form never shown has not laid its client out yet.
+    LayoutClient();
+    Bitmap b;
+    b.SetImage(ClientW->grab().toImage());
+    return b;
+}
+
 void Form::Release() {
     // Freed while shown modally: as if closed without a choice.
     if (Modal && Result == 0) Result = mrCancel;

@@ -146,6 +146,17 @@ public:
     // Paints the form and its controls now / later.
     void Repaint() { repaint(); }
     void Invalidate() { ClientW->update(); }
+    // Stops painting the form and its controls until the matching ResumeRepaint
+    // (calls nest), so that many controls can change at once (the 42 cells of a
+    // month) without the screen showing each step; Repaint does nothing meanwhile.
+    // The last ResumeRepaint repaints the whole form at once.
+    void SuspendRepaint();
+    void ResumeRepaint();
+    bool RepaintSuspended() const { return Suspended > 0; }
+    // A picture of the client area (menu bar excluded) as it paints now, controls
+    // included, also while the form is hidden or lies outside the screen (the
+    // printed calendar pages are taken from a view moved to x = screen width).
+    Bitmap GetFormImage();
 
     // The control that gets the focus when the form is shown.
     void SetActiveControl(QWidget* w);
@@ -215,6 +226,7 @@ private:
     bool Modal = false;
     bool ClientPressed = false;
     bool InLoop = false;
+    int Suspended = 0;
     bool Releasing = false;
     QPointer<QWidget> Active;
     QKeyEvent* Previewed = nullptr;

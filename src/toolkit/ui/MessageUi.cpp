@@ -40,6 +40,27 @@ const char* MessageCaption(TMsgDlgType type) {
     }
 }
 
+namespace {
+
+// A box centred on the window it belongs to (the screen when none) once it has
+// its size: the size is only final when it is shown.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        QRect area(QPoint(0, 0), ScreenSize());
+        if (QWidget* p = parentWidget(); p && p->window()->isVisible()) area = p->window()->frameGeometry();
+        const QSize s = frameGeometry().size();
+        move(area.x() + (area.width() - s.width()) / 2, area.y() + (area.height() - s.height()) / 2);
+        KeepOnScreen(this);
+    }
+};
+
+} // namespace
+
 int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) {
     struct ButtonInfo {
         unsigned Flag;
@@ -55,7 +76,7 @@ int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned 
     };
     if ((buttons & ~unsigned(mbHelp)) == 0) buttons = mbOK;
     QPointer<QWidget> owner = QApplication::activeWindow();
-    QMessageBox box(owner);
+    CentredBox box(owner);
     box.setWindowTitle(QString::fromLatin1(MessageCaption(type)));
     box.setText(QStr(MessageText(text)));
     switch (type) {

@@ -13,7 +13,10 @@ namespace tk {
 // Message boxes on QMessageBox: captions "Warning", "Error", "Information",
 // "Confirm"; "\r" (and "\r\n") in the text is a line break. Buttons in the order
 // Yes, No, OK, Cancel, Abort, Retry, Ignore, All; the first is the default, Esc
-// answers Cancel (else No, else the only button). Results 1..8.
+// answers Cancel (else No, else the only button). Results 1..8. A box belongs to
+// the active window: it is centred on that window once it has its size (on the
+// screen when no window is active), and the window gets the keyboard back when
+// the box closes.
 class QtMessageUi : public IMessageUi {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override;

@@ -232,6 +232,9 @@ void TToDoBox::EditItem(uint16_t index) {
         dlg.ShowModal();
         code = dlg.ResultCode;
         if (code != TToDoItemDlg::rcCancelled) {
+            // A removed or emptied item leaves a shorter list: the selection must
+            // still name a record for the next Enter.
+            if (Selected > Data.ToDoCount) Selected = Data.ToDoCount;
             batch.End(rmToDos);
             ShowToDoPage();
         }

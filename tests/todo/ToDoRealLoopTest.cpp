@@ -1,0 +1,173 @@
+// The notebook and its dialog under the real modal loops, with real key and mouse
+// input: a refused date keeps the dialog open, Add Another shows it again, the
+// questions of ticking and removing wait for their answer.
+#include "ToDoFixture.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
+#include "../support/ModalDriver.h"
+#include "todo/ToDoItemDialog.h"
+#include "toolkit/ui/MessageUi.h"
+#include "toolkit/ui/ScriptedUi.h"
+
+namespace {
+
+// Message boxes as the program shows them, for the length of a test.
+struct RealBoxes {
+    RealBoxes() : Previous(tk::MessageUi()) { tk::SetMessageUi(&Ui); }
+    ~RealBoxes() { tk::SetMessageUi(Previous); }
+    tk::QtMessageUi Ui;
+    tk::IMessageUi* Previous;
+};
+
+TToDoItemDlg* OpenDialog() { return dynamic_cast<TToDoItemDlg*>(QApplication::activeModalWidget()); }
+
+// Clicks the button of the open box whose caption is text ("&Yes", "&No", "OK").
+void ClickBoxButton(const char* text) {
+    QMessageBox* box = ModalDriver::OpenBox();
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == QString::fromLatin1(text)) {
+            ModalDriver::Click(b);
+            return;
+        }
+    ADD_FAILURE() << "no button " << text << " in the box";
+}
+
+void TypeDate(QWidget* field, const char* digits) {
+    ModalDriver::Click(field);
+    ModalDriver::Key(Qt::Key_Home);
+    ModalDriver::Type(QString::fromLatin1(digits));
+}
+
+} // namespace
+
+TEST_F(ToDoTest, RealLoopRefusedDateKeepsTheDialogOpen) {
+    Fill({{"Old"}});
+    TToDoWin& w = Open();
+    Activate(w);
+    RealBoxes boxes;
+    ModalDriver drive;
+    std::vector<std::string> boxTexts;
+    bool stayed = false, focusBack = false, kept = false;
+    drive.When("the dialog", [] { return OpenDialog() != nullptr; }, [&] {
+        TToDoItemDlg& d = *OpenDialog();
+        ModalDriver::TypeInto(d.ItemEdit, "Trip");
+        TypeDate(d.DateMaskEdit, "134596");
+        ModalDriver::Click(d.OKBtn);
+    });
+    drive.When("the error box", ModalDriver::BoxShown, [&] {
+        boxTexts.push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the box to close", [] { return !ModalDriver::BoxShown(); }, [&] {
+        TToDoItemDlg* d = OpenDialog();
+        stayed = d && d->isVisible();
+        if (!d) return;
+        focusBack = QApplication::focusWidget() == d->DateMaskEdit;
+        kept = d->ItemEdit->Text() == "Trip";
+        // The date again, then a click into a subitem: refused once more.
+        TypeDate(d->DateMaskEdit, "023027");
+        ModalDriver::Click(d->SubitemsEdits[1]);
+    });
+    drive.When("the second error box", ModalDriver::BoxShown, [&] {
+        boxTexts.push_back(ModalDriver::BoxText());
+        ClickBoxButton("OK");
+    });
+    drive.When("the dialog again", [] { return !ModalDriver::BoxShown() && OpenDialog(); }, [&] {
+        TToDoItemDlg& d = *OpenDialog();
+        EXPECT_EQ(QApplication::focusWidget(), d.DateMaskEdit) << "the click on the subitem did not happen";
+        TypeDate(d.DateMaskEdit, "011527");
+        ModalDriver::Click(d.SubitemsEdits[1]);
+        ModalDriver::Type("Tickets");
+        TypeDate(d.SDateMaskEdits[1], "010227");
+        ModalDriver::Click(d.OKBtn);
+    });
+    drive.Start();
+    tk::KeyPress(&w, 'N');
+    QTest::qWait(50);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    const std::string invalid = "  Invalid date !\nPlease correct it!";
+    EXPECT_EQ(boxTexts, (std::vector<std::string>{invalid, invalid}));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focusBack);
+    EXPECT_TRUE(kept);
+    ASSERT_EQ(UserData.ToDoCount, 3);
+    EXPECT_EQ(TextAt(1), "Trip");
+    EXPECT_EQ(UserData.ToDos[1]->DueDate, MakeDate(2027, 1, 15));
+    EXPECT_EQ(TextAt(2), "Tickets");
+    EXPECT_EQ(UserData.ToDos[2]->DueDate, MakeDate(2027, 1, 2));
+    EXPECT_EQ(TextAt(3), "Old");
+}
+
+TEST_F(ToDoTest, RealLoopAddAnotherShowsTheDialogAgain) {
+    TToDoWin& w = Open();
+    Activate(w);
+    ModalDriver drive;
+    int shows = 0;
+    drive.When("the first dialog", [] { return OpenDialog() != nullptr; }, [&] {
+        ++shows;
+        TToDoItemDlg& d = *OpenDialog();
+        ModalDriver::TypeInto(d.ItemEdit, "First");
+        ModalDriver::Click(d.RemoveBtn); // Add Another
+    });
+    drive.When("the dialog once more", [] { return OpenDialog() && OpenDialog()->ItemEdit->Text().empty(); }, [&] {
+        ++shows;
+        TToDoItemDlg& d = *OpenDialog();
+        EXPECT_EQ(d.PrioritySpinEdit->MaxValue(), 2);
+        ModalDriver::TypeInto(d.ItemEdit, "Second");
+        ModalDriver::Key(Qt::Key_Escape);
+    });
+    drive.Start();
+    ModalDriver::Click(w.Label1); // New
+    QTest::qWait(50);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(shows, 2);
+    ASSERT_EQ(UserData.ToDoCount, 1) << "the second one was cancelled";
+    EXPECT_EQ(TextAt(1), "First");
+    EXPECT_EQ(w.Box->ToDoLabels[1]->Caption(), "First");
+    EXPECT_TRUE(UserData.ViewsLive);
+}
+
+TEST_F(ToDoTest, RealLoopQuestionsWaitForTheirAnswer) {
+    Fill({{"Garden"}, {"Seeds", true}, {"Call Ann"}});
+    TToDoWin& w = Open();
+    Activate(w);
+    RealBoxes boxes;
+    ModalDriver drive;
+    std::string tickQuestion;
+    // Ticking the only subitem asks; No keeps everything.
+    drive.When("the question", ModalDriver::BoxShown, [&] {
+        tickQuestion = ModalDriver::BoxText();
+        ClickBoxButton("&No");
+    });
+    drive.Start();
+    ModalDriver::Click(w.Box->CheckImages[2]);
+    QTest::qWait(50);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_NE(tickQuestion.find("All subitems of this To Do item are completed."), std::string::npos) << tickQuestion;
+    EXPECT_EQ(UserData.ToDoCount, 3);
+    EXPECT_EQ(UserData.ToDos[1]->Done, 1);
+
+    // Remove in the dialog: No stays, Yes removes and closes.
+    ModalDriver remove;
+    bool openAfterNo = false;
+    remove.When("the dialog", [] { return OpenDialog() != nullptr; }, [&] { ModalDriver::Click(OpenDialog()->RemoveBtn); });
+    remove.When("the question", ModalDriver::BoxShown, [&] { ClickBoxButton("&No"); });
+    remove.When("the box to close", [] { return !ModalDriver::BoxShown(); }, [&] {
+        openAfterNo = OpenDialog() && OpenDialog()->isVisible();
+        if (openAfterNo) ModalDriver::Click(OpenDialog()->RemoveBtn);
+    });
+    remove.When("the question again", ModalDriver::BoxShown, [&] { ClickBoxButton("&Yes"); });
+    remove.Start();
+    ModalDriver::Click(w.Box->ToDoLabels[3]);
+    ModalDriver::Key(Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(remove.Finished()) << remove.Failure;
+    EXPECT_TRUE(openAfterNo);
+    ASSERT_EQ(UserData.ToDoCount, 2);
+    EXPECT_EQ(TextAt(1), "Garden");
+    EXPECT_EQ(w.Box->Selected, 2) << "the selection stays within the list";
+}

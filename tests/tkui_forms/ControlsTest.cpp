@@ -1025,3 +1025,22 @@ TEST(SpeedButton, FlatFrameUnderTheMouseAndDisabledGlyph) {
 }
 
 } // namespace
+
+TEST(Controls, DisabledControlsKeepTheirGreyTextUnderAFontOfTheirOwn) {
+    tk::Form form;
+    auto* b = new tk::Button(&form);
+    tk::TFont bold;
+    bold.Bold = true;
+    form.SetFont(bold);
+    b->SetFont(bold);
+    auto* l = new tk::Label(&form);
+    l->SetFont(bold);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(grey, QColor(Qt::black));
+    b->SetEnabled(false);
+    l->SetEnabled(false);
+    EXPECT_EQ(b->palette().color(QPalette::Disabled, QPalette::ButtonText), grey);
+    EXPECT_EQ(l->palette().color(QPalette::Disabled, QPalette::WindowText),
+              QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+}

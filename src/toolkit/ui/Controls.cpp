@@ -161,9 +161,12 @@ void ApplyFont(QWidget* w, const TFont& f) {
     w->setFont(MakeQFont(f));
     QPalette pal = w->palette();
     const QColor c = QColorOf(f.Color);
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::ButtonText, c);
+    // The disabled look keeps its grey, so a disabled control still looks it.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::WindowText, c);
+        pal.setColor(g, QPalette::Text, c);
+        pal.setColor(g, QPalette::ButtonText, c);
+    }
     w->setPalette(pal);
 }
 

@@ -223,7 +223,9 @@ void TAddressWin::ShowPage() {
     MemNotes->SetText(Shown(r.Notes.view()));
 }
 
-bool TAddressWin::PageHasEntries() const { return !Cleared && Data.AddrCount > 0; }
+bool TAddressWin::PageHasEntries() const {
+    return !Cleared && Data.AddrCurrent >= 1 && Data.AddrCurrent <= Data.AddrCount;
+}
 
 void TAddressWin::FormShow() { ShowPage(); }
 
@@ -234,19 +236,24 @@ void TAddressWin::EdNotesClick() {
     MemNotes->raise();
 }
 
+int TAddressWin::ChooseTab(int tab) {
+    CurTab = tab;
+    ShowTabPicture(tab);
+    CurPage = 0;
+    int c = FirstOfTab(Data, tab);
+    if (c == 0) ClearPage(); // the current entry stays
+    return c;
+}
+
 void TAddressWin::TabMouseDown(int y) {
     const int band = TabPics[0]->Height() / 8;
+    int tab = CurTab; // a point below the eighth band keeps the tab
     for (int i = 0; i < 8; ++i)
         if (i * band <= y && y <= (i + 1) * band) {
-            CurTab = i + 1;
+            tab = i + 1;
             break;
         }
-    ShowTabPicture(CurTab);
-    CurPage = 0;
-    int c = FirstOfTab(Data, CurTab);
-    if (c == 0) {
-        ClearPage();
-    } else {
+    if (int c = ChooseTab(tab)) {
         Data.AddrCurrent = static_cast<uint16_t>(c);
         ShowPage();
     }
@@ -259,13 +266,7 @@ void TAddressWin::RightArrowClick() {
         Data.AddrCurrent = static_cast<uint16_t>(FirstOnPage + LineCount);
         ShowPage();
     } else if (CurTab < 8) {
-        ++CurTab;
-        ShowTabPicture(CurTab);
-        CurPage = 0;
-        int c = FirstOfTab(Data, CurTab);
-        if (c == 0) {
-            ClearPage();
-        } else {
+        if (int c = ChooseTab(CurTab + 1)) {
             Data.AddrCurrent = static_cast<uint16_t>(c);
             ShowPage();
         }
@@ -279,16 +280,9 @@ void TAddressWin::LeftArrowClick() {
         Data.AddrCurrent = static_cast<uint16_t>(FirstOnPage - LineCount);
         ShowPage();
     } else if (CurTab > 1) {
-        --CurTab;
-        ShowTabPicture(CurTab);
-        int c = FirstOfTab(Data, CurTab);
-        CurPage = 0;
-        if (c == 0) {
-            ClearPage();
-            return;
-        }
+        int current = ChooseTab(CurTab - 1);
+        if (current == 0) return;
         // To the tab's last page.
-        int current = c;
         while (InTab(Data, CurTab, current + LineCount)) {
             current += LineCount;
             ++CurPage;
@@ -306,7 +300,7 @@ void TAddressWin::LineClick(int clicked) {
 }
 
 void TAddressWin::LineDblClick(int clicked) {
-    if (Lines[clicked - 1]->Caption().empty() || Data.AddrCount == 0) return;
+    if (Lines[clicked - 1]->Caption().empty() || !PageHasEntries()) return;
     auto dlg = std::make_unique<TPersonDlg>();
     dlg->SetEditForm();
     dlg->Rec = *Data.Addresses[Data.AddrCurrent];

@@ -59,6 +59,9 @@ public:
 
 private:
     void ShowTabPicture(int tab);
+    // Shows tab at its first page: returns its first entry, or 0 after clearing
+    // the page of a tab without entries.
+    int ChooseTab(int tab);
     // After the question: removes the current entry and shows what remains.
     void RemoveCurrent();
     bool PageHasEntries() const;

@@ -44,6 +44,23 @@ int VisibleTab(const TAddressWin& w) {
     return shown;
 }
 
+constexpr const char* Notes = "Met at the spring fair.\r\nPrefers calls in the morning; birthday in May.";
+
+// A card with every field filled.
+TAddressRec JohnSmith() {
+    TAddressRec r{};
+    r.FirstName = "John";
+    r.LastName = "Smith";
+    r.Organization = "Acme Corporation";
+    r.PostalAddress = "12 High Street\r\nSpringfield 40401";
+    r.HomePhone = "555-0100";
+    r.WorkPhone = "555-0199";
+    r.Fax = "555-0198";
+    r.EMail = "john.smith@acme.example";
+    r.Notes = Notes;
+    return r;
+}
+
 // Ten first names under A (A0 .. A9 sort in that order) and one under D.
 void TenUnderA() {
     for (int i = 0; i < 10; ++i) AddressFixture::Add("A" + std::to_string(i));
@@ -146,31 +163,21 @@ TEST_F(AddressFixture, LineClickMovesByTheLineDifference) {
 }
 
 TEST_F(AddressFixture, DetailsOfTheCurrentEntry) {
-    TAddressRec r{};
-    r.FirstName = "John";
-    r.LastName = "Smith";
-    r.Organization = "Acme";
-    r.PostalAddress = "1 Main St\r\nSpringfield";
-    r.HomePhone = "555-1000";
-    r.WorkPhone = "555-2000";
-    r.Fax = "555-3000";
-    r.EMail = "john@acme.example";
-    r.Notes = "Met at the fair.\r\nLikes tea.";
-    AddAddress(UserData, r);
+    AddAddress(UserData, JohnSmith());
     TAddressRec o{};
     o.Organization = "Zeta Works";
     AddAddress(UserData, o);
     TAddressWin* w = Open();
     EXPECT_EQ(w->EdName->Caption(), "John Smith");
-    EXPECT_EQ(w->EdOrgan->Caption(), "Acme");
-    EXPECT_EQ(w->EdAddr->Caption(), "1 Main St\r\nSpringfield");
-    EXPECT_EQ(w->EdAddr->Hint(), "1 Main St\r\nSpringfield");
-    EXPECT_EQ(w->EdHome->Caption(), "555-1000");
-    EXPECT_EQ(w->EdWork->Caption(), "555-2000");
-    EXPECT_EQ(w->EdFax->Caption(), "555-3000");
-    EXPECT_EQ(w->EdEMail->Caption(), "john@acme.example");
-    EXPECT_EQ(w->EdNotes->Caption(), "Met at the fair.\r\nLikes tea.");
-    EXPECT_EQ(w->MemNotes->Text(), "Met at the fair.\r\nLikes tea.");
+    EXPECT_EQ(w->EdOrgan->Caption(), "Acme Corporation");
+    EXPECT_EQ(w->EdAddr->Caption(), "12 High Street\r\nSpringfield 40401");
+    EXPECT_EQ(w->EdAddr->Hint(), "12 High Street\r\nSpringfield 40401");
+    EXPECT_EQ(w->EdHome->Caption(), "555-0100");
+    EXPECT_EQ(w->EdWork->Caption(), "555-0199");
+    EXPECT_EQ(w->EdFax->Caption(), "555-0198");
+    EXPECT_EQ(w->EdEMail->Caption(), "john.smith@acme.example");
+    EXPECT_EQ(w->EdNotes->Caption(), Notes);
+    EXPECT_EQ(w->MemNotes->Text(), Notes);
     EXPECT_LT(w->EdWork->Top(), w->EdHome->Top()) << "work, home, fax, e-mail from the top";
     EXPECT_LT(w->EdFax->Top(), w->EdEMail->Top());
 
@@ -556,17 +563,7 @@ TEST_F(AddressFixture, SearchOpenerShowsTheEntry) {
 }
 
 TEST_F(AddressFixture, PictureOfTheBook) {
-    TAddressRec r{};
-    r.FirstName = "John";
-    r.LastName = "Smith";
-    r.Organization = "Acme Corporation";
-    r.PostalAddress = "12 High Street\r\nSpringfield 40401";
-    r.HomePhone = "555-0100";
-    r.WorkPhone = "555-0199";
-    r.Fax = "555-0198";
-    r.EMail = "john.smith@acme.example";
-    r.Notes = "Met at the spring fair. Prefers calls in the morning; birthday in May.";
-    AddAddress(UserData, r);
+    AddAddress(UserData, JohnSmith());
     for (const char* n : {"Sue Miller", "Sam Stone", "Ted Young", "Uma Price", "Tina Gray", "Steve Ross"}) {
         std::string s(n);
         Add(s.substr(0, s.find(' ')), s.substr(s.find(' ') + 1));

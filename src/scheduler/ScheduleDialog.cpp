@@ -251,6 +251,9 @@ bool TScheduleDlg::EdTimeExit() {
     } catch (const EConvertError&) {
         tk::MessageDlg(TimeInvalidText, tk::mtWarning, tk::mbOK);
         ShowTime();
+        // The focus stays in the field, so the click that was leaving it (on OK,
+        // say) does not happen.
+        EdTime->SetFocus();
         return false;
     }
 }

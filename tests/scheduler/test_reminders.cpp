@@ -2,6 +2,8 @@
 // occurrence, one per tick, cascaded, and what Remove on a reminder deletes.
 #include "Support.h"
 
+#include <random>
+
 #include "scheduler/Alarms.h"
 #include "scheduler/ReminderWindow.h"
 #include "toolkit/ui/ScriptedUi.h"
@@ -232,4 +234,32 @@ TEST(Reminders, ReminderFieldsAndNothingWithoutLoadedData) {
     CheckAlarms(user.Data);
     EXPECT_EQ(user.Data.EventCount, 1) << "OK keeps the event";
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+TEST(Reminders, TheQuickTimeOfDaySkipNeverHidesADueEvent) {
+    // Single events against the plain rule, over windows that end just before, at and
+    // just after an occurrence (times of day on whole minutes and odd milliseconds).
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> day(static_cast<int>(MakeDate(2020, 1, 1)), static_cast<int>(MakeDate(2026, 12, 31)));
+    std::uniform_int_distribution<int> ms(0, 86399999), kind(rkNone, rkYearly), edge(-3, 3);
+    int due = 0;
+    for (int n = 0; n < 20000; ++n) {
+        TUserData data;
+        TEventRec e = MakeEvent(day(rng) + (n % 2 ? ms(rng) : ms(rng) / 60000 * 60000) / MsPerDay, "x",
+                                static_cast<uint8_t>(kind(rng)));
+        e.FiveMinEarly = n % 3 == 0;
+        // "now" near a later occurrence's ring moment, give or take a few milliseconds.
+        const double lead = AlarmLookAhead + (e.FiveMinEarly ? EarlyReminder : 0);
+        const TDateStamp now = e.DateTime + (n % 5) * 7 - lead + edge(rng) / MsPerDay;
+        e.AlarmFrom = e.Recurrence == rkNone ? 0.0 : now - (n % 4) / 86400.0;
+        data.Events.InsertCopy(1, e);
+        data.EventCount = 1;
+        const TDateStamp start = e.Recurrence == rkNone ? 1 : e.AlarmFrom;
+        const TDateStamp now1 = now + AlarmLookAhead, end = e.FiveMinEarly ? now1 + EarlyReminder : now1;
+        const bool expected = e.DateTime <= now1 + EarlyReminder && EventOccursIn(data, 1, start, end);
+        ASSERT_EQ(TakeDueAlarm(data, now) == 1, expected)
+            << "expected " << expected << ", case " << n << " kind " << int(e.Recurrence) << " at " << FormatStamp(e.DateTime, "yyyy-mm-dd hh:nn:ss");
+        due += expected;
+    }
+    EXPECT_GT(due, 2000) << "the cases reach the edges";
 }

@@ -1,0 +1,253 @@
+// The dialogs in the real nested event loop with real key and mouse events:
+// every stay-open warning, the chains of modal windows (Schedule Event and
+// Recurring Event, Add Another, nested reminders) and the pickers' closings.
+#include "Support.h"
+
+#include "../support/ModalDriver.h"
+#include "scheduler/Alarms.h"
+#include "scheduler/EventOpener.h"
+#include "scheduler/IconPicker.h"
+#include "scheduler/RecurringDialog.h"
+#include "scheduler/ReminderWindow.h"
+#include "scheduler/ScheduleDialog.h"
+#include "scheduler/SelectDateDialog.h"
+#include "scheduler/SelectEventDialog.h"
+#include "toolkit/ui/MessageUi.h"
+
+namespace {
+
+// The real message boxes for the test's duration.
+struct RealMessages {
+    tk::QtMessageUi Ui;
+    tk::IMessageUi* Before;
+    RealMessages() : Before(tk::MessageUi()) { tk::SetMessageUi(&Ui); }
+    ~RealMessages() { tk::SetMessageUi(Before); }
+};
+
+std::function<bool()> BoxSays(std::string text) {
+    return [text] { return ModalDriver::BoxShown() && ModalDriver::BoxText() == text; };
+}
+template <class F>
+F* Modal() {
+    return dynamic_cast<F*>(QApplication::activeModalWidget());
+}
+std::function<bool()> IsModal(QWidget* w) {
+    return [w] { return QApplication::activeModalWidget() == w && w->isVisible(); };
+}
+// Over the digits already there, from the first place.
+void OverType(QWidget* field, const char* text) {
+    ModalDriver::Click(field);
+    ModalDriver::Key(Qt::Key_Home);
+    ModalDriver::Type(text);
+}
+
+} // namespace
+
+TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    RealMessages real;
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 9), "Dentist");
+    std::vector<std::string> seen;
+    auto answer = [&] {
+        seen.push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    };
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.EdDay->Editor(), "");
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.When("the missing-day warning", BoxSays("You must specify day, month and year for this event!"), answer);
+    drive.When("the dialog again", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.EdDay->Editor(), "40"); // overshoots: quietly back to empty
+        ModalDriver::TypeInto(dlg.Year->Editor(), "x");
+    });
+    drive.When("the year warning", BoxSays("Year is invalid"), answer);
+    drive.When("the dialog again", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.EdDay->Editor(), "15");
+        OverType(dlg.EdTime, "25");
+        ModalDriver::Click(dlg.OkBtn); // leaving the field refuses the time: no click
+    });
+    drive.When("the time warning", BoxSays("Time is invalid"), answer);
+    drive.When("the dialog again, the time put back", IsModal(&dlg), [&] {
+        EXPECT_EQ(dlg.EdTime->Text(), "09:00");
+        EXPECT_TRUE(dlg.EdTime->hasFocus());
+        // Enter in the time field: the wrong time is refused there too.
+        OverType(dlg.EdTime, "1261");
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the time warning after Enter", BoxSays("Time is invalid"), answer);
+    drive.When("the dialog again", IsModal(&dlg), [&] {
+        // Enter takes the typed time before the dialog closes.
+        OverType(dlg.EdTime, "1030");
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.Start();
+    const int result = dlg.ShowModal();
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(result, srOk);
+    EXPECT_EQ(seen, (std::vector<std::string>{"You must specify day, month and year for this event!", "Year is invalid",
+                                              "Time is invalid", "Time is invalid"}));
+    EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), "2026-03-15 10:30");
+}
+
+TEST(RealLoop, RecurringChainAndAddAnother) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    RealMessages real;
+    TEventRec presets = NewEventPresets();
+    presets.DateTime = At(2026, 3, 12, 9);
+    ModalDriver drive;
+    drive.When("the first dialog", [] { return Modal<TScheduleDlg>() != nullptr; }, [] {
+        auto* s = Modal<TScheduleDlg>();
+        ModalDriver::Click(s->EdDescript);
+        ModalDriver::Type("Piano");
+        ModalDriver::Click(s->Recurring);
+    });
+    drive.When("the recurring dialog", [] { return Modal<TRecurringDlg>() != nullptr; }, [] {
+        auto* r = Modal<TRecurringDlg>();
+        ModalDriver::Click(r->EvWeekBtn);
+        ModalDriver::Key(Qt::Key_Return); // the default OK
+    });
+    drive.When("back in the first dialog", [] { return Modal<TScheduleDlg>() != nullptr; }, [] {
+        auto* s = Modal<TScheduleDlg>();
+        EXPECT_EQ(s->Event.Recurrence, rkWeekly);
+        ModalDriver::Click(s->RemoveBtn); // Add Another
+    });
+    drive.When("a second, fresh dialog", [] {
+        auto* s = Modal<TScheduleDlg>();
+        return s && s->isVisible() && s->EdDescript->Text().empty();
+    }, [] {
+        auto* s = Modal<TScheduleDlg>();
+        EXPECT_FALSE(s->RemoveBtn->isEnabled());
+        ModalDriver::Click(s->EdDescript);
+        ModalDriver::Type("Choir");
+        ModalDriver::Click(s->OkBtn);
+    });
+    drive.Start();
+    const int added = AddEvents(user.Data, presets);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(added, 2);
+    ASSERT_EQ(user.Data.EventCount, 2);
+    EXPECT_EQ(user.Event(1).Descript.str(), "Piano");
+    EXPECT_EQ(user.Event(1).Recurrence, rkWeekly);
+    EXPECT_EQ(user.Event(2).Descript.str(), "Choir");
+    EXPECT_EQ(user.Event(2).Recurrence, rkNone);
+    EXPECT_EQ(user.Event(2).DateTime, presets.DateTime);
+}
+
+TEST(RealLoop, SelectDateWarnsAndStaysOpen) {
+    FixedClock clock(2026, 1, 31);
+    RealMessages real;
+    TSelDateDlg dlg;
+    std::vector<std::string> seen;
+    auto answer = [&] {
+        seen.push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    };
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        EXPECT_EQ(dlg.Month->ItemIndex(), 0) << "today";
+        EXPECT_EQ(dlg.EdDay->Text(), "31");
+        ModalDriver::TypeInto(dlg.EdDay->Editor(), "");
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.When("the warning", BoxSays("You must specify day, month and year for this date!"), answer);
+    drive.When("the dialog again", IsModal(&dlg), [&] { ModalDriver::TypeInto(dlg.EdDay->Editor(), "0"); });
+    drive.When("the day warning", BoxSays("Day is invalid"), answer);
+    drive.When("the dialog again", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.EdDay->Editor(), "30");
+        ModalDriver::TypeInto(dlg.Year->Editor(), "2028");
+        ModalDriver::Click(dlg.Month);
+    });
+    drive.When("the month list", [] { return QApplication::activePopupWidget() != nullptr; }, [] {
+        ModalDriver::Key(Qt::Key_Down); // February: the 30th becomes the 29th, quietly
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the list closed", [] { return QApplication::activePopupWidget() == nullptr; },
+               [&] { ModalDriver::Click(dlg.OkBtn); });
+    drive.Start();
+    const int result = dlg.ShowModal();
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(seen, (std::vector<std::string>{"You must specify day, month and year for this date!", "Day is invalid"}));
+    EXPECT_EQ(result, tk::mrOk);
+    EXPECT_EQ(dlg.Date, MakeDate(2028, 2, 29));
+}
+
+TEST(RealLoop, PickersCloseOnDoubleClickAndOnAnIcon) {
+    TSelectEventDlg sel;
+    sel.EventList->SetItems({"9:30 Dentist", "12:00 Lunch", "Birthday of Bob"});
+    sel.EventList->SetItemIndex(0);
+    ModalDriver drive;
+    drive.When("the choose dialog", IsModal(&sel), [&] {
+        const tk::Rect r = sel.EventList->ItemRect(2);
+        QWidget* port = sel.EventList->viewport();
+        QTest::mouseDClick(port->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                           port->mapTo(port->window(), QPoint(r.Left + 5, r.Top + 5)));
+    });
+    drive.Start();
+    EXPECT_EQ(sel.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(sel.EventList->ItemIndex(), 2);
+
+    TSelIco ico;
+    ico.Selected = 12;
+    ModalDriver pick;
+    pick.When("the icon picker", IsModal(&ico), [&] {
+        EXPECT_TRUE(ico.Buttons[12]->Down());
+        ModalDriver::Click(ico.Buttons[30]);
+    });
+    pick.Start();
+    EXPECT_EQ(ico.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(pick.Finished()) << pick.Failure;
+    EXPECT_EQ(ico.Selected, 30);
+    EXPECT_TRUE(ico.Buttons[30]->Down());
+    EXPECT_FALSE(ico.Buttons[12]->Down());
+
+    TSelIco cancel;
+    cancel.Selected = 12;
+    ModalDriver esc;
+    esc.When("the icon picker", IsModal(&cancel), [] { ModalDriver::Key(Qt::Key_Escape); });
+    esc.Start();
+    EXPECT_EQ(cancel.ShowModal(), tk::mrCancel);
+    EXPECT_TRUE(esc.Finished()) << esc.Failure;
+    EXPECT_EQ(cancel.Selected, 12);
+}
+
+TEST(RealLoop, NestedRemindersFromTimerTicks) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 9, 59, 58);
+    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "first"));
+    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "second"));
+    Add(user.Data, MakeEvent(At(2026, 3, 10, 12), "later"));
+    auto shown = [](const char* text) {
+        return [text] {
+            auto* m = Modal<TEvMsg>();
+            return m && m->isVisible() && m->EvScript->Text() == text;
+        };
+    };
+    QPoint outer, inner;
+    ModalDriver drive;
+    // Each CheckAlarms is a tick of the main window's timer, which goes on while a
+    // reminder is open.
+    drive.When("the first reminder", shown("first"), [&] {
+        outer = Modal<TEvMsg>()->pos();
+        FixedClock::Shift(3);
+        CheckAlarms(user.Data);
+    });
+    drive.When("the second reminder over it", shown("second"), [&] {
+        inner = Modal<TEvMsg>()->pos();
+        EXPECT_EQ(OpenReminders, 2);
+        ModalDriver::Click(Modal<TEvMsg>()->RemoveBtn);
+    });
+    drive.When("the first one again", shown("first"), [&] { ModalDriver::Click(Modal<TEvMsg>()->RemoveBtn); });
+    drive.Start();
+    CheckAlarms(user.Data);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(inner - outer, QPoint(32, 32));
+    EXPECT_EQ(OpenReminders, 0);
+    ASSERT_EQ(user.Data.EventCount, 1);
+    EXPECT_EQ(user.Event(1).Descript.str(), "later");
+}

@@ -33,6 +33,8 @@
 #include "address/SortDialog.h"
 
 // edit menu
+#include "calendar/FindDialog.h"
+#include "calendar/PreferencesDialog.h"
 
 // puzzle
 
@@ -82,6 +84,8 @@ const std::vector<TFormMaker>& AllForms() {
         Maker<TSortDlg>("TSortDlg"),
 
         // edit menu
+        Maker<TFind_Dlg>("TFind_Dlg"),
+        Maker<TPreferencesDlg>("TPreferencesDlg"),
 
         // puzzle
 

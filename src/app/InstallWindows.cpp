@@ -10,7 +10,7 @@
 
 #include "address/AddressWindow.h"
 
-// edit menu: #include "calendar/EditMenuInstall.h"
+#include "calendar/EditMenuInstall.h"
 
 // puzzle: #include "puzzle/PuzzleWindowInstall.h"
 
@@ -27,7 +27,7 @@ void InstallWindows() {
 
     InstallAddressBook();
 
-    // edit menu: InstallEditMenu();
+    InstallEditMenu();
 
     // puzzle: InstallPuzzleWindow();
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "art/Art.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -39,6 +40,7 @@ tk::FormDesc ToDoItemDlgDesc() {
         .ActiveControl = "ItemEdit",
         .Controls =
             {
+                d::Image("Image1").At(0, 0, 1, 1).Picture(art::PaletteImage),
                 d::Label("PriorityLabel").At(12, 15).Text("&Priority:").Font(FieldFont()).FocusControl("PrioritySpinEdit"),
                 d::SpinEdit("PrioritySpinEdit").At(84, 9, 50, 24).Font(FieldFont(13)).Range(1, 255).Value(1).MaxLength(3),
                 d::Label("ItemLabel").At(12, 46).Text("&Item:").Font(FieldFont()).FocusControl("ItemEdit"),

@@ -8,13 +8,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include <optional>
 
 #include "../app/TempDir.h"
+#include "../support/Installation.h"
 #include "../support/ModalDriver.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
@@ -30,14 +30,9 @@ namespace {
 class ToDoProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef MKDATA_EXE
-        GTEST_SKIP() << "the installation tool mkdata is not built";
-#else
-        QProcess mk;
-        mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--small", "--only", "1,2,3"});
-        ASSERT_TRUE(mk.waitForFinished(120000));
-        ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
-#endif
+        if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
+        const std::string failed = WriteInstallation(dir.Dir, "1,2,3");
+        ASSERT_TRUE(failed.empty()) << failed;
         SetZeltaInstanceKey("zelta-todo-test-" + std::to_string(::getpid()));
         SetZeltaExePath(dir.Path("zelta"));
         Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};

@@ -2,10 +2,14 @@
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 ZELTA_PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev"
+# The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
+# libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
+ZELTA_CHECK_PACKAGES="clang libclang-rt-dev"
 
+# Both take the packages to check; without arguments, those of the build.
 zelta_missing_packages() {
     local p missing=""
-    for p in $ZELTA_PACKAGES; do
+    for p in ${*:-$ZELTA_PACKAGES}; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     echo "$missing"
@@ -13,7 +17,7 @@ zelta_missing_packages() {
 
 zelta_ensure_packages() {
     local missing
-    missing=$(zelta_missing_packages)
+    missing=$(zelta_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" = "0" ]; then
         echo "Installing:$missing"
@@ -35,5 +39,19 @@ zelta_configure() {
     command -v ninja >/dev/null && gen="-G Ninja"
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$ZELTA_ROOT" -B "$dir" $gen -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+    fi
+}
+
+# The second build folder: everything with clang under the sanitizers, the
+# fuzz targets included; no benchmarks.
+zelta_configure_sanitized() {
+    local dir=$1
+    local gen=""
+    command -v ninja >/dev/null && gen="-G Ninja"
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        # -O1 and line tables only: quicker to build, and enough for the reports' stacks.
+        CC=clang CXX=clang++ cmake -S "$ZELTA_ROOT" -B "$dir" $gen -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+            -DZELTA_FUZZ=ON -DZELTA_BUILD_BENCH=OFF >/dev/null || return 1
     fi
 }

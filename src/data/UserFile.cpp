@@ -80,8 +80,7 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     if (data.UserPuzzle->StateOf() != pzNone) InvalidateMainWindow();
 }
 
-bool ReadUserFile(TUserData& data, const std::string& path) {
-    std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
+bool ReadUserBytes(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& path) {
     tk::ByteReader r(bytes.data(), bytes.size(), path);
     uint8_t magic[6];
     r.Read(magic, sizeof magic);
@@ -164,7 +163,7 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     // What a save killed midway left beside the file is of no use.
     tk::RemoveStaleTemporaries(path);
 
-    bool ok = tk::FileExists(path) ? ReadUserFile(data, path) : RegisterNewUser(data);
+    bool ok = tk::FileExists(path) ? ReadUserBytes(data, tk::ReadWholeFile(path), path) : RegisterNewUser(data);
     if (!ok) return false;
 
     TDateStamp today = TodayStamp();
@@ -174,7 +173,13 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     return true;
 }
 
-bool SaveUserData(TUserData& data) {
+bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name) {
+    ClearTables(data);
+    data.UserPuzzle = NewUserPuzzle();
+    return ReadUserBytes(data, bytes, name);
+}
+
+std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     tk::ByteWriter w;
     w.Bytes().reserve(285 + sizeof(TAddressRec) * data.Addresses.Size() +
                       sizeof(TToDoRec) * data.ToDos.Size() + sizeof(TEventRec) * data.Events.Size() + 8);
@@ -195,7 +200,11 @@ bool SaveUserData(TUserData& data) {
         data.UserPuzzle->Save(w);
     else
         TPlainPuzzleBlock().Save(w);
-    const auto& bytes = w.Bytes();
+    return std::move(w.Bytes());
+}
+
+bool SaveUserData(TUserData& data) {
+    const std::vector<uint8_t> bytes = UserFileBytes(data);
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
     tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());

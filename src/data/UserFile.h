@@ -2,6 +2,7 @@
 // The user data file <user>.ZEL: load (registering a new user when there is no
 // file), save, free. Input/output failures raise tk::EInOutError naming the file.
 #include <string>
+#include <vector>
 
 #include "data/UserData.h"
 
@@ -15,6 +16,12 @@ bool LoadUserData(TUserData& data, const std::string& path);
 // Writes the whole file anew, safely (the old file survives any failure).
 bool SaveUserData(TUserData& data);
 void FreeUserData(TUserData& data);
+// The reading and writing of LoadUserData and SaveUserData without the file:
+// the whole file's bytes in memory (name for errors). ParseUserFile empties the
+// tables and the puzzle first; it shows the same messages and raises the same
+// errors as the load, and leaves the view dates and DataValid alone.
+bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name);
+std::vector<uint8_t> UserFileBytes(const TUserData& data);
 std::string UserNameOfFile(const std::string& path);
 
 // The new-user values of the preferences and search blocks; empties the tables.

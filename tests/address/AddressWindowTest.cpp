@@ -380,8 +380,8 @@ TEST_F(AddressFixture, DragByTheTitleMovesTheBook) {
     tk::MouseUp(w->Label8, 40, 30);
     QApplication::processEvents();
     EXPECT_EQ(w->pos(), QPoint(70, 70));
-    EXPECT_EQ(UserData.Prefs.WinPos[twAddress].Left, 70) << "the move is remembered";
-    EXPECT_EQ(UserData.Prefs.WinPos[twAddress].Top, 70);
+    EXPECT_EQ(int{UserData.Prefs.WinPos[twAddress].Left}, 70) << "the move is remembered";
+    EXPECT_EQ(int{UserData.Prefs.WinPos[twAddress].Top}, 70);
     tk::MouseDown(w->Label8, 10, 10, Qt::RightButton);
     tk::MouseUp(w->Label8, 60, 60, Qt::RightButton);
     EXPECT_EQ(w->pos(), QPoint(70, 70)) << "the right button does not drag";

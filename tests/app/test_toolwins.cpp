@@ -59,8 +59,8 @@ TEST_F(ToolWins, OpensAtSavedPlaceAndClosesOnce) {
 
     w->move(120, 130);
     QApplication::processEvents();
-    EXPECT_EQ(data.Prefs.WinPos[twToDo].Left, 120) << "moves are remembered";
-    EXPECT_EQ(data.Prefs.WinPos[twToDo].Top, 130);
+    EXPECT_EQ(int{data.Prefs.WinPos[twToDo].Left}, 120) << "moves are remembered";
+    EXPECT_EQ(int{data.Prefs.WinPos[twToDo].Top}, 130);
 
     ShowToolWin(twToDo, false, false, data);
     EXPECT_EQ(ToolWinWidget(twToDo), nullptr);
@@ -144,8 +144,8 @@ TEST_F(ToolWins, DragMovesWithTheLeftButtonOnly) {
     EXPECT_FALSE(tk::Overlay::Instance().OutlineVisible());
     EXPECT_EQ(w->pos(), QPoint(150, 130));
     QApplication::processEvents();
-    EXPECT_EQ(data.Prefs.WinPos[twAddress].Left, 150);
-    EXPECT_EQ(data.Prefs.WinPos[twAddress].Top, 130);
+    EXPECT_EQ(int{data.Prefs.WinPos[twAddress].Left}, 150);
+    EXPECT_EQ(int{data.Prefs.WinPos[twAddress].Top}, 130);
 }
 
 TEST_F(ToolWins, ArrowSound) {
@@ -194,7 +194,7 @@ TEST_F(ToolWins, TitleLabelDragsAndCloseIconCloses) {
     tk::MouseUp(title, 60, 40);
     EXPECT_EQ(made->pos(), before + QPoint(50, 30));
     QApplication::processEvents();
-    EXPECT_EQ(UserData.Prefs.WinPos[twWeekly].Left, before.x() + 50);
+    EXPECT_EQ(int{UserData.Prefs.WinPos[twWeekly].Left}, before.x() + 50);
 
     tk::Label* close = tk::FindChild<tk::Label>(made, "WeeklyIcon");
     EXPECT_EQ(close->Hint(), "Close Weekly View");

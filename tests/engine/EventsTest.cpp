@@ -230,8 +230,8 @@ TEST_F(EventListTest, AlarmFromFollowsTheRule) {
         TEventRec e = Event(At(c.When), c.Kind);
         e.AlarmFrom = 12345.0;
         uint16_t i = InsertEvent(Data, e);
-        EXPECT_DOUBLE_EQ(e.AlarmFrom, c.Expected) << "case: " << c.Name; // the caller's record
-        EXPECT_DOUBLE_EQ(Data.Events[i]->AlarmFrom, c.Expected) << "case: " << c.Name;
+        EXPECT_DOUBLE_EQ(double{e.AlarmFrom}, c.Expected) << "case: " << c.Name; // the caller's record
+        EXPECT_DOUBLE_EQ(double{Data.Events[i]->AlarmFrom}, c.Expected) << "case: " << c.Name;
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F(EventListTest, FullListRefusesAndChangesNothing) {
     EXPECT_EQ(InsertEvent(Data, e), 0);
     EXPECT_EQ(Data.EventCount, MaxTableItems);
     EXPECT_EQ(Data.Events.Size(), MaxTableItems);
-    EXPECT_EQ(e.AlarmFrom, 42.0);
+    EXPECT_EQ(double{e.AlarmFrom}, 42.0); // a packed field: copied, not bound
     EXPECT_TRUE(Log.Calls.empty());
     ASSERT_EQ(msgs.Calls.size(), 1u);
     EXPECT_EQ(msgs.Calls[0].Type, tk::mtWarning);

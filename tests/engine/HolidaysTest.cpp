@@ -178,8 +178,8 @@ TEST_F(RebuildTest, FirstSetWhenNoneChosen) {
     EXPECT_EQ(ny.Alarm, 1);
     EXPECT_EQ(ny.Untimed, 1);
     // Set again by InsertEvent: a recurring entry rings from now on, a future one-time entry once.
-    EXPECT_EQ(ny.AlarmFrom, At("1996-06-01 12:00"));
-    EXPECT_EQ(Data.Events[3]->AlarmFrom, 0.0);
+    EXPECT_EQ(double{ny.AlarmFrom}, At("1996-06-01 12:00")); // packed fields: copied, not bound
+    EXPECT_EQ(double{Data.Events[3]->AlarmFrom}, 0.0);
 }
 
 TEST_F(RebuildTest, AnotherSetReplacesOnlyHolidays) {

@@ -42,7 +42,8 @@ protected:
     }
     // kind, index, field of the current match
     std::tuple<int, int, int> Where() const {
-        return {Data.Find.MatchKind, Data.Find.MatchIndex, Data.Find.MatchField};
+        // Packed fields: copied, not bound to the tuple's references.
+        return {int{Data.Find.MatchKind}, int{Data.Find.MatchIndex}, int{Data.Find.MatchField}};
     }
 
     TUserData Data;
@@ -67,7 +68,7 @@ TEST_F(SearchTest, NextScopeKindSkipsKindsOutOfScope) {
         Data.Find.MatchField = 4;
         NextScopeKind(Data);
         EXPECT_EQ(Data.Find.MatchKind, c.Expected) << "kind " << int(c.Kind) << " scope " << int(c.Scope);
-        EXPECT_EQ(Data.Find.MatchIndex, 0);
+        EXPECT_EQ(int{Data.Find.MatchIndex}, 0);
         EXPECT_EQ(Data.Find.MatchField, 0);
     }
 }

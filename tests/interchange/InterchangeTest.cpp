@@ -255,7 +255,7 @@ TEST(Interchange, ToDoItemsWithSubitemsAndAddressesComeBack) {
         EXPECT_EQ(back.ToDos[i]->ItemNo, f.data.ToDos[i]->ItemNo);
         EXPECT_EQ(back.ToDos[i]->SubNo, f.data.ToDos[i]->SubNo);
         EXPECT_EQ(back.ToDos[i]->Done, f.data.ToDos[i]->Done);
-        EXPECT_DOUBLE_EQ(back.ToDos[i]->DueDate, f.data.ToDos[i]->DueDate);
+        EXPECT_DOUBLE_EQ(double{back.ToDos[i]->DueDate}, double{f.data.ToDos[i]->DueDate}); // packed: copied
     }
     ASSERT_EQ(back.Addresses.Size(), 2u);
     for (size_t i = 1; i <= 2; ++i)

@@ -962,6 +962,7 @@ private:
         const float bf = 14.0f / h;
         for (int y = static_cast<int>(top); y <= static_cast<int>(base); ++y) {
             float t = (y - top) / h;
+            if (t < 0) continue; // the row above the tip: no width (its power would be NaN)
             float axis = cx + lean * (1 - t);
             // each whorl widens downward and starts narrow again below: a sawtooth outline,
             // ragged at the branch tips and different on each side

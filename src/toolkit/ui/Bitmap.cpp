@@ -213,10 +213,10 @@ void Bitmap::LoadFromBytes(const std::vector<uint8_t>& b, const std::string& nam
     const uint32_t offBits = Le32(&b[10]);
     const uint32_t hdr = Le32(&b[14]);
     if (hdr > b.size() - 14) fail("file is truncated"); // the whole header is in the file
-    int64_t w, h;
-    int bits;
+    int64_t w = 0, h = 0;
+    int bits = 0;
     uint32_t compression = 0, clrUsed = 0;
-    size_t palEntrySize;
+    size_t palEntrySize = 0;
     if (hdr == 12) { // old core header
         w = Le16(&b[18]);
         h = int16_t(Le16(&b[20]));

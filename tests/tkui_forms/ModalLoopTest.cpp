@@ -283,6 +283,27 @@ TEST(RealModalLoop, DialogsBelongToTheMainWindowWhichGetsTheKeyboardBack) {
     EXPECT_EQ(m.Helps, 1);
 }
 
+TEST(RealModalLoop, AfterABoxWhoseWindowWentAwayTheMainWindowGetsTheKeyboard) {
+    RealMessageBoxes boxes;
+    MainWindowStandIn m;
+    tk::Form gone; // the window the box was opened over closes meanwhile
+    gone.SetBounds(100, 100, 200, 100);
+    gone.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gone));
+    ModalDriver drive;
+    drive.When("the box", ModalDriver::BoxShown, [&] {
+        gone.Hide();
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.Start();
+    EXPECT_EQ(tk::MessageDlg("Register?", tk::mtConfirmation, tk::mbYes | tk::mbNo), tk::mrYes);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), &m.Main);
+    ModalDriver::Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(m.Quits, 1);
+}
+
 TEST(RealModalLoop, RaisingTheProgramPutsTheOpenModalWindowsBackInFront) {
     RealMessageBoxes boxes;
     MainWindowStandIn m;

@@ -297,6 +297,14 @@ void Form::BringToFront() {
     activateWindow();
 }
 
+void ReturnFocusAfterModal(QWidget* openedOver) {
+    QWidget* back = openedOver && openedOver->isVisible() ? openedOver : nullptr;
+    if (!back)
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) back = m;
+    if (!back && TheMainForm && TheMainForm->isVisible()) back = TheMainForm;
+    if (back) back->activateWindow();
+}
+
 void Form::SuspendRepaint() {
     if (Suspended++ == 0) setUpdatesEnabled(false);
 }
@@ -418,9 +426,7 @@ int Form::ShowModal() {
     // Only after hiding: a modality dropped while shown leaves the other
     // windows blocked for the mouse.
     if (ownLoop) setWindowModality(Qt::NonModal);
-    // The keyboard goes back to the window the dialog was opened over.
-    QWidget* back = before ? before.data() : static_cast<QWidget*>(TheMainForm.data());
-    if (back && back != this && back->isVisible()) back->activateWindow();
+    ReturnFocusAfterModal(before);
     return r;
 }
 

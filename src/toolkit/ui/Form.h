@@ -74,6 +74,11 @@ Form* MainForm();
 // raising the main window (a second start of the program): a modal dialog hidden
 // behind the full-screen main window would leave the program looking frozen.
 void RaiseModalWindows();
+// Gives the keyboard back when a modal window has closed: to the window it was
+// opened over if that is still shown, else to the innermost modal window still
+// open, else to the main form. (Without it the focus may stay nowhere, and the
+// main window's shortcuts would wait for a click.)
+void ReturnFocusAfterModal(QWidget* openedOver);
 
 class Form : public QWidget {
 public:

@@ -1,6 +1,7 @@
 #include "toolkit/ui/MessageUi.h"
 
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/Form.h"
 #include "toolkit/ui/Screen.h"
 
 #include <QApplication>
@@ -104,8 +105,7 @@ int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned 
     }
     box.setDefaultButton(first);
     box.exec();
-    // The keyboard goes back to the window the box was shown over.
-    if (owner && owner->isVisible()) owner->activateWindow();
+    ReturnFocusAfterModal(owner);
     auto it = results.find(box.clickedButton());
     return it != results.end() ? it->second : (escapeResult ? escapeResult : mrCancel);
 }

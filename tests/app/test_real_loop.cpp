@@ -13,14 +13,6 @@
 
 namespace {
 
-// Message boxes as the program shows them, for the length of a test.
-struct RealMessageBoxes {
-    RealMessageBoxes() : Previous(tk::MessageUi()) { tk::SetMessageUi(&Ui); }
-    ~RealMessageBoxes() { tk::SetMessageUi(Previous); }
-    tk::QtMessageUi Ui;
-    tk::IMessageUi* Previous;
-};
-
 TEST(UserIdDlgRealLoop, WrongNamesKeepTheDialogOpenAndARightOneClosesIt) {
     TempProgramDir dir;
     RealMessageBoxes boxes;

@@ -33,7 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/MessageUi.h"
 
 class ModalDriver {
 public:
@@ -151,4 +153,15 @@ private:
     int LimitMs;
     QElapsedTimer Clock;
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+};
+
+// Message boxes as the program shows them (real boxes with their own loops), for
+// the length of a test.
+struct RealMessageBoxes {
+    RealMessageBoxes() : Previous(tk::MessageUi()) { tk::SetMessageUi(&Ui); }
+    ~RealMessageBoxes() { tk::SetMessageUi(Previous); }
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+    tk::QtMessageUi Ui;
+    tk::IMessageUi* Previous;
 };

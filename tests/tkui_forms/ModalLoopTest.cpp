@@ -15,13 +15,6 @@
 
 namespace {
 
-struct RealMessageBoxes {
-    RealMessageBoxes() : Previous(tk::MessageUi()) { tk::SetMessageUi(&Ui); }
-    ~RealMessageBoxes() { tk::SetMessageUi(Previous); }
-    tk::QtMessageUi Ui;
-    tk::IMessageUi* Previous;
-};
-
 // The window in front: the innermost modal one, holding the keyboard.
 bool Front(QWidget* w) { return QApplication::activeModalWidget() == w && w->isVisible() && w->isActiveWindow(); }
 

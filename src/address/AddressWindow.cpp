@@ -77,6 +77,15 @@ bool InTab(const TUserData& data, int tab, int entry) {
 
 std::string Shown(std::string_view ansi) { return tk::AnsiToUtf8(ansi); }
 
+// The book stays on top, so a window manager would put a dialog of its own
+// beneath it; the dialog stays on top too.
+template <class D>
+std::unique_ptr<D> OwnDialog() {
+    auto dlg = std::make_unique<D>();
+    dlg->SetFormStyle(tk::fsStayOnTop);
+    return dlg;
+}
+
 // Parts joined by sep, the separator only between two non-empty parts.
 std::string Joined(const std::string& a, const char* sep, const std::string& b) {
     if (a.empty()) return b;
@@ -301,7 +310,7 @@ void TAddressWin::LineClick(int clicked) {
 
 void TAddressWin::LineDblClick(int clicked) {
     if (Lines[clicked - 1]->Caption().empty() || !PageHasEntries()) return;
-    auto dlg = std::make_unique<TPersonDlg>();
+    auto dlg = OwnDialog<TPersonDlg>();
     dlg->SetEditForm();
     dlg->Rec = *Data.Addresses[Data.AddrCurrent];
     int result = dlg->ShowModal();
@@ -328,7 +337,7 @@ void TAddressWin::DeleteCurrentAsked() {
 }
 
 void TAddressWin::NewClick() {
-    auto dlg = std::make_unique<TPersonDlg>();
+    auto dlg = OwnDialog<TPersonDlg>();
     int result;
     do {
         dlg->Rec = TAddressRec{};
@@ -344,7 +353,7 @@ void TAddressWin::NewClick() {
 }
 
 void TAddressWin::SortClick() {
-    auto dlg = std::make_unique<TSortDlg>();
+    auto dlg = OwnDialog<TSortDlg>();
     dlg->Key = Data.AddrSortKey;
     if (dlg->ShowModal() == tk::mrOk) {
         SortAddresses(Data, false, dlg->Key);

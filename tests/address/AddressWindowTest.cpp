@@ -396,6 +396,7 @@ TEST_F(AddressFixture, NewEntriesRepeatWhileAddAnother) {
         ui.ExpectModal([&, first, last, another](tk::Form& f) {
             auto& d = static_cast<TPersonDlg&>(f);
             EXPECT_EQ(d.Caption(), "Add New Address");
+            EXPECT_EQ(d.FormStyle(), tk::fsStayOnTop) << "not beneath the book, which stays on top";
             firstShown.push_back(d.EdFirstName->Text());
             d.EdFirstName->SetText(first);
             d.EdLastName->SetText(last);
@@ -434,6 +435,7 @@ TEST_F(AddressFixture, EditReplacesAndResortsOrRemovesAfterTheQuestion) {
     ui.ExpectModal([](tk::Form& f) {
         auto& d = static_cast<TPersonDlg&>(f);
         EXPECT_EQ(d.Caption(), "Edit Address");
+        EXPECT_EQ(d.FormStyle(), tk::fsStayOnTop);
         EXPECT_EQ(d.EdFirstName->Text(), "Bob") << "a copy of the entry double-clicked";
         d.EdFirstName->SetText("Abe");
         d.OkBtn->Click();
@@ -477,6 +479,7 @@ TEST_F(AddressFixture, SortPictureSortsAscendingByTheChosenKey) {
     ui.ExpectModal([](tk::Form& f) {
         auto& d = static_cast<TSortDlg&>(f);
         EXPECT_EQ(d.SortGroup->ItemIndex(), 0) << "the stored key";
+        EXPECT_EQ(d.FormStyle(), tk::fsStayOnTop);
         d.SortGroup->SetItemIndex(1);
         return tk::mrCancel;
     });

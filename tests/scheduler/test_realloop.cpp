@@ -34,6 +34,14 @@ F* Modal() {
 std::function<bool()> IsModal(QWidget* w) {
     return [w] { return QApplication::activeModalWidget() == w && w->isVisible(); };
 }
+// The texts of the message boxes answered with Enter.
+struct BoxLog : std::vector<std::string> {
+    void Answer() {
+        push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    }
+};
+
 // Over the digits already there, from the first place.
 void OverType(QWidget* field, const char* text) {
     ModalDriver::Click(field);
@@ -49,11 +57,8 @@ TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
     RealMessages real;
     TScheduleDlg dlg(user.Data);
     dlg.Event = MakeEvent(At(2026, 3, 12, 9), "Dentist");
-    std::vector<std::string> seen;
-    auto answer = [&] {
-        seen.push_back(ModalDriver::BoxText());
-        ModalDriver::Key(Qt::Key_Return);
-    };
+    BoxLog seen;
+    auto answer = [&] { seen.Answer(); };
     ModalDriver drive;
     drive.When("the dialog", IsModal(&dlg), [&] {
         ModalDriver::TypeInto(dlg.EdDay->Editor(), "");
@@ -88,8 +93,8 @@ TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
     const int result = dlg.ShowModal();
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_EQ(result, srOk);
-    EXPECT_EQ(seen, (std::vector<std::string>{"You must specify day, month and year for this event!", "Year is invalid",
-                                              "Time is invalid", "Time is invalid"}));
+    EXPECT_EQ(seen, (BoxLog{{"You must specify day, month and year for this event!", "Year is invalid",
+                             "Time is invalid", "Time is invalid"}}));
     EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), "2026-03-15 10:30");
 }
 
@@ -142,11 +147,8 @@ TEST(RealLoop, SelectDateWarnsAndStaysOpen) {
     FixedClock clock(2026, 1, 31);
     RealMessages real;
     TSelDateDlg dlg;
-    std::vector<std::string> seen;
-    auto answer = [&] {
-        seen.push_back(ModalDriver::BoxText());
-        ModalDriver::Key(Qt::Key_Return);
-    };
+    BoxLog seen;
+    auto answer = [&] { seen.Answer(); };
     ModalDriver drive;
     drive.When("the dialog", IsModal(&dlg), [&] {
         EXPECT_EQ(dlg.Month->ItemIndex(), 0) << "today";
@@ -171,7 +173,7 @@ TEST(RealLoop, SelectDateWarnsAndStaysOpen) {
     drive.Start();
     const int result = dlg.ShowModal();
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
-    EXPECT_EQ(seen, (std::vector<std::string>{"You must specify day, month and year for this date!", "Day is invalid"}));
+    EXPECT_EQ(seen, (BoxLog{{"You must specify day, month and year for this date!", "Day is invalid"}}));
     EXPECT_EQ(result, tk::mrOk);
     EXPECT_EQ(dlg.Date, MakeDate(2028, 2, 29));
 }

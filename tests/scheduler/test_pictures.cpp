@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDir>
 
+#include "scheduler/CheckMarksForm.h"
 #include "scheduler/IconPicker.h"
+#include "scheduler/IconsForm.h"
 #include "scheduler/RecurringDialog.h"
 #include "scheduler/ReminderWindow.h"
 #include "scheduler/ScheduleDialog.h"
@@ -55,6 +57,10 @@ TEST(Pictures, EverySchedulerWindow) {
     edit.TypeEvent->hidePopup();
     edit.Hide();
 
+    TRecurringDlg plain;
+    plain.Event = MakeEvent(At(2026, 3, 14, 9, 30), "Dentist");
+    Grab(plain, "recurring_none");
+
     TRecurringDlg rec;
     rec.Event = MakeEvent(At(2026, 3, 14, 9, 30), "Piano lesson", rkMonthlyDay);
     Grab(rec, "recurring");
@@ -79,4 +85,22 @@ TEST(Pictures, EverySchedulerWindow) {
 
     TSelDateDlg date;
     Grab(date, "select_date");
+}
+
+TEST(IconsForm, TheTableHoldsIcons0To32ByNameAndTheMarksAreNineByNine) {
+    for (int i = 0; i <= 32; ++i) {
+        const tk::Image* icon = IconTable(i);
+        ASSERT_NE(icon, nullptr) << i;
+        EXPECT_EQ(icon->Name(), "Icon" + std::to_string(i));
+        EXPECT_EQ(icon->Picture().Width(), 22);
+        EXPECT_EQ(icon->Picture().Height(), 22);
+    }
+    EXPECT_EQ(IconTable(33), nullptr) << "holiday lines may name icons without a picture";
+    EXPECT_EQ(IconTable(-1), nullptr);
+    EXPECT_FALSE(IconsForm().Visible());
+    for (tk::Image* mark : {ViewEvent().Check, ViewEvent().TaskCheck, ViewEvent().Box, ViewEvent().TaskBox}) {
+        EXPECT_EQ(mark->Picture().Width(), 9) << mark->Name();
+        EXPECT_EQ(mark->Picture().Height(), 9) << mark->Name();
+    }
+    EXPECT_NE(ViewEvent().Check->Picture().Image(), ViewEvent().Box->Picture().Image());
 }

@@ -304,7 +304,13 @@ void TToDoItemDlg::Save(int code) {
         SetModalResult(tk::mrNone);
         return;
     }
-    const int priority = std::clamp(PrioritySpinEdit->Value(), 1, std::max(1, PrioritySpinEdit->MaxValue()));
+    // A priority that is not a number (Enter from the field leaves it as typed)
+    // keeps the item where it was rather than moving it to the top.
+    const std::string typed = PrioritySpinEdit->Text();
+    const bool number = !typed.empty() && typed.size() <= 3 &&
+                        std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int wanted = number ? std::stoi(typed) : (Adding() ? 1 : Slots[0].ItemNo);
+    const int priority = std::clamp(wanted, 1, std::max(1, PrioritySpinEdit->MaxValue()));
     int subitems = 0;
     for (int s = 1; s <= ToDoSubitemSlots; ++s)
         if (!Slots[static_cast<size_t>(s)].Text.empty()) ++subitems;

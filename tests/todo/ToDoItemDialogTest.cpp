@@ -103,6 +103,13 @@ TEST_F(ToDoTest, DialogPriorityReadOnlyWhenOnlyOneItem) {
         return Press(f, dlg.OKBtn);
     });
     EXPECT_EQ(Texts().back(), "5 Typed 99") << "after the four items";
+    // Not a number: the item keeps its place.
+    RunDialog(dlg, 2, [&](tk::Form& f) {
+        EXPECT_EQ(dlg.ItemEdit->Text(), "Three");
+        dlg.PrioritySpinEdit->SetText("abc");
+        return Press(f, dlg.OKBtn);
+    });
+    EXPECT_EQ(Texts()[1], "2 Three");
 }
 
 TEST_F(ToDoTest, DialogSubitemsSavedWithoutGaps) {

@@ -37,6 +37,8 @@
 #include "calendar/PreferencesDialog.h"
 
 // puzzle
+#include "puzzle/CutNumDialog.h"
+#include "puzzle/PuzzleWindow.h"
 
 // print
 
@@ -88,6 +90,8 @@ const std::vector<TFormMaker>& AllForms() {
         Maker<TPreferencesDlg>("TPreferencesDlg"),
 
         // puzzle
+        Maker<TPuzzleWin>("TPuzzleWin"),
+        Maker<TCutNumDlg>("TCutNumDlg"),
 
         // print
 

@@ -12,7 +12,7 @@
 
 #include "calendar/EditMenuInstall.h"
 
-// puzzle: #include "puzzle/PuzzleWindowInstall.h"
+#include "puzzle/PuzzleWindow.h"
 
 // print: #include "print/PrintInstall.h"
 
@@ -29,7 +29,7 @@ void InstallWindows() {
 
     InstallEditMenu();
 
-    // puzzle: InstallPuzzleWindow();
+    InstallPuzzleWindow();
 
     // print: InstallPrinting();
 

@@ -1,6 +1,10 @@
 // Cutting and mixing the largest puzzle against plain copies of the board.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
+#include "toolkit/ui/Overlay.h"
+
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleRandom.h"
 
@@ -100,5 +104,67 @@ void BM_BuildOnePiece(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOnePiece)->Unit(benchmark::kMicrosecond);
 
+// Dragging: the largest piece of a 3 x 3 cut follows the mouse through the
+// overlay, a shaped window above every other; one step moves it.
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_puzzle";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+GPiece* LargestOf3x3(GPuzzle& p) {
+    p.CutGrid(3, 3);
+    p.MixPieces(false);
+    GPiece* best = p.Pieces.At(0);
+    for (int i = 1; i < p.Pieces.List.Count; ++i) {
+        TPoint16 e = p.Pieces.At(i)->Extent(), b = best->Extent();
+        if (e.x * e.y > b.x * b.y) best = p.Pieces.At(i);
+    }
+    return best;
+}
+
+void BM_DragStep(benchmark::State& state) {
+    Host();
+    App();
+    ResetRandomSeed();
+    GPuzzle p;
+    GPiece* piece = LargestOf3x3(p);
+    tk::Overlay& o = tk::Overlay::Instance();
+    o.ShowPicture(*piece->Image, *piece->Mask, {100, 100});
+    QApplication::processEvents();
+    int x = 100;
+    for (auto _ : state) {
+        x = x == 100 ? 103 : 100; // a 3-pixel mouse step
+        o.MovePicture({x, 100});
+        QApplication::processEvents();
+    }
+    o.HidePicture();
+    state.counters["pixels"] = piece->Extent().x * piece->Extent().y;
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
+
+// Picking the piece up or turning it in the hand: the overlay takes its
+// picture and shape anew.
+void BM_DragPickUp(benchmark::State& state) {
+    Host();
+    App();
+    ResetRandomSeed();
+    GPuzzle p;
+    GPiece* piece = LargestOf3x3(p);
+    tk::Overlay& o = tk::Overlay::Instance();
+    for (auto _ : state) {
+        o.ShowPicture(*piece->Image, *piece->Mask, {100, 100});
+        QApplication::processEvents();
+    }
+    o.HidePicture();
+}
+BENCHMARK(BM_DragPickUp)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
 

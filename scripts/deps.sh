@@ -1,7 +1,7 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 ZELTA_PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev"
+libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 ZELTA_CHECK_PACKAGES="clang libclang-rt-dev"

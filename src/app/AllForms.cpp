@@ -41,6 +41,7 @@
 #include "puzzle/PuzzleWindow.h"
 
 // print
+#include "print/PrintDialog.h"
 
 // interchange
 
@@ -94,6 +95,7 @@ const std::vector<TFormMaker>& AllForms() {
         Maker<TCutNumDlg>("TCutNumDlg"),
 
         // print
+        Maker<TPrint_Dlg>("TPrint_Dlg"),
 
         // interchange
 

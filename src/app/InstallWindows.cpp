@@ -14,7 +14,7 @@
 
 #include "puzzle/PuzzleWindow.h"
 
-// print: #include "print/PrintInstall.h"
+#include "print/PrintInstall.h"
 
 #include "interchange/InterchangeInstall.h"
 
@@ -31,7 +31,7 @@ void InstallWindows() {
 
     InstallPuzzleWindow();
 
-    // print: InstallPrinting();
+    InstallPrinting();
 
     InstallInterchange();
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace tk {
 
@@ -147,6 +151,15 @@ void Printer::BeginDoc() {
         Rec->Jobs.push_back({Title, Description(), Orient, {PrintPage{}}, false});
         // Recording has no device: a 96-dpi screen font is measured at the page scale.
         c.Reset(nullptr); // fresh settings per job, as a new device context
+    } else if (IsPdf() && InPdfFile() && Dev) {
+        // The next job of the chosen file starts on a new page of the same document.
+        QPrinter& q = Dev->Qp;
+        q.setPageOrientation(Orient == poPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+        if (!q.newPage()) {
+            AbortPdfFile();
+            throw EPrinterError("Printer error: " + Description());
+        }
+        c.Reset(&Dev->Painter);
     } else {
         Dev = std::make_unique<Device>();
         QPrinter& q = Dev->Qp;
@@ -155,7 +168,10 @@ void Printer::BeginDoc() {
         q.setPageOrientation(Orient == poPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
         q.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
         q.setDocName(QString::fromStdString(Title));
-        if (IsPdf()) {
+        if (IsPdf() && InPdfFile()) {
+            q.setOutputFormat(QPrinter::PdfFormat);
+            q.setOutputFileName(QString::fromStdString(PdfTemp));
+        } else if (IsPdf()) {
             const QDir dir(QString::fromStdString(PdfFolder()));
             QString file;
             for (int n = 1; n < 10000; ++n) {
@@ -171,6 +187,7 @@ void Printer::BeginDoc() {
         }
         if (!Dev->Painter.begin(&q)) {
             Dev.reset();
+            if (InPdfFile()) AbortPdfFile();
             if (IsPdf()) LastPdf.clear();
             throw EPrinterError("Printer error: " + Description());
         }
@@ -206,7 +223,13 @@ void Printer::EndDoc() {
     Running = false;
     if (Rec) Rec->Jobs.back().Finished = true;
     const bool ok = !Dev || Dev->Qp.printerState() != QPrinter::Error;
+    if (ok && Dev && InPdfFile() && IsPdf()) { // the document stays open for the next job
+        Cv->Reset(nullptr);
+        PrepareCanvas();
+        return;
+    }
     FinishDevice();
+    if (!ok && InPdfFile()) AbortPdfFile();
     PrepareCanvas();
     if (!ok) throw EPrinterError("Printer error: " + Description());
 }
@@ -217,6 +240,57 @@ void Printer::Abort() {
     if (Dev) Dev->Qp.abort();
     FinishDevice();
     PrepareCanvas();
+    if (InPdfFile()) AbortPdfFile();
+}
+
+void Printer::BeginPdfFile(const std::string& path) {
+    if (Running) throw EPrinterError("Printing in progress");
+    AbortPdfFile();
+    const std::filesystem::path target(path);
+    PdfFile = path;
+    PdfTemp = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+}
+
+void Printer::AbortPdfFile() {
+    if (PdfFile.empty()) return;
+    if (Running) {
+        Running = false;
+        if (Dev) Dev->Qp.abort();
+    }
+    FinishDevice();
+    PrepareCanvas();
+    std::error_code ec;
+    std::filesystem::remove(PdfTemp, ec);
+    PdfFile.clear();
+    PdfTemp.clear();
+}
+
+void Printer::EndPdfFile() {
+    if (PdfFile.empty()) return;
+    if (Running) throw EPrinterError("Printing in progress");
+    const bool wrote = Dev != nullptr;
+    bool ok = !Dev || Dev->Qp.printerState() != QPrinter::Error;
+    FinishDevice();
+    PrepareCanvas();
+    const std::string file = PdfFile, temp = PdfTemp;
+    PdfFile.clear();
+    PdfTemp.clear();
+    if (!wrote) return; // no job: no file
+    if (ok) { // a full disk shows as a file cut short
+        QFile f(QString::fromStdString(temp));
+        ok = f.open(QIODevice::ReadOnly) && f.size() > 0;
+        if (ok) {
+            f.seek(std::max<qint64>(0, f.size() - 32));
+            ok = f.readAll().contains("%%EOF");
+        }
+    }
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temp, ec);
+        throw EPrinterError("Printer error: the PDF file could not be written: " + file);
+    }
+    LastPdf = file;
 }
 
 bool Printer::Setup(QWidget* parent) {

@@ -100,6 +100,15 @@ public:
     void SetPdfFolder(const std::string& folder) { PdfDir = folder; }
     std::string PdfFolder() const;
     std::string LastPdfFile() const { return LastPdf; }
+    // "PDF file" into one chosen file: the jobs between BeginPdfFile and EndPdfFile
+    // go into the same document, each job its own range of pages. The pages are
+    // written to a temporary file beside it, which replaces the chosen file only
+    // when EndPdfFile succeeds; AbortPdfFile (or a failed EndPdfFile) removes it, so
+    // no half-written PDF is left under the chosen name. Recording ignores this.
+    void BeginPdfFile(const std::string& path);
+    void EndPdfFile(); // raises EPrinterError when the file could not be written
+    void AbortPdfFile();
+    bool InPdfFile() const { return !PdfFile.empty(); }
 
     // Recording instead of printing.
     void SetRecording(bool on);
@@ -125,6 +134,7 @@ private:
     int Resolution = 300;
     std::string PdfDir;
     std::string LastPdf;
+    std::string PdfFile, PdfTemp;
     bool FailJobs = false;
     std::function<bool(Printer&)> SetupHook;
     std::unique_ptr<Device> Dev;

@@ -17,6 +17,7 @@
 #include "Extras.h"
 #include "Settings.h"
 #include "data/UserFile.h"
+#include "BoardHost.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleRandom.h"
 #include "toolkit/ui/Bitmap.h"
@@ -38,14 +39,6 @@ void Put(const std::string& rel, const std::vector<uint8_t>& bytes) {
 
 void Put(const std::string& rel, const std::string& text) { Put(rel, std::vector<uint8_t>(text.begin(), text.end())); }
 
-class Host : public IPuzzleHost {
-public:
-    Host() { Board.SetSize(96, 64); }
-    const tk::Bitmap* BoardPicture() override { return &Board; }
-    void RepaintBoardNow() override {}
-    void TrayChanged() override {}
-    tk::Bitmap Board;
-};
 
 // A user with a few records of each kind, one to-do item with subitems.
 void Fill(TUserData& d, int n) {
@@ -222,7 +215,7 @@ int main(int argc, char** argv) {
     Out = argv[1];
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    Host host;
+    fuzz::BoardHost host;
     SetPuzzleHost(&host);
     UserFiles();
     UserFileRegressions();

@@ -4,19 +4,12 @@
 #include <QGuiApplication>
 
 #include "FuzzSupport.h"
+#include "BoardHost.h"
 #include "puzzle/Puzzle.h"
 #include "toolkit/core/Errors.h"
 
 namespace {
 
-class Host : public IPuzzleHost {
-public:
-    Host() { Board.SetSize(96, 64); }
-    const tk::Bitmap* BoardPicture() override { return &Board; }
-    void RepaintBoardNow() override {}
-    void TrayChanged() override {}
-    tk::Bitmap Board;
-};
 
 std::vector<uint8_t> SaveOf(const GPuzzle& p) {
     tk::ByteWriter w;
@@ -30,7 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::Quiet();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
-    static Host host;
+    static fuzz::BoardHost host;
     SetPuzzleHost(&host);
     return 0;
 }

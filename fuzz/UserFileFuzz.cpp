@@ -11,22 +11,11 @@
 #ifdef ZELTA_FUZZ_PUZZLE_ENGINE
 #include <QGuiApplication>
 
+#include "BoardHost.h"
 #include "puzzle/Puzzle.h"
 #endif
 
 namespace {
-
-#ifdef ZELTA_FUZZ_PUZZLE_ENGINE
-// A small board, so pieces get real bitmaps at little cost.
-class Host : public IPuzzleHost {
-public:
-    Host() { Board.SetSize(96, 64); }
-    const tk::Bitmap* BoardPicture() override { return &Board; }
-    void RepaintBoardNow() override {}
-    void TrayChanged() override {}
-    tk::Bitmap Board;
-};
-#endif
 
 // Where the address records start, and the record sizes.
 constexpr size_t AddressesAt = 281, AddressSize = 649, ToDoSize = 76;
@@ -46,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 #ifdef ZELTA_FUZZ_PUZZLE_ENGINE
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
-    static Host host;
+    static fuzz::BoardHost host;
     SetPuzzleHost(&host);
     InstallPuzzleEngine();
 #else

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "../core/TempDir.h"
+#include "ScratchProgramDir.h"
 #include "data/Settings.h"
 #include "data/UserFile.h"
 #include "toolkit/core/Clock.h"
@@ -22,11 +23,6 @@ namespace {
 class SaveCrash : public ::testing::Test {
 protected:
     void SetUp() override {
-        SavedDir = tk::ProgramDir();
-        SavedExe = tk::ExePath();
-        tk::SetProgramDir(Dir.Path);
-        tk::SetExePath(Dir.File("zelta"));
-        ResetSettings();
         tk::FixClock({2025, 3, 2, 9, 0, 0, 0});
         Path = Dir.File("smith.zel");
         {
@@ -58,9 +54,6 @@ protected:
         tk::ClearFaults();
         FreeUserData(Data);
         tk::ReleaseClock();
-        tk::SetProgramDir(SavedDir);
-        tk::SetExePath(SavedExe);
-        ResetSettings();
     }
 
     // The old file put back as the user had it.
@@ -90,8 +83,9 @@ protected:
         EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
     }
 
-    TempDir Dir;
-    std::string SavedDir, SavedExe, Path;
+    ScratchProgramDir Program;
+    TempDir& Dir = Program.Dir;
+    std::string Path;
     TUserData Data;
     std::vector<uint8_t> Old, New;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/TempDir.h"
+#include "ScratchProgramDir.h"
 #include "../core/InstalledLayout.h"
 #include "data/Settings.h"
 #include "toolkit/core/Clock.h"
@@ -38,21 +39,13 @@ constexpr size_t CutBlockSize = 8 + 100;
 
 class UserFile : public ::testing::Test {
 protected:
+    // A program directory without a settings file: no holiday sets, no moons.
     void SetUp() override {
-        // A program directory without a settings file: no holiday sets, no moons.
-        SavedDir = tk::ProgramDir();
-        SavedExe = tk::ExePath();
-        tk::SetProgramDir(Dir.Path);
-        tk::SetExePath(Dir.File("zelta"));
-        ResetSettings();
         tk::FixClock({2025, 1, 12, 10, 30, 15, 250}); // a Sunday: week 2 with Sunday start
     }
     void TearDown() override {
         tk::ClearFaults();
         tk::ReleaseClock();
-        tk::SetProgramDir(SavedDir);
-        tk::SetExePath(SavedExe);
-        ResetSettings();
         SetPuzzleFactory(nullptr);
         SetInvalidateMainWindow(nullptr);
     }
@@ -115,8 +108,8 @@ protected:
         return ReadBytes(Dir.File("smith.zel"));
     }
 
-    TempDir Dir;
-    std::string SavedDir, SavedExe;
+    ScratchProgramDir Program;
+    TempDir& Dir = Program.Dir;
 };
 
 TEST_F(UserFile, ANewUserGetsTheRegistrationFileByteForByte) {

@@ -1,8 +1,8 @@
 // Writes the fuzz targets' first inputs, made the way the program makes its
 // files: user files saved by the user file writer (with cut, played and dragged
 // puzzles from the puzzle engine), puzzle blocks, small pictures of every depth
-// from the bitmap writer, and pieces of the settings and descriptions files the
-// installation tool writes. Also writes the damaged files that once loaded as
+// from the bitmap writer, calendars and address books from the exporters, and
+// pieces of the settings and descriptions files the installation tool writes. Also writes the damaged files that once loaded as
 // wrong data or crashed, as regression inputs.
 //   fuzz_seeds OUT  ->  OUT/seeds/<target>/..., OUT/regression/<target>/...
 #include <QGuiApplication>
@@ -17,6 +17,7 @@
 #include "Extras.h"
 #include "Settings.h"
 #include "data/UserFile.h"
+#include "interchange/Interchange.h"
 #include "BoardHost.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleRandom.h"
@@ -105,6 +106,10 @@ void UserFiles() {
             block.resize(block.size() - PieceRecordSize);
         }
         Put(std::string("seeds/user_file/") + k.name, file);
+        if (k.records > 0) {
+            Put(std::string("seeds/import/") + k.name + ".ics", ExportICalendar(d));
+            Put(std::string("seeds/import/") + k.name + ".vcf", ExportVCards(d));
+        }
         Put(std::string("seeds/puzzle_block/") + k.name, block);
         FreeUserData(d);
     }
@@ -192,6 +197,13 @@ void BitmapRegressions() {
     Put("regression/bitmap/palette-short", Bmp(3, 1, 8, 2, 40, {0xFF, 0xFF00}, 4));
 }
 
+void ImportRegressions() {
+    // A start at hour 36: the time conversion raised an error nobody caught.
+    Put("regression/import/hour-36.ics", std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\n"
+                                                     "DTSTART:20201105T360000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
+                                                     "END:VCALENDAR\r\n"));
+}
+
 // Pieces of a big text, each starting at a line that holds `marker`, at most `most` bytes.
 void Pieces(const std::string& dir, const std::string& text, const std::string& marker, size_t most) {
     size_t at = 0;
@@ -221,6 +233,7 @@ int main(int argc, char** argv) {
     UserFileRegressions();
     Bitmaps();
     BitmapRegressions();
+    ImportRegressions();
     Pieces("seeds/settings/", mk::SettingsText("img01.BMP"), "\r\n[", 3000);
     Pieces("seeds/descriptions/", mk::DescriptionsText(), "\r\nNo:", 3000);
     return 0;

@@ -94,6 +94,8 @@ bool StampOf(icaltimetype t, TDateStamp& out, bool& isDate) {
         t.hour = local.tm_hour, t.minute = local.tm_min, t.second = local.tm_sec;
     }
     if (t.year < 1 || t.year > 9999) return false;
+    // libical takes "T360000" as it stands; the record cannot hold such a time.
+    if (!t.is_date && (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0)) return false;
     TDateStamp date;
     if (!TryMakeDate(t.year, t.month, t.day, date)) return false;
     out = date + (t.is_date ? 0.0 : MakeTime(t.hour, t.minute, std::min(t.second, 59), 0));

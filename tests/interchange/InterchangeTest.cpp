@@ -368,6 +368,8 @@ TEST(Interchange, BadInputGivesAMessageNotACrash) {
          head + event("DTSTART:20260101T100000\r\nRRULE:FREQ=DAILY;UNTIL=20251201T000000\r\n") + "END:VCALENDAR\r\n", false, 1, 0},
         {"year 0", head + event("DTSTART:00000101T100000\r\n") + "END:VCALENDAR\r\n", false, 0, 0},
         {"year 10000", head + event("DTSTART:100000101T100000\r\n") + "END:VCALENDAR\r\n", false, 0, 0},
+        {"hour 36", head + event("DTSTART:20201105T360000\r\n") + "END:VCALENDAR\r\n", false, 0, 0},
+        {"minute 61", head + event("DTSTART:20201105T106100\r\n") + "END:VCALENDAR\r\n", false, 0, 0},
         {"a line of a million characters",
          head + event("DTSTART:20260101T100000\r\nDESCRIPTION:" + longLine + "\r\n") + "END:VCALENDAR\r\n", false, 1, 0},
         {"a card line of a million characters", "BEGIN:VCARD\r\nFN:A B\r\nNOTE:" + longLine + "\r\nEND:VCARD\r\n", false, 0, 1},

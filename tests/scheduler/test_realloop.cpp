@@ -16,14 +16,6 @@
 
 namespace {
 
-// The real message boxes for the test's duration.
-struct RealMessages {
-    tk::QtMessageUi Ui;
-    tk::IMessageUi* Before;
-    RealMessages() : Before(tk::MessageUi()) { tk::SetMessageUi(&Ui); }
-    ~RealMessages() { tk::SetMessageUi(Before); }
-};
-
 std::function<bool()> BoxSays(std::string text) {
     return [text] { return ModalDriver::BoxShown() && ModalDriver::BoxText() == text; };
 }
@@ -54,7 +46,7 @@ void OverType(QWidget* field, const char* text) {
 TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 8);
-    RealMessages real;
+    RealMessageBoxes real;
     TScheduleDlg dlg(user.Data);
     dlg.Event = MakeEvent(At(2026, 3, 12, 9), "Dentist");
     BoxLog seen;
@@ -101,7 +93,7 @@ TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
 TEST(RealLoop, RecurringChainAndAddAnother) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 8);
-    RealMessages real;
+    RealMessageBoxes real;
     TEventRec presets = NewEventPresets();
     presets.DateTime = At(2026, 3, 12, 9);
     ModalDriver drive;
@@ -145,7 +137,7 @@ TEST(RealLoop, RecurringChainAndAddAnother) {
 
 TEST(RealLoop, SelectDateWarnsAndStaysOpen) {
     FixedClock clock(2026, 1, 31);
-    RealMessages real;
+    RealMessageBoxes real;
     TSelDateDlg dlg;
     BoxLog seen;
     auto answer = [&] { seen.Answer(); };

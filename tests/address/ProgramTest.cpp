@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <QtTest/QTest>
 
 #include <memory>
 
 #include "../app/TempDir.h"
+#include "../support/Installation.h"
 #include "WhenModal.h"
 #include "address/AddressWindow.h"
 #include "address/PersonDialog.h"
@@ -25,14 +25,9 @@ namespace {
 class AddressProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef MKDATA_EXE
-        GTEST_SKIP() << "the installation tool mkdata is not built";
-#else
-        QProcess mk;
-        mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--small", "--only", "1"});
-        ASSERT_TRUE(mk.waitForFinished(120000));
-        ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
-#endif
+        if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
+        const std::string failed = WriteInstallation(dir.Dir, "1");
+        ASSERT_TRUE(failed.empty()) << failed;
         SetZeltaInstanceKey("zelta-address-test-" + std::to_string(::getpid()));
         SetZeltaExePath(dir.Path("zelta"));
         Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};

@@ -11,6 +11,7 @@
 
 #include "AddressFixture.h"
 #include "WhenModal.h"
+#include "../support/ModalDriver.h"
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
 #include "toolkit/ui/MessageUi.h"
@@ -26,23 +27,13 @@ QAbstractButton* BoxButton(QMessageBox& box, const QString& caption) {
 
 class RealLoop : public AddressFixture {
 protected:
-    void SetUp() override {
-        AddressFixture::SetUp();
-        Previous = tk::MessageUi();
-        tk::SetMessageUi(&Boxes);
-    }
-    void TearDown() override {
-        tk::SetMessageUi(Previous);
-        AddressFixture::TearDown();
-    }
     TAddressWin* OpenActive() {
         TAddressWin* w = Open();
         w->activateWindow();
         QApplication::processEvents();
         return w;
     }
-    tk::QtMessageUi Boxes;
-    tk::IMessageUi* Previous = nullptr;
+    RealMessageBoxes Boxes;
 };
 
 } // namespace

@@ -348,8 +348,9 @@ TEST(DebianPackage, FilesDependenciesAndAStart) {
                           "./usr/share/icons/hicolor/48x48/apps/zelta.png"})
         EXPECT_NE(listing.find(std::string(f) + "\n"), std::string::npos) << f;
 
-    auto [frc, depends] = RunTool("dpkg-deb", {"-f", QString::fromStdString(deb), "Depends"});
-    ASSERT_EQ(frc, 0) << depends;
+    auto [frc, dependsText] = RunTool("dpkg-deb", {"-f", QString::fromStdString(deb), "Depends"});
+    ASSERT_EQ(frc, 0) << dependsText;
+    const std::string depends = dependsText; // a lambda may not capture a structured binding in every compiler
     auto depended = [&depends](const std::string& pkg) {
         for (size_t at = depends.find(pkg); at != std::string::npos; at = depends.find(pkg, at + 1)) {
             bool startOk = at == 0 || depends[at - 1] == ' ' || depends[at - 1] == ',';

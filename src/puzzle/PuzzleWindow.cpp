@@ -146,11 +146,23 @@ TPuzzleWin::TPuzzleWin(TUserData& data) : Data(data) {
     GiveUpBtn->OnClick = [this](QWidget*) { GiveUpBtnClick(); };
     ExitBtn->OnClick = [this](QWidget*) { ExitBtnClick(); };
     OnShow = [this](QWidget*) { FormShow(); };
-    OnClose = [this](QWidget*, tk::TCloseAction&) { ExitBtnClick(); };
+    OnClose = [this](QWidget*, tk::TCloseAction&) {
+        // Quitting closes every window; the puzzle must then stay marked open
+        // so that it comes back alone at the next start.
+        if (Quitting) return;
+        ExitBtnClick();
+    };
+
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 
     UpdateButtons();
     UpdateTrayRange();
     Created();
+}
+
+bool TPuzzleWin::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == QCoreApplication::instance() && e->type() == QEvent::Quit) Quitting = true;
+    return tk::Form::eventFilter(obj, e);
 }
 
 TPuzzleWin::~TPuzzleWin() {

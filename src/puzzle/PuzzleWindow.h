@@ -71,6 +71,9 @@ public:
     // Waits while Hint 2 shows the photograph (tests replace it).
     static void SetHintWait(void (*wait)(uint32_t ms));
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
     void MixClick(bool expert);
     void InvalidateBoard(const TRect16& r);
@@ -79,6 +82,7 @@ private:
     void DropIntoTray(GPiece* p);
     void DropOnBoard(GPiece* p);
     TUserData& Data;
+    bool Quitting = false; // the program is ending: closing keeps the puzzle open
 };
 
 // The open puzzle window, or null.

@@ -128,12 +128,17 @@ GPiece* LargestOf3x3(GPuzzle& p) {
     return best;
 }
 
-void BM_DragStep(benchmark::State& state) {
+// The board, the application and the piece, from a fresh generator.
+GPiece* PieceToDrag(GPuzzle& p) {
     Host();
     App();
     ResetRandomSeed();
+    return LargestOf3x3(p);
+}
+
+void BM_DragStep(benchmark::State& state) {
     GPuzzle p;
-    GPiece* piece = LargestOf3x3(p);
+    GPiece* piece = PieceToDrag(p);
     tk::Overlay& o = tk::Overlay::Instance();
     o.ShowPicture(*piece->Image, *piece->Mask, {100, 100});
     QApplication::processEvents();
@@ -151,11 +156,8 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
 // Picking the piece up or turning it in the hand: the overlay takes its
 // picture and shape anew.
 void BM_DragPickUp(benchmark::State& state) {
-    Host();
-    App();
-    ResetRandomSeed();
     GPuzzle p;
-    GPiece* piece = LargestOf3x3(p);
+    GPiece* piece = PieceToDrag(p);
     tk::Overlay& o = tk::Overlay::Instance();
     for (auto _ : state) {
         o.ShowPicture(*piece->Image, *piece->Mask, {100, 100});

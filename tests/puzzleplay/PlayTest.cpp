@@ -422,3 +422,21 @@ TEST_F(PlayFixture, SavedGameComesBackAndLooksRight) {
     std::filesystem::create_directories(std::string(dir) + "/puzzleplay");
     EXPECT_TRUE(all.save(QString::fromStdString(std::string(dir) + "/puzzleplay/midgame.png")));
 }
+
+// The program's quit closes every window: the puzzle then stays marked open for
+// the next start, while the user's own close ends it.
+TEST_F(PlayFixture, QuitKeepsThePuzzleMarkedOpen) {
+    TPuzzleWin* w = Open();
+    ASSERT_EQ(Pz().PuzzleOpen, 1);
+    QEvent quit(QEvent::Quit);
+    static_cast<QObject*>(w)->eventFilter(QCoreApplication::instance(), &quit);
+    w->Close();
+    EXPECT_EQ(Pz().PuzzleOpen, 1);
+    ShowToolWin(twPuzzle, false, false);
+    QApplication::processEvents();
+
+    w = Open();
+    w->Close();
+    EXPECT_EQ(Pz().PuzzleOpen, 0);
+    EXPECT_FALSE(ToolWinExists(twPuzzle));
+}

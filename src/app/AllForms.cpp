@@ -22,6 +22,7 @@
 #include "scheduler/SelectEventDialog.h"
 
 // views
+#include "views/DailyWindow.h"
 
 // todo
 #include "todo/ToDoItemDialog.h"
@@ -76,6 +77,7 @@ const std::vector<TFormMaker>& AllForms() {
         Maker<TSelDateDlg>("TSelDateDlg"),
 
         // views
+        Maker<TDailyWin>("TDailyWin"),
 
         // todo
         Maker<TToDoWin>("TToDoWin"),

@@ -4,7 +4,7 @@
 
 #include "scheduler/SchedulerInstall.h"
 
-// views: #include "views/ViewsInstall.h"
+#include "views/ViewsInstall.h"
 
 #include "todo/ToDoInstall.h"
 
@@ -21,7 +21,7 @@
 void InstallWindows() {
     InstallScheduler();
 
-    // views: InstallViews();
+    InstallViews();
 
     InstallToDo();
 

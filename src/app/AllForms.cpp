@@ -23,6 +23,8 @@
 
 // views
 #include "views/DailyWindow.h"
+#include "views/MonthlyWindow.h"
+#include "views/WeeklyWindow.h"
 
 // todo
 #include "todo/ToDoItemDialog.h"
@@ -78,6 +80,8 @@ const std::vector<TFormMaker>& AllForms() {
 
         // views
         Maker<TDailyWin>("TDailyWin"),
+        Maker<TWeeklyWin>("TWeeklyWin"),
+        Maker<TMonthlyWin>("TMonthlyWin"),
 
         // todo
         Maker<TToDoWin>("TToDoWin"),

@@ -1,6 +1,8 @@
 #include "views/ViewPrintFaces.h"
 
 #include "views/DailyWindow.h"
+#include "views/MonthlyWindow.h"
+#include "views/WeeklyWindow.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ tk::Bitmap PrintFaceOf(TToolWinKind view, TDateStamp date, TUserData& data) {
     switch (view) {
     case twDaily:
         return FaceOf<TDailyWin>(data, [date](TDailyWin& w) { w.ShowDay(date); });
+    case twWeekly:
+        return FaceOf<TWeeklyWin>(data, [date](TWeeklyWin& w) { w.ShowWeek(date); });
+    case twMonthly:
+        return FaceOf<TMonthlyWin>(data, [date](TMonthlyWin& w) { w.ShowMonthOf(date); });
     default:
         return {};
     }

@@ -1,0 +1,83 @@
+#pragma once
+// The monthly view: a month as six rows of seven day cells from the week's first
+// day of the preferences. Each cell shows its number, up to two event-type icons
+// (an icon collects the day's events of its type in its hint), two lines of text
+// for events without an icon, a red ring for a red letter day, and an arrow to
+// the pop-up list when not everything fits.
+#include <array>
+#include <memory>
+
+#include "data/UserData.h"
+#include "toolkit/ui/ExtCtrls.h"
+#include "toolkit/ui/Form.h"
+#include "toolkit/ui/Lists.h"
+#include "toolkit/ui/StdCtrls.h"
+#include "views/PickUpList.h"
+
+constexpr int MonthCells = 42;
+
+class TMonthlyWin;
+
+// One day cell; its number, text, ring and icons are made on first use.
+struct TDayPanel {
+    TDateStamp Date = 0.0; // 0.0: a cell outside the month
+    uint16_t Day = 0, Month = 0, Year = 0;
+    tk::Label* Cell = nullptr;
+    tk::Image* Arrow = nullptr;
+    tk::Label* Number = nullptr;
+    tk::Label* Text = nullptr;
+    tk::Shape* Circle = nullptr;
+    std::array<tk::Image*, 2> Icons{};
+    std::array<int, 2> IconTypes{-1, -1};
+    int TextLines = 0;
+};
+
+class TMonthlyWin : public tk::Form {
+public:
+    explicit TMonthlyWin(TUserData& data = UserData, bool live = true);
+    ~TMonthlyWin() override;
+
+    tk::Image* Frame;
+    tk::Image* BottomImage;
+    tk::Label* MonthLabel;
+    tk::Label* MoveLabel;
+    tk::Label* YearLabel;
+    tk::Image* CloseIcon;
+    std::array<tk::Label*, 8> DayNames{}; // Label1 .. Label7
+    tk::Image* LeftArrow;
+    tk::Image* RightArrow;
+    tk::StringGrid* PickUpGrid;
+    std::array<TDayPanel, MonthCells + 1> Panels{}; // 1..42
+    std::unique_ptr<TPickUpList> PickUp;
+    TDateStamp FirstDay = 0.0;  // of the shown month
+    TDateStamp GridStart = 0.0; // the date of cell 1
+
+    void ShowMonth();
+    void ShowMonthOf(TDateStamp date);
+    void ShowDayPanel(TDayPanel& panel, TDateStamp date);
+    void DayDblClick(int cell);
+    void NumberDblClick(int cell);
+    void IconDblClick(int cell, int icon);
+    void TextDblClick(int cell);
+    void ArrowClick(int cell);
+    void LeftArrowClick();
+    void RightArrowClick();
+    // The rows the shown month needs (4..6).
+    int RowsNeeded() const;
+    void SetPrintFace(bool on);
+
+private:
+    tk::Label* NumberOf(TDayPanel& p, int cell);
+    tk::Label* TextOf(TDayPanel& p, int cell);
+    tk::Shape* CircleOf(TDayPanel& p);
+    tk::Image* IconOf(TDayPanel& p, int cell, int k);
+    // Edits one of the day's events that pass `take`, letting the user choose
+    // when several do.
+    template <class Pred>
+    void EditOneOf(TDateStamp date, Pred take);
+    TUserData& Data;
+    bool Live;
+    bool PrintFace = false;
+};
+
+TMonthlyWin* MonthlyWin();

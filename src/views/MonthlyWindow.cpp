@@ -201,6 +201,12 @@ void TMonthlyWin::ShowMonth() {
     }
     uint16_t fy, fm, fd;
     SplitDate(FirstDay, fy, fm, fd);
+    InGrid.clear();
+    for (int i = 1; i <= Data.EventCount; ++i) {
+        if (Data.Events[static_cast<size_t>(i)]->DateTime >= GridStart + MonthCells) break;
+        if (EventOccursIn(Data, static_cast<uint16_t>(i), GridStart, GridStart + MonthCells))
+            InGrid.push_back(static_cast<uint16_t>(i));
+    }
     for (int n = 1; n <= MonthCells; ++n) {
         const TDateStamp date = GridStart + n - 1;
         uint16_t y, m, dd;
@@ -302,12 +308,11 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
     }
     std::string text, textHint;
     std::array<std::string, 2> iconHints;
-    for (int i = 1; i <= Data.EventCount; ++i) {
-        const TEventRec& ev = *Data.Events[static_cast<size_t>(i)];
+    for (uint16_t i : InGrid) {
+        const TEventRec& ev = *Data.Events[i];
         if (ev.DateTime >= date + 1) break; // the list is ordered by first date
-        if (!EventOccursIn(Data, static_cast<uint16_t>(i), date, date + 1)) continue;
+        if (!EventOccursIn(Data, i, date, date + 1)) continue;
         if (ev.RedLetter) CircleOf(p)->Show();
-        const std::string line = HintLine(ev);
         bool placed = false;
         if (ev.IconNo != 0) {
             for (int k = 0; k < 2; ++k) {
@@ -317,27 +322,29 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
                     tk::Image* icon = IconOf(p, cell, k);
                     const tk::Bitmap pic = art::EventIcon(ev.IconNo);
                     icon->SetPicture(PrintFace ? PrintInk(art::EventIcon(ev.IconNo, tk::clWhite)) : pic);
-                    hint = line;
+                    hint = HintLine(ev);
                     type = ev.EventType;
                     icon->Show();
                     placed = true;
                     break;
                 }
                 if (type == ev.EventType && type != 22 && hint.find(HintFull) == std::string::npos) {
-                    CollectHint(nullptr, hint, line);
+                    CollectHint(nullptr, hint, HintLine(ev));
                     break;
                 }
             }
         } else {
             ++p.TextLines;
             tk::Label* t = TextOf(p, cell);
-            // One line per event (the label breaks at "\n", not at "\r").
-            text += (text.empty() ? "" : "\n") + std::string("-") + tk::AnsiToUtf8(ev.Descript.view());
+            // One line per event (the label breaks at "\n", not at "\r"); past the
+            // third the label shows no more, so a day of thousands stays quick.
+            if (p.TextLines <= 3)
+                text += (text.empty() ? "" : "\n") + std::string("-") + tk::AnsiToUtf8(ev.Descript.view());
             if (p.TextLines == 1) {
                 const QFontMetrics fm(t->font());
                 if (fm.horizontalAdvance(QString::fromStdString(text)) > t->Width()) ++p.TextLines;
             }
-            placed = CollectHint(nullptr, textHint, line);
+            placed = textHint.find(HintFull) == std::string::npos && CollectHint(nullptr, textHint, HintLine(ev));
         }
         if (!placed || p.TextLines > 2) {
             p.Arrow->Show();

@@ -6,6 +6,7 @@
 // the pop-up list when not everything fits.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -78,6 +79,8 @@ private:
     TUserData& Data;
     bool Live;
     bool PrintFace = false;
+    // The events that occur anywhere in the grid, in list order: the cells ask only these.
+    std::vector<uint16_t> InGrid;
 };
 
 TMonthlyWin* MonthlyWin();

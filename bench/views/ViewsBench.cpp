@@ -1,0 +1,87 @@
+// Redrawing each calendar view (ShowDay, ShowWeek, ShowMonth with the layout of
+// their labels) over 1024 and 65535 events of every recurrence kind, first dates
+// spread over 1990-2026, shown on a day in June 2026. Offscreen windows.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <QApplication>
+
+#include "calendar/Events.h"
+#include "data/UserFile.h"
+#include "views/DailyWindow.h"
+#include "views/MonthlyWindow.h"
+#include "views/WeeklyWindow.h"
+
+namespace {
+
+const TDateStamp Shown = MakeDate(2026, 6, 17);
+
+void EnsureApp() {
+    static std::unique_ptr<QApplication> app;
+    if (app) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_views";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+}
+
+TUserData& DataWith(int count) {
+    static TUserData small, large;
+    TUserData& data = count <= 1024 ? small : large;
+    if (data.EventCount != 0) return data;
+    SetNewUserDefaults(data);
+    std::mt19937 rng(1990);
+    const int first = static_cast<int>(MakeDate(1990, 1, 1)), last = static_cast<int>(MakeDate(2026, 12, 31));
+    std::uniform_int_distribution<int> day(first, last), minute(0, 1439), kind(rkNone, rkYearly), type(0, 5);
+    std::vector<TEventRec> events(static_cast<size_t>(count));
+    for (size_t i = 0; i < events.size(); ++i) {
+        TEventRec& e = events[i];
+        e = TEventRec{};
+        const bool untimed = i % 4 == 0;
+        e.DateTime = day(rng) + (untimed ? 0 : minute(rng) / 1440.0);
+        e.Recurrence = static_cast<uint8_t>(kind(rng));
+        e.Untimed = untimed;
+        e.EventType = static_cast<uint8_t>(type(rng));
+        e.IconNo = static_cast<uint8_t>(e.EventType == 0 ? 0 : e.EventType + 1);
+        e.Descript = "Event " + std::to_string(i);
+    }
+    // In date order, as the list is kept.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TEventRec& a, const TEventRec& b) { return a.DateTime < b.DateTime; });
+    for (const TEventRec& e : events) data.Events.InsertCopy(data.Events.Size() + 1, e);
+    data.EventCount = static_cast<uint16_t>(data.Events.Size());
+    return data;
+}
+
+void BM_ShowDay(benchmark::State& state) {
+    EnsureApp();
+    TUserData& data = DataWith(static_cast<int>(state.range(0)));
+    TDailyWin win(data, false);
+    for (auto _ : state) win.ShowDay(Shown);
+}
+
+void BM_ShowWeek(benchmark::State& state) {
+    EnsureApp();
+    TUserData& data = DataWith(static_cast<int>(state.range(0)));
+    TWeeklyWin win(data, false);
+    for (auto _ : state) win.ShowWeek(Shown);
+}
+
+void BM_ShowMonth(benchmark::State& state) {
+    EnsureApp();
+    TUserData& data = DataWith(static_cast<int>(state.range(0)));
+    TMonthlyWin win(data, false);
+    for (auto _ : state) win.ShowMonthOf(Shown);
+}
+
+} // namespace
+
+BENCHMARK(BM_ShowDay)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowWeek)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowMonth)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);

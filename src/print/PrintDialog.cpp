@@ -158,6 +158,12 @@ void TPrint_Dlg::OkBtnClick() {
         SetModalResult(tk::mrNone);
         return;
     }
+    // An empty list or book is skipped; with nothing left there is no file to ask for.
+    const bool views = static_cast<bool>(ViewPictureSource());
+    const bool any = (ToDoBtn->Checked() && UserData.ToDoCount > 0) ||
+                     (AddressBtn->Checked() && UserData.AddrCount > 0) ||
+                     (views && (DailyBtn->Checked() || WeeklyBtn->Checked() || MonthlyBtn->Checked()));
+    if (!any) return;
     // "PDF file" puts the whole run into one file the user names.
     const bool pdf = printer.IsPdf() && !printer.Recording();
     if (pdf) {

@@ -127,6 +127,15 @@ TEST_F(Pdf, CancelledFileDialogPrintsNothingAndStaysOpen) {
     EXPECT_EQ(Leftovers(), "");
 }
 
+TEST_F(Pdf, NothingToPrintAsksForNoFile) {
+    tk::ScriptedFiles files;
+    tk::ScriptedUi ui;
+    EXPECT_EQ(PrintWith({&TPrint_Dlg::ToDoBtn, &TPrint_Dlg::AddressBtn}, ui), tk::mrOk);
+    EXPECT_TRUE(files.Requests.empty());
+    EXPECT_TRUE(ui.Messages.Calls.empty());
+    EXPECT_EQ(Leftovers(), "");
+}
+
 TEST_F(Pdf, UnwritablePathGivesTheMessageAndNoFile) {
     AddToDo("one");
     AddAddress("Ann", "Lee");

@@ -488,7 +488,7 @@ TEST_F(UserFile, TablesGrowPast1024Records) {
     EXPECT_EQ(data.ToDos[1500]->ItemNo, 1500);
     EXPECT_EQ(data.EventCount, 2000);
     EXPECT_EQ(data.Events[2000]->Descript.str(), "event 2000");
-    EXPECT_EQ(data.Events[1025]->DateTime, MakeDate(2025, 1, 1) + 1025 * 0.25);
+    EXPECT_EQ(+data.Events[1025]->DateTime, MakeDate(2025, 1, 1) + 1025 * 0.25);
 }
 
 TEST_F(UserFile, ThePuzzleBlockGoesThroughTheInstalledPuzzle) {

@@ -117,13 +117,13 @@ TEST_F(EditMenu, FindWalksAnAddressFieldByFieldThenTheNextEntry) {
     FindCommand(Data, range);
     // Sorted by first name: Anna Blacksmith, John Smith, Mia Jones.
     EXPECT_EQ(Data.Find.MatchKind, mkAddress);
-    EXPECT_EQ(Data.Find.MatchIndex, 1);
+    EXPECT_EQ(+Data.Find.MatchIndex, 1);
     EXPECT_EQ(Data.Find.MatchField, afLastName);
     FindNextCommand(Data, range);
-    EXPECT_EQ(Data.Find.MatchIndex, 2);
+    EXPECT_EQ(+Data.Find.MatchIndex, 2);
     EXPECT_EQ(Data.Find.MatchField, afLastName);
     FindNextCommand(Data, range);
-    EXPECT_EQ(Data.Find.MatchIndex, 2);
+    EXPECT_EQ(+Data.Find.MatchIndex, 2);
     EXPECT_EQ(Data.Find.MatchField, afWorkPhone);
     ui.Messages.Answer(tk::mrOk);
     FindNextCommand(Data, range);
@@ -255,9 +255,9 @@ TEST_F(EditMenu, NothingCheckedFindsNothingAndToDoItemsMatchOncePerPass) {
     ui.ExpectModal(FindScript("milk", true, false, false));
     FindCommand(Data, range);
     EXPECT_EQ(Data.Find.MatchKind, mkToDo);
-    EXPECT_EQ(Data.Find.MatchIndex, 1);
+    EXPECT_EQ(+Data.Find.MatchIndex, 1);
     FindNextCommand(Data, range);
-    EXPECT_EQ(Data.Find.MatchIndex, 2);
+    EXPECT_EQ(+Data.Find.MatchIndex, 2);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
@@ -270,14 +270,14 @@ TEST_F(EditMenu, FindNextContinuesAfterARestart) {
     TFindRange range;
     ui.ExpectModal(FindScript("smith", false, true, false));
     FindCommand(Data, range);
-    EXPECT_EQ(Data.Find.MatchIndex, 1);
+    EXPECT_EQ(+Data.Find.MatchIndex, 1);
     Data.FileName = Dir + "tester.ZEL";
     ASSERT_TRUE(SaveUserData(Data));
     TUserData again;
     ASSERT_TRUE(LoadUserData(again, Dir + "tester.ZEL"));
     FindNextCommand(again, TFindRange{});
     EXPECT_EQ(again.Find.MatchKind, mkAddress);
-    EXPECT_EQ(again.Find.MatchIndex, 2);
+    EXPECT_EQ(+again.Find.MatchIndex, 2);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

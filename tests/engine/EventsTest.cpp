@@ -266,7 +266,7 @@ TEST_F(EventListTest, ReplaceMovesTheEventAndRefreshesOnce) {
     moved.DateTime = At("1996-02-01");
     EXPECT_EQ(ReplaceEvent(Data, 1, moved), 3);
     EXPECT_EQ(Data.EventCount, 3);
-    EXPECT_EQ(Data.Events[3]->DateTime, At("1996-02-01"));
+    EXPECT_EQ(+Data.Events[3]->DateTime, At("1996-02-01"));
     EXPECT_EQ(Log.Calls, (std::vector<TToolWinKind>{twDaily, twWeekly, twMonthly}));
     EXPECT_TRUE(Data.ViewsLive);
 

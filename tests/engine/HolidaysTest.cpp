@@ -54,7 +54,7 @@ TEST(ParseMDY, Cases) {
 TEST(ParseGeneratedLine, HolidayLine) {
     TEventRec e;
     ASSERT_TRUE(ParseGeneratedLine("1/1/1996,New Year's Day,6,6", HolidayType, e));
-    EXPECT_EQ(e.DateTime, At("1996-01-01"));
+    EXPECT_EQ(+e.DateTime, At("1996-01-01"));
     EXPECT_EQ(e.EventType, HolidayType);
     EXPECT_EQ(e.Descript.str(), "New Year's Day");
     EXPECT_TRUE(e.Notes.empty());
@@ -193,7 +193,7 @@ TEST_F(RebuildTest, AnotherSetReplacesOnlyHolidays) {
     EXPECT_EQ(Descriptions(Data, MoonType), (Names{"New Moon", "Full Moon", "Last Quarter"}));
     EXPECT_EQ(Descriptions(Data, 0), (Names{"Mine"}));
     // Still in date order.
-    for (size_t i = 2; i <= Data.EventCount; ++i) EXPECT_LE(Data.Events[i - 1]->DateTime, Data.Events[i]->DateTime);
+    for (size_t i = 2; i <= Data.EventCount; ++i) EXPECT_LE(Data.Events[i - 1]->DateTime, +Data.Events[i]->DateTime);
 }
 
 TEST_F(RebuildTest, MoonsOffRemovesThemAndOnRestoresThem) {
@@ -267,7 +267,7 @@ TEST_F(RebuildTest, NewUserRegistrationGeneratesHolidaysThenMoons) {
     ASSERT_GE(user.EventCount, 2);
     EXPECT_EQ(user.Events[1]->EventType, HolidayType);
     EXPECT_EQ(user.Events[2]->EventType, MoonType);
-    EXPECT_EQ(user.Events[1]->DateTime, user.Events[2]->DateTime);
+    EXPECT_EQ(+user.Events[1]->DateTime, +user.Events[2]->DateTime);
     // Nothing was announced while loading.
     EXPECT_TRUE(Log.Calls.empty());
 

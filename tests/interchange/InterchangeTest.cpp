@@ -131,7 +131,7 @@ TEST(Interchange, EventsOfEveryKindComeBackTheSame) {
         const TEventRec& a = *exported[i - 1];
         const TEventRec& b = *back.Events[i];
         SCOPED_TRACE(a.Descript.str());
-        EXPECT_DOUBLE_EQ(a.DateTime, b.DateTime);
+        EXPECT_DOUBLE_EQ(+a.DateTime, +b.DateTime);
         EXPECT_EQ(a.Descript.str(), b.Descript.str());
         EXPECT_EQ(a.Notes.str(), b.Notes.str());
         EXPECT_EQ(int(a.Recurrence), int(b.Recurrence));
@@ -290,16 +290,16 @@ TEST(Interchange, CalendarsOfOtherProgramsAreRead) {
     ASSERT_EQ(b.Events.size(), 5u);
     const TEventRec& picnic = b.Events[0];
     EXPECT_TRUE(picnic.Untimed);
-    EXPECT_DOUBLE_EQ(picnic.DateTime, At(2026, 7, 4));
+    EXPECT_DOUBLE_EQ(+picnic.DateTime, At(2026, 7, 4));
     EXPECT_EQ(picnic.EventType, 12); // Party
     const TEventRec& call = b.Events[1];
-    EXPECT_DOUBLE_EQ(call.DateTime, At(2026, 1, 5, 10)); // 09:00 UTC is 10:00 in Berlin
+    EXPECT_DOUBLE_EQ(+call.DateTime, At(2026, 1, 5, 10)); // 09:00 UTC is 10:00 in Berlin
     EXPECT_EQ(call.Descript.str(), tk::Utf8ToAnsi("Call with Jürgen about the very long agenda that goes on and on past "
                                                   "the folding point of the line").substr(0, 63));
     EXPECT_TRUE(call.Alarm);
     EXPECT_FALSE(call.FiveMinEarly);
     const TEventRec& standup = b.Events[2];
-    EXPECT_DOUBLE_EQ(standup.DateTime, At(2026, 2, 10, 16)); // 10:00 in New York
+    EXPECT_DOUBLE_EQ(+standup.DateTime, At(2026, 2, 10, 16)); // 10:00 in New York
     EXPECT_EQ(standup.Recurrence, rkWeekly);
     const TEventRec& gym = b.Events[3];
     EXPECT_EQ(gym.Recurrence, rkNone); // three days a week, ten times: only the first is kept

@@ -72,7 +72,7 @@ TEST(Program, ScheduleButtonAddsAnEventThatReachesTheFile) {
         ++found;
         EXPECT_TRUE(e.Untimed);
         EXPECT_TRUE(e.Alarm);
-        EXPECT_EQ(e.DateTime, TodayStamp());
+        EXPECT_EQ(+e.DateTime, TodayStamp());
     }
     EXPECT_EQ(found, 1);
     FreeUserData(saved);

@@ -132,7 +132,7 @@ TEST(RealLoop, RecurringChainAndAddAnother) {
     EXPECT_EQ(user.Event(1).Recurrence, rkWeekly);
     EXPECT_EQ(user.Event(2).Descript.str(), "Choir");
     EXPECT_EQ(user.Event(2).Recurrence, rkNone);
-    EXPECT_EQ(user.Event(2).DateTime, presets.DateTime);
+    EXPECT_EQ(+user.Event(2).DateTime, +presets.DateTime);
 }
 
 TEST(RealLoop, SelectDateWarnsAndStaysOpen) {

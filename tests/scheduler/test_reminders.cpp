@@ -65,7 +65,7 @@ TEST(Reminders, OneTimeEventRingsOnceAtItsTimeOrFiveMinutesEarly) {
     t.Run(20 * 60);
     ExpectRang(t, {{At(2026, 3, 10, 9, 56), "early"}, {At(2026, 3, 10, 10), "on time"}});
     EXPECT_EQ(tk::BeepCount() - beeps, 2);
-    EXPECT_NE(user.Event(1).AlarmFrom, 0.0);
+    EXPECT_NE(+user.Event(1).AlarmFrom, 0.0);
     EXPECT_TRUE(t.Ui.Clean()) << t.Ui.Problems();
 }
 

@@ -94,7 +94,7 @@ TEST(ScheduleDlg, UntimedFollowsTheTimeFieldBothWays) {
     EXPECT_TRUE(d.Event.Untimed);
     d.OkBtn->Click();
     EXPECT_TRUE(d.Event.Untimed);
-    EXPECT_EQ(d.Event.DateTime, MakeDate(2026, 3, 10));
+    EXPECT_EQ(+d.Event.DateTime, MakeDate(2026, 3, 10));
 
     // Typing into a blank field refills it first.
     ShownDialog t(user.Data, e);
@@ -131,7 +131,7 @@ TEST(ScheduleDlg, TypedTimesAndWrongOnes) {
             ASSERT_EQ(ui.Messages.Calls.size(), 1u);
             EXPECT_EQ(ui.Messages.Calls[0].Text, "Time is invalid");
             EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtWarning);
-            EXPECT_EQ(s.Dlg.Event.DateTime, before);
+            EXPECT_EQ(+s.Dlg.Event.DateTime, before);
             EXPECT_EQ(s.Dlg.EdTime->Text(), ShownTime(before));
         }
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
@@ -252,7 +252,7 @@ TEST(EventOpener, AddAnotherInsertsWithTheSamePresetsUntilAdd) {
     for (const char* text : {"first", "second", "third"}) {
         ui.ExpectModal([&, text](tk::Form& f) {
             auto& d = static_cast<TScheduleDlg&>(f);
-            EXPECT_EQ(d.Event.DateTime, presets.DateTime) << "every dialog starts from the presets";
+            EXPECT_EQ(+d.Event.DateTime, +presets.DateTime) << "every dialog starts from the presets";
             EXPECT_EQ(d.EdDescript->Text(), "");
             d.EdDescript->SetText(text);
             return Press(f, std::string(text) == "third" ? "OkBtn" : "RemoveBtn");
@@ -262,7 +262,7 @@ TEST(EventOpener, AddAnotherInsertsWithTheSamePresetsUntilAdd) {
     ASSERT_EQ(user.Data.EventCount, 3);
     EXPECT_EQ(user.Event(1).Descript.str(), "first");
     EXPECT_EQ(user.Event(3).Descript.str(), "third");
-    EXPECT_EQ(user.Event(2).DateTime, presets.DateTime);
+    EXPECT_EQ(+user.Event(2).DateTime, +presets.DateTime);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 
     ui.ExpectModal([](tk::Form&) { return tk::mrCancel; });
@@ -290,7 +290,7 @@ TEST(EventOpener, ScheduleButtonPresetsAnUntimedEventWithTheAlarm) {
     const TEventRec& e = user.Event(1);
     EXPECT_TRUE(e.Untimed);
     EXPECT_TRUE(e.Alarm);
-    EXPECT_EQ(e.DateTime, MakeDate(2026, 3, 10));
+    EXPECT_EQ(+e.DateTime, MakeDate(2026, 3, 10));
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

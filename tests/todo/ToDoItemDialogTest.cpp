@@ -128,7 +128,7 @@ TEST_F(ToDoTest, DialogSubitemsSavedWithoutGaps) {
     });
     EXPECT_EQ(Texts(), (std::vector<std::string>{"1 Trip", "1.1 one", "1.2 three", "1.3 five"}));
     EXPECT_EQ(UserData.ToDos[3]->Done, 1);
-    EXPECT_EQ(UserData.ToDos[3]->DueDate, MakeDate(2027, 3, 4));
+    EXPECT_EQ(+UserData.ToDos[3]->DueDate, MakeDate(2027, 3, 4));
     EXPECT_EQ(UserData.ToDos[1]->Done, 2) << "derived: one of three done";
 
     // Emptying every text of an edited item removes it.
@@ -231,7 +231,7 @@ TEST_F(ToDoTest, DialogSwitchesTheDateSettingsWhileOpen) {
         EXPECT_EQ(tk::Formats().ShortDateFormat, "dd.mm.yyyy");
     }
     EXPECT_EQ(dlg.ResultCode, TToDoItemDlg::rcCancelled) << "closed by its system menu";
-    EXPECT_EQ(UserData.ToDos[1]->DueDate, MakeDate(2027, 1, 15));
+    EXPECT_EQ(+UserData.ToDos[1]->DueDate, MakeDate(2027, 1, 15));
 }
 
 TEST_F(ToDoTest, DialogInvalidDatesKeepItOpenAndSaveNothing) {
@@ -365,7 +365,7 @@ TEST_F(ToDoTest, DialogDateFieldsTakeOnlyDigits) {
         return Press(f, dlg.OKBtn);
     });
     ASSERT_EQ(UserData.ToDoCount, 1);
-    EXPECT_EQ(UserData.ToDos[1]->DueDate, 0.0);
+    EXPECT_EQ(+UserData.ToDos[1]->DueDate, 0.0);
 }
 
 TEST_F(ToDoTest, PictureOfTheDialog) {

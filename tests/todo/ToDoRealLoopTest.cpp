@@ -96,9 +96,9 @@ TEST_F(ToDoTest, RealLoopRefusedDateKeepsTheDialogOpen) {
     EXPECT_TRUE(kept);
     ASSERT_EQ(UserData.ToDoCount, 3);
     EXPECT_EQ(TextAt(1), "Trip");
-    EXPECT_EQ(UserData.ToDos[1]->DueDate, MakeDate(2027, 1, 15));
+    EXPECT_EQ(+UserData.ToDos[1]->DueDate, MakeDate(2027, 1, 15));
     EXPECT_EQ(TextAt(2), "Tickets");
-    EXPECT_EQ(UserData.ToDos[2]->DueDate, MakeDate(2027, 1, 2));
+    EXPECT_EQ(+UserData.ToDos[2]->DueDate, MakeDate(2027, 1, 2));
     EXPECT_EQ(TextAt(3), "Old");
 }
 

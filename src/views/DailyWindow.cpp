@@ -27,8 +27,6 @@ constexpr TSlotPlace SlotPlaces[] = {
     {15, 14, 282, 258, 28, 2}, {16, 14, 310, 258, 28, 2}, {17, 14, 338, 258, 28, 2}, {18, 14, 365, 258, 49, 3},
 };
 
-const TSlotPlace& PlaceOf(int hour) { return SlotPlaces[hour - FirstHour]; }
-
 int FirstLineTop(const TSlotPlace& s) { return s.Hour == 8 ? 90 : s.Top; }
 
 tk::TFont DateFont() { return tk::TFont{.Name = "MS Sans Serif", .Height = 11, .Bold = true}; }

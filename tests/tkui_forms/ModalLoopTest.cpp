@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "../support/ModalDriver.h"
 #include "toolkit/core/Dialogs.h"
@@ -368,3 +369,32 @@ TEST(MessageBoxPlace, CentredOnTheWindowItBelongsToOrOnTheScreen) {
 }
 
 } // namespace
+
+// A dialog opened over a tool window that stays on top stays on top itself while
+// it runs, so no window manager can put it beneath; afterwards it is as it was.
+TEST(RealModalLoop, ADialogOverAStayOnTopWindowStaysOnTopWhileItRuns) {
+    tk::Form tool;
+    tool.SetFormStyle(tk::fsStayOnTop);
+    tool.SetClientSize(120, 80);
+    tool.Show();
+    tk::Form dlg;
+    dlg.SetBorderStyle(tk::bsDialog);
+    dlg.SetClientSize(100, 60);
+    bool onTopWhileOpen = false;
+    QTimer::singleShot(30, [&] {
+        onTopWhileOpen = dlg.windowFlags() & Qt::WindowStaysOnTopHint;
+        dlg.SetModalResult(tk::mrOk);
+    });
+    EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(onTopWhileOpen);
+    EXPECT_EQ(dlg.FormStyle(), tk::fsNormal);
+    EXPECT_FALSE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    tool.Hide();
+    // Without such a window nothing changes.
+    QTimer::singleShot(30, [&] {
+        onTopWhileOpen = dlg.windowFlags() & Qt::WindowStaysOnTopHint;
+        dlg.SetModalResult(tk::mrOk);
+    });
+    dlg.ShowModal();
+    EXPECT_FALSE(onTopWhileOpen);
+}

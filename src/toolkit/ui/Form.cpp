@@ -381,6 +381,17 @@ void WatchForQuit() {
 }
 } // namespace
 
+namespace {
+// True when a top-level form other than `except` is shown and stays on top.
+bool StayOnTopFormShown(const Form* except) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = dynamic_cast<Form*>(w);
+        if (f && f != except && f->isVisible() && f->FormStyle() == fsStayOnTop) return true;
+    }
+    return false;
+}
+} // namespace
+
 int Form::ShowModal() {
     Result = 0;
     Modal = true;
@@ -397,6 +408,18 @@ int Form::ShowModal() {
         QPointer<Form>& F;
     } unstack{self};
     const bool ownLoop = !Runner;
+    // A dialog opened while a window that stays on top is shown (a tool window, a
+    // reminder) stays on top too for its run, or a window manager may put it
+    // beneath that window, out of reach.
+    const bool lifted = Style != fsStayOnTop && StayOnTopFormShown(this);
+    if (lifted) SetFormStyle(fsStayOnTop);
+    struct Unlift {
+        ~Unlift() {
+            if (On && F) F->SetFormStyle(fsNormal);
+        }
+        bool On;
+        QPointer<Form>& F;
+    } unlift{lifted, self};
     if (Runner) {
         Show();
         Runner->RunModal(*this);

@@ -157,7 +157,7 @@ TEST_F(ViewsTest, DailyRedLettersCutTextsAndDateColours) {
     tk::MouseClick(w.PrevDay);
     EXPECT_EQ(w.MonthDay->Caption(), "May 7,");
     EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlack);
-    EXPECT_EQ(UserData.Prefs.DailyDate, MakeDate(1996, 5, 7)) << "the view reopens on the day shown";
+    EXPECT_EQ(double{UserData.Prefs.DailyDate}, MakeDate(1996, 5, 7)) << "the view reopens on the day shown";
     w.ShowDay(MakeDate(1996, 5, 8));
     EXPECT_EQ(LineAt(w, 9, 1).Text->Font().Color, tk::clRed);
     EXPECT_EQ(LineAt(w, 10, 1).Text->Font().Color, tk::clBlack);
@@ -261,7 +261,7 @@ TEST_F(ViewsTest, DailyPrintFaceLeavesTheOpenViewAsItWas) {
     EXPECT_EQ(face.Height(), 436);
     EXPECT_EQ(w.MonthDay->Caption(), "May 8,");
     EXPECT_TRUE(w.DayIcon->Visible());
-    EXPECT_EQ(UserData.Prefs.DailyDate, MakeDate(1996, 5, 8));
+    EXPECT_EQ(double{UserData.Prefs.DailyDate}, MakeDate(1996, 5, 8));
     EXPECT_EQ(DailyWin(), &w);
     face.Image().save(QString::fromStdString(Artifact("daily_print.png")));
     // Black and white: no cream page colour left.

@@ -56,7 +56,7 @@ TEST_F(ViewsTest, MonthlyRowsHeightAndWeekStart) {
         EXPECT_EQ(w.Panels[1].Day, c.FirstCellDay);
         EXPECT_EQ(w.Panels[1].Cell->Hint(), c.FirstCellDay ? "Double click to add new event" : "");
     }
-    EXPECT_EQ(UserData.Prefs.MonthlyDate, MakeDate(1996, 9, 1));
+    EXPECT_EQ(double{UserData.Prefs.MonthlyDate}, MakeDate(1996, 9, 1));
 }
 
 TEST_F(ViewsTest, MonthlyWeekendNamesRedOnlyWithColour) {
@@ -180,6 +180,6 @@ TEST_F(ViewsTest, MonthlyPrintFace) {
     EXPECT_EQ(face.Width(), 561);
     EXPECT_EQ(face.Height(), 345);
     EXPECT_EQ(w.MonthLabel->Caption(), "September");
-    EXPECT_EQ(UserData.Prefs.MonthlyDate, MakeDate(1996, 9, 1));
+    EXPECT_EQ(double{UserData.Prefs.MonthlyDate}, MakeDate(1996, 9, 1));
     face.Image().save(QString::fromStdString(Artifact("monthly_print.png")));
 }

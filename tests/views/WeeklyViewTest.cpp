@@ -46,7 +46,7 @@ TEST_F(ViewsTest, WeeklyAnyDayShowsItsMondayToSundayWeek) {
     for (int day = 6; day <= 12; ++day) {
         w.ShowWeek(MakeDate(1996, 5, day) + 0.75);
         EXPECT_EQ(w.Monday, MakeDate(1996, 5, 6)) << "May " << day;
-        EXPECT_EQ(UserData.Prefs.WeeklyDate, MakeDate(1996, 5, 6));
+        EXPECT_EQ(double{UserData.Prefs.WeeklyDate}, MakeDate(1996, 5, 6));
     }
     w.ShowWeek(MakeDate(1996, 5, 5));
     EXPECT_EQ(w.Monday, MakeDate(1996, 4, 29)) << "a Sunday ends the week begun six days before";
@@ -178,6 +178,6 @@ TEST_F(ViewsTest, WeeklyPrintFace) {
     tk::Bitmap face = PrintFaceOf(twWeekly, MakeDate(1996, 5, 15));
     EXPECT_EQ(face.Width(), 477);
     EXPECT_EQ(face.Height(), 326);
-    EXPECT_EQ(UserData.Prefs.WeeklyDate, before) << "the preference stays";
+    EXPECT_EQ(double{UserData.Prefs.WeeklyDate}, before) << "the preference stays";
     face.Image().save(QString::fromStdString(Artifact("weekly_print.png")));
 }

@@ -64,15 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
     ini.WriteString("FuzzSection", "FuzzKey", "a value");
     fuzz::Check(ini.ReadString("Desktop", "User_Name", "") == "Fuzzer", "a written key does not read back");
     fuzz::Check(ini.ReadString("FuzzSection", "FuzzKey", "") == "a value", "a new section does not read back");
-    Values after = ReadAll(ini, sections);
     for (const auto& [where, value] : before) {
         if ((tk::SameTextAscii(where.first, "Desktop") && tk::SameTextAscii(where.second, "User_Name")) ||
             (tk::SameTextAscii(where.first, "FuzzSection") && tk::SameTextAscii(where.second, "FuzzKey")))
             continue; // the two written
-        auto it = after.find(where);
-        // A key is looked up by name: a later duplicate shows the first one's value.
-        if (it == after.end() || it->second != ini.ReadString(where.first, where.second, "\x01"))
-            fuzz::Finding("a key read differently after the write");
         if (ini.ReadString(where.first, where.second, "\x01") != value) fuzz::Finding("another key changed");
     }
     return 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "interchange/Interchange.h"
 #include "toolkit/core/Clock.h"
 

@@ -16,7 +16,7 @@
 
 #include "Extras.h"
 #include "Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "interchange/Interchange.h"
 #include "BoardHost.h"
 #include "puzzle/Puzzle.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Errors.h"
 #ifdef ZELTA_FUZZ_PUZZLE_ENGINE
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QApplication>
 
 #include "calendar/Events.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "views/DailyWindow.h"
 #include "views/MonthlyWindow.h"
 #include "views/WeeklyWindow.h"

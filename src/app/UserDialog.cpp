@@ -1,7 +1,7 @@
 #include "app/UserDialog.h"
 
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"

@@ -19,7 +19,7 @@
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 #include "main/ToolWindows.h"

@@ -10,7 +10,7 @@
 
 #include "address/AddressList.h"
 #include "address/AddressWindow.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
 

@@ -18,7 +18,7 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/ImageCatalog.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Form.h"

@@ -15,7 +15,7 @@
 #include "app/Zelta.h"
 #include "art/Art.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
 #include "main/ImageSheet.h"

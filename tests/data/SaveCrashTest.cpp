@@ -12,7 +12,7 @@
 #include "../core/TempDir.h"
 #include "ScratchProgramDir.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/FileIO.h"

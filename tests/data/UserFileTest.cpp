@@ -1,4 +1,4 @@
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,7 +16,7 @@
 #include "calendar/PreferencesDialog.h"
 #include "calendar/Search.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/FormatSettings.h"

@@ -8,7 +8,7 @@
 #include "calendar/Events.h"
 #include "calendar/Holidays.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
 

@@ -20,7 +20,7 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "data/Settings.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/MainWindow.h"
 #include "main/Wallpaper.h"
 #include "toolkit/core/FileIO.h"

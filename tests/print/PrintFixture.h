@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "print/PrintPages.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/ui/Printer.h"

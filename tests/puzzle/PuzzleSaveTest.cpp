@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #include "PuzzleFixture.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "data/PuzzleStore.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/ToolWindows.h"
 #include "puzzle/PuzzleRandom.h"
 #include "puzzle/PuzzleWindow.h"

@@ -7,7 +7,7 @@
 
 #include "calendar/Events.h"
 #include "data/UserData.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "dates/Dates.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/ui/Form.h"

@@ -11,7 +11,7 @@
 #include "../app/TempDir.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/MainWindow.h"
 #include "scheduler/ScheduleDialog.h"
 #include "toolkit/ui/Menus.h"

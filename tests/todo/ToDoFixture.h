@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "main/ToolWindows.h"
 #include "todo/ToDoInstall.h"
 #include "todo/ToDoList.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calendar/Events.h"
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 #include "dates/Dates.h"
 #include "main/ToolWindows.h"
 #include "toolkit/core/Clock.h"

@@ -3,7 +3,7 @@
 // ends the file. The whole file is read into memory and parsed with a
 // reader that refuses to run past the end, so a damaged file ends the load with
 // an input error naming it; saving goes through the safe-replace writer.
-#include "data/UserFile.h"
+#include "storage/UserFile.h"
 
 #include <cstring>
 

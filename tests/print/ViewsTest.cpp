@@ -67,7 +67,7 @@ TEST_F(RealViews, WeeklyPagePrintedWhileTheWeekIsOpenLeavesItThere) {
     EXPECT_EQ(ToolWinWidget(twWeekly), w) << "the same window, still open";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->pos(), at);
-    EXPECT_EQ(UserData.Prefs.WeeklyDate, shownBefore);
+    EXPECT_EQ(+UserData.Prefs.WeeklyDate, shownBefore);
     // Closed views stay closed.
     EXPECT_EQ(ToolWinWidget(twDaily), nullptr);
 }

@@ -243,7 +243,7 @@ TEST_F(ViewsTest, DailyDoubleClickAddsThroughTheRealDialog) {
     QTest::mouseDClick(w.Slots[15].Box, Qt::LeftButton, {}, QPoint(150, 10));
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(WhereShown(w, "Tea"), std::make_pair(15, 1));
-    EXPECT_DOUBLE_EQ(UserData.Events[1]->DateTime, MakeDate(1996, 5, 8) + 15.0 / 24);
+    EXPECT_DOUBLE_EQ(+UserData.Events[1]->DateTime, MakeDate(1996, 5, 8) + 15.0 / 24);
 
     for (int i = 0; i < 3; ++i) Add({"busy " + std::to_string(i), 8, 5, 1996, 16, i});
     QTest::mouseClick(w.Slots[16].Arrow, Qt::LeftButton);

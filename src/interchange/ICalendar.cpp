@@ -25,6 +25,7 @@
 #include "dates/Dates.h"
 #include "scheduler/EventTypes.h"
 #include "toolkit/core/Ansi.h"
+#include "toolkit/core/Clock.h"
 
 namespace {
 
@@ -394,7 +395,12 @@ std::string ExportICalendar(const TUserData& data, bool events, bool todos) {
     Component cal(icalcomponent_new_vcalendar());
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Zelta//CD Calendar//EN"));
-    const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    // The program's clock (tests fix it), as UTC.
+    const tk::LocalTime now = tk::NowLocal();
+    std::tm local{};
+    local.tm_year = now.Year - 1900, local.tm_mon = now.Month - 1, local.tm_mday = now.Day;
+    local.tm_hour = now.Hour, local.tm_min = now.Minute, local.tm_sec = now.Second, local.tm_isdst = -1;
+    const icaltimetype stamp = icaltime_from_timet_with_zone(std::mktime(&local), 0, icaltimezone_get_utc_timezone());
     if (events)
         for (size_t i = 1; i <= data.Events.Size(); ++i) {
             const TEventRec& e = *data.Events[i];

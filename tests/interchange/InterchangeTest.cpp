@@ -455,3 +455,15 @@ TEST(Interchange, ExportWritesBothFilesWhereTheUserSaid) {
     EXPECT_EQ(boxes.Calls.back().Text.rfind("The export failed: ", 0), 0u) << boxes.Calls.back().Text;
     EXPECT_TRUE(boxes.Unexpected.empty());
 }
+
+// The export's time stamp comes from the program's clock, so two exports of the
+// same lists at one moment are the same text.
+TEST(Interchange, TheExportsStampFollowsTheProgramsClock) {
+    Fixture f;
+    Zone utc("UTC");
+    TEventRec e = MakeEvent(At(2026, 5, 1, 9), rkNone, "Garden fair");
+    InsertEvent(f.data, e);
+    const std::string a = ExportICalendar(f.data);
+    EXPECT_NE(a.find("DTSTAMP:20261224T120000Z"), std::string::npos) << a;
+    EXPECT_EQ(ExportICalendar(f.data), a);
+}

@@ -92,7 +92,7 @@ void PrintToDoList(tk::Printer& printer, const TUserData& data, const TPageRect&
         int y = -h - r.T;
         Title(c, r, h, y, "To Do List");
         Separator(c, r, h, y);
-        for (uint16_t i = 1; i <= data.ToDoCount; ++i) {
+        for (size_t i = 1; i <= data.ToDoCount; ++i) {
             const TToDoRec& rec = *data.ToDos[i];
             c.TextOut(rec.SubNo == 0 ? r.L + h : r.L + 2 * h, y, Cut(rec.Text.view(), w - 11));
             if (rec.DueDate > 0) c.TextOut(dateX, y, FormatStamp(rec.DueDate, "mm/dd/yyyy"));
@@ -119,7 +119,7 @@ void PrintAddressBook(tk::Printer& printer, const TUserData& data, const TPageRe
         Separator(c, r, h, y);
         const int x = r.L + h;
         auto line = [&](const std::string& ansi) { c.TextOut(x, y, Cut(ansi, n)); };
-        for (uint16_t i = 1; i <= data.AddrCount; ++i) {
+        for (size_t i = 1; i <= data.AddrCount; ++i) {
             const TAddressRec& a = *data.Addresses[i];
             line(std::string(a.FirstName.view()) + " " + std::string(a.LastName.view()));
             y -= h;

@@ -167,7 +167,7 @@ TEST(Interchange, LibicalExpandsTheExportedRulesAsTheProgramCounts) {
          c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
         const std::string summary = icalcomponent_get_summary(c);
         uint16_t index = 0;
-        for (uint16_t i = 1; i <= f.data.EventCount; ++i)
+        for (size_t i = 1; i <= f.data.EventCount; ++i)
             if (f.data.Events[i]->Descript.str() == summary) index = i;
         ASSERT_NE(index, 0) << summary;
         std::set<long> theirs;

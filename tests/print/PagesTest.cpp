@@ -252,3 +252,24 @@ TEST_F(Pages, CalendarPagesStretchOntoPortraitOrLandscape) {
     EXPECT_EQ(p.Orientation(), tk::poPortrait);
     EXPECT_FALSE(p.Printing());
 }
+
+// Full tables print every record once and end (a 16-bit counter running to the
+// count would wrap at 65535 and never stop).
+TEST_F(Pages, FullTablesPrintEveryRecordAndEnd) {
+    TToDoRec t{};
+    t.Text = "x";
+    TAddressRec a{};
+    a.LastName = "y";
+    for (size_t i = 1; i <= MaxTableItems; ++i) {
+        t.ItemNo = static_cast<uint16_t>(i);
+        UserData.ToDos.InsertCopy(i, t);
+        UserData.Addresses.InsertCopy(i, a);
+    }
+    UserData.ToDoCount = UserData.AddrCount = MaxTableItems;
+    tk::Printer& p = tk::Printer::Instance();
+    PrintToDoList(p, UserData, Letter);
+    PrintAddressBook(p, UserData, Letter);
+    ASSERT_EQ(Jobs().size(), 2u);
+    EXPECT_GT(Jobs()[0].Pages.size(), 1000u);
+    EXPECT_GT(Jobs()[1].Pages.size(), 1000u);
+}

@@ -14,7 +14,7 @@ const char* const InvalidDate = "  Invalid date !\rPlease correct it!";
 
 std::vector<std::string> Texts() {
     std::vector<std::string> out;
-    for (uint16_t i = 1; i <= UserData.ToDoCount; ++i) {
+    for (size_t i = 1; i <= UserData.ToDoCount; ++i) {
         const TToDoRec& r = *UserData.ToDos[i];
         out.push_back((r.SubNo ? std::to_string(r.ItemNo) + "." + std::to_string(r.SubNo) : std::to_string(r.ItemNo)) +
                       " " + std::string(r.Text.view()));

@@ -125,7 +125,7 @@ TEST_F(ToDoProgram, AnItemAddedAndTickedSurvivesARestart) {
     uint8_t subDone = 0, mainDone = 0;
     ASSERT_EQ(Run("Tester", false, [&](TMainWin& main) {
         shown = ToDoWin() && ToDoWin()->isVisible();
-        for (uint16_t i = 1; i <= UserData.ToDoCount; ++i) texts.emplace_back(UserData.ToDos[i]->Text.view());
+        for (size_t i = 1; i <= UserData.ToDoCount; ++i) texts.emplace_back(UserData.ToDos[i]->Text.view());
         if (UserData.ToDoCount == 2) {
             due = UserData.ToDos[1]->DueDate;
             mainDone = UserData.ToDos[1]->Done;

@@ -233,7 +233,7 @@ TEST_F(ToDoTest, DeleteAndCtrlXAskTheSameAndDeleteAlike) {
             EXPECT_TRUE(ui.Clean()) << ui.Problems();
         }
         std::vector<std::string> left;
-        for (uint16_t i = 1; i <= UserData.ToDoCount; ++i) left.push_back(TextAt(i));
+        for (size_t i = 1; i <= UserData.ToDoCount; ++i) left.push_back(TextAt(i));
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(Refreshes, c.answer == tk::mrYes ? 1 : 0);
         EXPECT_EQ(w.Box->Selected, c.answer == tk::mrYes ? std::min<int>(c.select, UserData.ToDoCount) : c.select);

@@ -122,7 +122,8 @@ TEST_F(ToDoTest, RealLoopAddAnotherShowsTheDialogAgain) {
     });
     drive.Start();
     ModalDriver::Click(w.Label1); // New
-    QTest::qWait(50);
+    // A slow build (sanitizers, a loaded machine) needs longer than a fixed pause.
+    for (int waited = 0; waited < 5000 && !drive.Finished(); waited += 20) QTest::qWait(20);
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_EQ(shows, 2);
     ASSERT_EQ(UserData.ToDoCount, 1) << "the second one was cancelled";

@@ -1,10 +1,14 @@
 // The question a month view asks: for each of its 42 day cells, which of the
 // events occur that day. 1024 events of every recurrence kind, first dates spread
-// over 1990-2026, a grid in 2026. The same grid is answered with libical (one
+// over 1990-2026, a grid in 2026. Asked two ways: one question per event and day
+// (EventOccursIn), and one per event for the whole grid (EventDayMask, what the
+// monthly view asks). The same grid is answered with libical (one
 // iterator per event, started at the grid's first day, one sweep over the grid)
 // when it is installed; both answers are compared before anything is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -59,14 +63,34 @@ void EngineGrid(const TUserData& data, TGrid& grid) {
     }
 }
 
+void EngineMaskGrid(const TUserData& data, TGrid& grid) {
+    std::fill(grid.begin(), grid.end(), 0);
+    for (size_t i = 1; i <= data.EventCount; ++i) {
+        if (data.Events[i]->DateTime >= GridStart + GridDays) break; // the list is in date order
+        for (uint64_t m = EventDayMask(data, static_cast<uint16_t>(i), GridStart, GridDays); m != 0; m &= m - 1)
+            grid[static_cast<size_t>(std::countr_zero(m)) * EventCount + (i - 1)] = 1;
+    }
+}
+
 struct TTimes {
-    double EngineNs = 0, LibicalNs = 0;
+    double EngineNs = 0, MaskNs = 0, LibicalNs = 0;
     ~TTimes() {
-        if (EngineNs > 0 && LibicalNs > 0)
-            std::printf("\nwhole grid: engine %.0f ns, libical %.0f ns, libical / engine = %.1f\n", EngineNs,
-                        LibicalNs, LibicalNs / EngineNs);
+        if (EngineNs > 0 && MaskNs > 0)
+            std::printf("\nwhole grid: day by day %.0f ns, masks %.0f ns, day by day / masks = %.1f\n", EngineNs,
+                        MaskNs, EngineNs / MaskNs);
+        if (LibicalNs > 0 && EngineNs > 0 && MaskNs > 0)
+            std::printf("libical %.0f ns: libical / day by day = %.1f, libical / masks = %.1f\n", LibicalNs,
+                        LibicalNs / EngineNs, LibicalNs / MaskNs);
     }
 } Times;
+
+// Per cell and per grid, shown with their SI prefix (n, u, m).
+void GridCounters(benchmark::State& state, double questions) {
+    state.counters["question"] = benchmark::Counter(questions * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["grid"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 void BM_MonthGrid_Engine(benchmark::State& state) {
     const TUserData& data = Events();
@@ -79,14 +103,30 @@ void BM_MonthGrid_Engine(benchmark::State& state) {
     }
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     Times.EngineNs = ns / static_cast<double>(state.iterations());
-    const double questions = static_cast<double>(GridDays) * EventCount;
-    // Seconds per question and per grid, shown with their SI prefix (n, u, m).
-    state.counters["question"] = benchmark::Counter(questions * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["grid"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    GridCounters(state, static_cast<double>(GridDays) * EventCount);
 }
 BENCHMARK(BM_MonthGrid_Engine)->Unit(benchmark::kMicrosecond);
+
+void BM_MonthGrid_EngineMasks(benchmark::State& state) {
+    const TUserData& data = Events();
+    TGrid grid(static_cast<size_t>(GridDays) * EventCount), byDay(grid.size());
+    EngineGrid(data, byDay);
+    EngineMaskGrid(data, grid);
+    if (grid != byDay) {
+        state.SkipWithError("the day masks and the day-by-day answers disagree");
+        return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        EngineMaskGrid(data, grid);
+        benchmark::DoNotOptimize(grid.data());
+        benchmark::ClobberMemory();
+    }
+    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    Times.MaskNs = ns / static_cast<double>(state.iterations());
+    GridCounters(state, static_cast<double>(GridDays) * EventCount);
+}
+BENCHMARK(BM_MonthGrid_EngineMasks)->Unit(benchmark::kMicrosecond);
 
 #ifdef ZELTA_HAVE_LIBICAL
 

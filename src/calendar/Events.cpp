@@ -6,6 +6,7 @@
 // that holds one and ends after S holds S as well, so the answer is the same.
 #include "calendar/Events.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -73,6 +74,47 @@ const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
     return kept;
 }
 
+
+// Calls take(c) for the candidate occurrence c of each month (or year) from
+// `first` to month index `last` (year * 12 + month - 1) of a month-based event,
+// in order, until take returns true; returns whether it did.
+template <class Take>
+bool ForEachMonthlyCandidate(const TEventRec& event, const TMonthStart& first, int last, Take take) {
+    const TDateStamp s = event.DateTime;
+    uint16_t ys, ms, ds;
+    SplitDate(s, ys, ms, ds);
+    if (ys == 0) return false; // no calendar date
+    // The time of day of every occurrence, taken from the day SplitDate gave, so
+    // that the candidate of S's own month is S itself.
+    const TDateStamp t = s - std::trunc(s + HalfMs);
+
+    if (event.Recurrence == rkYearly) {
+        // One candidate per year of the range: Ms/Ds of that year, if it has the day.
+        for (int y = first.Year; y <= last / 12; ++y) { // [1, 9999]
+            TDateStamp c;
+            if (TryMakeDate(y, ms, ds, c) && take(c + t)) return true;
+        }
+        return false;
+    }
+
+    // One candidate per month touched, walking the months by their lengths.
+    const int w = DayOfWeekOf(s);                 // [1, 7]
+    const int k = (ds - 1) / 7;                   // [0, 4]: which of the month's weekdays w
+    int y = first.Year, m = first.Month;
+    int32_t firstDay = first.FirstDay;
+    int f = DayOfWeekOf(firstDay);                // [1, 7], weekday of the 1st
+    for (int mi = y * 12 + m - 1; mi <= last; ++mi) {
+        const int len = DaysInMonth(y, m);       // [28, 31]
+        // A month without that day has no occurrence; it is never moved to the month's end.
+        const int d = event.Recurrence == rkMonthlyDay ? (w - f + 7) % 7 + 7 * k + 1 : ds; // [1, 35]
+        if (d <= len && take(firstDay + (d - 1) + t)) return true;
+        firstDay += len;
+        f = (f - 1 + len) % 7 + 1;
+        if (++m > 12) m = 1, ++y;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string_view RecurKindText(uint8_t kind) {
@@ -136,40 +178,85 @@ bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to) {
     default: return false; // an unknown kind occurs nowhere
     }
 
-    uint16_t ys, ms, ds;
-    SplitDate(s, ys, ms, ds);
-    if (ys == 0) return false; // no calendar date
-    // The time of day of every occurrence, taken from the day SplitDate gave, so
-    // that the candidate of S's own month is S itself.
-    const TDateStamp t = s - std::trunc(s + HalfMs);
     const TRangeMonths& range = RangeMonths(from, to);
     if (!range.StartsInCalendar) return false;
-    const TMonthStart first = range.First;
-    const int last = range.Last;
+    return ForEachMonthlyCandidate(event, range.First, range.Last,
+                                   [from, to](TDateStamp c) { return InRange(c, from, to); });
+}
 
-    if (event.Recurrence == rkYearly) {
-        // One candidate per year of the range: Ms/Ds of that year, if it has the day.
-        for (int y = first.Year; y <= last / 12; ++y) { // [1, 9999]
-            TDateStamp c;
-            if (TryMakeDate(y, ms, ds, c) && InRange(c + t, from, to)) return true;
+namespace {
+
+// Collects the day bits of one event's occurrences over [first, first + days).
+struct TDayMarks {
+    TDateStamp First, End, Start; // Start: the event's first occurrence
+    int Days;
+    uint64_t Mask = 0;
+
+    // Day d is [first + d, first + d + 1), the range a caller asking day by day
+    // would pass; the floor is only a first guess that the comparisons correct.
+    TDateStamp DayFrom(int d) const { return First + d; }
+    // The day [first + d, first + d + 1) holding c, for First <= c < End.
+    int DayOf(TDateStamp c) const {
+        int d = std::min(static_cast<int>(c - First), Days - 1); // c - First >= 0: truncation is the floor
+        while (d > 0 && c < DayFrom(d)) --d;
+        while (d + 1 < Days && c >= DayFrom(d) + 1) ++d;
+        return d;
+    }
+    void Mark(TDateStamp c) {
+        if (!(c >= First && c < End)) return;
+        const int d = DayOf(c);
+        if (InRange(c, DayFrom(d), DayFrom(d) + 1)) Mask |= uint64_t{1} << d;
+    }
+    // No day that ends at or before the first occurrence holds one: a candidate
+    // before it in its own day stands for the first occurrence itself.
+    uint64_t Result() const {
+        int d = Start < First ? 0 : DayOf(Start);
+        while (d > 0 && Start < DayFrom(d - 1) + 1) --d;
+        while (d < Days && !(Start < DayFrom(d) + 1)) ++d;
+        return d >= MaxMaskDays ? 0 : Mask & (~uint64_t{0} << d);
+    }
+};
+
+} // namespace
+
+uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days) {
+    assert(index >= 1 && index <= data.EventCount);
+    return EventRecDayMask(*data.Events[index], first, days);
+}
+
+uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {
+    assert(days >= 0 && days <= MaxMaskDays);
+    const TDateStamp s = event.DateTime;
+    if (days <= 0 || s >= first + days) return 0;
+    TDayMarks marks{first, first + days, s, days};
+    switch (event.Recurrence) {
+    case rkNone: marks.Mark(s); return marks.Result();
+    case rkDaily:
+    case rkWeekly:
+    case rkTwoWeekly: {
+        const double period = event.Recurrence == rkDaily ? 1 : event.Recurrence == rkWeekly ? 7 : 14;
+        // The occurrences from the first at or after the grid's start, as the
+        // day-by-day question finds them; one more before it in case rounding
+        // put that one inside the first day.
+        for (int32_t n = std::max(0, CeilWhole((first - s) / period) - 1);; ++n) {
+            const TDateStamp c = s + period * n;
+            if (c >= marks.End) break;
+            marks.Mark(c);
         }
-        return false;
+        return marks.Result();
+    }
+    case rkMonthlyDate:
+    case rkMonthlyDay:
+    case rkYearly: break;
+    default: return 0;
     }
 
-    // One candidate per month touched, walking the months by their lengths.
-    const int w = DayOfWeekOf(s);                 // [1, 7]
-    const int k = (ds - 1) / 7;                   // [0, 4]: which of the month's weekdays w
-    int y = first.Year, m = first.Month;
-    int32_t firstDay = first.FirstDay;
-    int f = DayOfWeekOf(firstDay);                // [1, 7], weekday of the 1st
-    for (int mi = y * 12 + m - 1; mi <= last; ++mi) {
-        const int len = DaysInMonth(y, m);       // [28, 31]
-        // A month without that day has no occurrence; it is never moved to the month's end.
-        const int d = event.Recurrence == rkMonthlyDay ? (w - f + 7) % 7 + 7 * k + 1 : ds; // [1, 35]
-        if (d <= len && InRange(firstDay + (d - 1) + t, from, to)) return true;
-        firstDay += len;
-        f = (f - 1 + len) % 7 + 1;
-        if (++m > 12) m = 1, ++y;
-    }
-    return false;
+    // A grid asks about every event in turn: the split ends are kept.
+    const TRangeMonths& range = RangeMonths(first, marks.End);
+    if (!range.StartsInCalendar) return 0;
+    ForEachMonthlyCandidate(event, range.First, range.Last, [&marks](TDateStamp c) {
+        marks.Mark(c);
+        return false;
+    });
+    return marks.Result();
 }

@@ -26,3 +26,10 @@ uint16_t ReplaceEvent(TUserData& data, uint16_t index, TEventRec& event);
 bool EventOccursIn(const TUserData& data, uint16_t index, TDateStamp from, TDateStamp to);
 // The same question about a record outside the list.
 bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to);
+
+// The same question for each of `days` (at most 64) consecutive days at once:
+// bit d is set when EventOccursIn(data, index, first + d, first + d + 1) holds.
+// A month grid asks this once per event instead of once per event and cell.
+constexpr int MaxMaskDays = 64;
+uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days);
+uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days);

@@ -1,5 +1,6 @@
 #include "views/MonthlyWindow.h"
 
+#include <bit>
 #include <cmath>
 
 #include <QCursor>
@@ -22,7 +23,7 @@ namespace {
 constexpr int PageW = 561, PageH = 395, RowStep = 50;
 constexpr int RowTops[7] = {0, 67, 117, 167, 217, 267, 315};
 constexpr int HintLimit = 256;
-const char* const HintFull = "\r . . .";
+constexpr std::string_view HintFull = "\r . . .";
 
 int CellLeft(int col) { return 15 + 75 * (col - 1); }
 
@@ -81,11 +82,14 @@ std::string HintLine(const TEventRec& ev) {
     return (ev.Untimed ? std::string() : FormatStamp(ev.DateTime, "hh:mm ")) + tk::AnsiToUtf8(ev.Descript.view());
 }
 
+// A closed hint ends with the mark; nothing is added after it.
+bool HintClosed(const std::string& hint) { return hint.ends_with(HintFull); }
+
 // Adds a line to a collecting hint, or closes it with " . . ." when full.
 // False when the hint was already closed.
 bool CollectHint(QWidget* w, std::string& hint, const std::string& line) {
     (void)w;
-    if (hint.find(HintFull) != std::string::npos) return false;
+    if (HintClosed(hint)) return false;
     if (hint.size() + line.size() + 8 >= HintLimit) hint += HintFull;
     else hint += (hint.empty() ? "" : "\r") + line;
     return true;
@@ -201,11 +205,12 @@ void TMonthlyWin::ShowMonth() {
     }
     uint16_t fy, fm, fd;
     SplitDate(FirstDay, fy, fm, fd);
-    InGrid.clear();
+    static_assert(MonthCells <= MaxMaskDays);
+    for (auto& events : CellEvents) events.clear();
     for (int i = 1; i <= Data.EventCount; ++i) {
         if (Data.Events[static_cast<size_t>(i)]->DateTime >= GridStart + MonthCells) break;
-        if (EventOccursIn(Data, static_cast<uint16_t>(i), GridStart, GridStart + MonthCells))
-            InGrid.push_back(static_cast<uint16_t>(i));
+        for (uint64_t m = EventDayMask(Data, static_cast<uint16_t>(i), GridStart, MonthCells); m != 0; m &= m - 1)
+            CellEvents[static_cast<size_t>(std::countr_zero(m)) + 1].push_back(static_cast<uint16_t>(i));
     }
     for (int n = 1; n <= MonthCells; ++n) {
         const TDateStamp date = GridStart + n - 1;
@@ -308,10 +313,8 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
     }
     std::string text, textHint;
     std::array<std::string, 2> iconHints;
-    for (uint16_t i : InGrid) {
+    for (uint16_t i : CellEvents[static_cast<size_t>(cell)]) {
         const TEventRec& ev = *Data.Events[i];
-        if (ev.DateTime >= date + 1) break; // the list is ordered by first date
-        if (!EventOccursIn(Data, i, date, date + 1)) continue;
         if (ev.RedLetter) CircleOf(p)->Show();
         bool placed = false;
         if (ev.IconNo != 0) {
@@ -328,7 +331,7 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
                     placed = true;
                     break;
                 }
-                if (type == ev.EventType && type != 22 && hint.find(HintFull) == std::string::npos) {
+                if (type == ev.EventType && type != 22 && !HintClosed(hint)) {
                     CollectHint(nullptr, hint, HintLine(ev));
                     break;
                 }
@@ -338,13 +341,16 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
             tk::Label* t = TextOf(p, cell);
             // One line per event (the label breaks at "\n", not at "\r"); past the
             // third the label shows no more, so a day of thousands stays quick.
-            if (p.TextLines <= 3)
-                text += (text.empty() ? "" : "\n") + std::string("-") + tk::AnsiToUtf8(ev.Descript.view());
+            if (p.TextLines <= 3) {
+                if (!text.empty()) text += '\n';
+                text += '-';
+                text += tk::AnsiToUtf8(ev.Descript.view());
+            }
             if (p.TextLines == 1) {
                 const QFontMetrics fm(t->font());
                 if (fm.horizontalAdvance(QString::fromStdString(text)) > t->Width()) ++p.TextLines;
             }
-            placed = textHint.find(HintFull) == std::string::npos && CollectHint(nullptr, textHint, HintLine(ev));
+            placed = !HintClosed(textHint) && CollectHint(nullptr, textHint, HintLine(ev));
         }
         if (!placed || p.TextLines > 2) {
             p.Arrow->Show();

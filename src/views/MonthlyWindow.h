@@ -79,8 +79,8 @@ private:
     TUserData& Data;
     bool Live;
     bool PrintFace = false;
-    // The events that occur anywhere in the grid, in list order: the cells ask only these.
-    std::vector<uint16_t> InGrid;
+    // Each cell's events (1..42), in list order, from one day mask per event.
+    std::array<std::vector<uint16_t>, MonthCells + 1> CellEvents;
 };
 
 TMonthlyWin* MonthlyWin();

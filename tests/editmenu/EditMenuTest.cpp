@@ -166,7 +166,9 @@ TEST_F(EditMenu, DateRangeRulesAndTheEventShownForEditing) {
         FindCommand(Data, range);
         EXPECT_EQ(opened, c.expected);
         EXPECT_TRUE(range.InRange);
-        if (!*c.expected) EXPECT_EQ(ui.Messages.Calls.back().Text, "No matches found !");
+        if (!*c.expected) {
+            EXPECT_EQ(ui.Messages.Calls.back().Text, "No matches found !");
+        }
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
     }
 }

@@ -328,3 +328,38 @@ TEST(EventOccursIn, FirstOccurrenceAlwaysCounts) {
         }
     }
 }
+
+TEST(EventDayMask, SameAnswersAsDayByDay) {
+    // Each bit must be the single-day question's answer, for times at the
+    // program's millisecond steps, a hair before midnight, arbitrary fractions,
+    // far dates and grids starting before, at and long after the first date.
+    std::mt19937 rng(19960115);
+    const int firstDay = static_cast<int>(At("1890-01-01")), lastDay = static_cast<int>(At("2060-12-31"));
+    std::uniform_int_distribution<int> day(firstDay, lastDay), ms(0, 86399999), offset(-70, 4000), len(0, MaxMaskDays);
+    std::uniform_real_distribution<double> frac(0.0, 1.0);
+    int checked = 0, bits = 0;
+    for (uint8_t kind = rkNone; kind <= rkYearly + 1; ++kind) {
+        for (int round = 0; round < 4000; ++round) {
+            double time = round % 4 == 0 ? 0.0 : round % 4 == 1 ? ms(rng) / 86400000.0
+                        : round % 4 == 2 ? 1.0 - 1e-10 : frac(rng);
+            TEventRec e = Event(day(rng) + time, kind);
+            if (round % 50 == 0) e.DateTime = At("9999-12-20") + time; // the calendar's end
+            double first = std::floor(e.DateTime) + offset(rng);
+            if (round % 40 == 1) first = e.DateTime; // a grid starting at the first moment
+            if (round % 40 == 2) first += frac(rng); // and off midnight
+            const int days = len(rng);
+            const uint64_t mask = EventRecDayMask(e, first, days);
+            for (int d = 0; d < MaxMaskDays; ++d) {
+                const bool expected = d < days && EventRecOccursIn(e, first + d, first + d + 1);
+                ASSERT_EQ((mask >> d & 1) != 0, expected)
+                    << "kind " << int(kind) << " start " << FormatStamp(e.DateTime, "yyyy-mm-dd hh:nn:ss")
+                    << " grid " << FormatStamp(first, "yyyy-mm-dd hh:nn") << " day " << d << " of " << days;
+                bits += expected;
+            }
+            ++checked;
+        }
+    }
+    // Enough set and clear bits that agreeing means something.
+    EXPECT_GT(bits, checked * 3);
+    EXPECT_LT(bits, checked * MaxMaskDays / 2);
+}

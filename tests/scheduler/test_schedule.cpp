@@ -408,7 +408,9 @@ TEST(RecurringDlg, EveryKindRoundTripsAndTheMonthVariants) {
         const bool month = std::string(c.checked) == "EvMonthBtn";
         EXPECT_EQ(r.OnDateBtn->Enabled(), month);
         EXPECT_EQ(r.OnDayBtn->Enabled(), month);
-        if (*c.variant) EXPECT_TRUE(Ctl<tk::RadioButton>(r, c.variant)->Checked());
+        if (*c.variant) {
+            EXPECT_TRUE(Ctl<tk::RadioButton>(r, c.variant)->Checked());
+        }
         r.Hide();
     }
 }

@@ -52,3 +52,31 @@ TEST(UserIdDlgRealLoop, WrongNamesKeepTheDialogOpenAndARightOneClosesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UserIdDlgRealLoop, TypingAtOnceReplacesTheNameShownFromLastTime) {
+    // The last user's name is in the box when it opens; someone else just types
+    // their own. After an error box the name is selected again, ready to retype.
+    TempProgramDir dir;
+    RealMessageBoxes boxes;
+    TUserIdDlg dlg;
+    dlg.UserId->SetText("Ann");
+    ModalDriver drive;
+    auto dialogUp = [&] { return QApplication::activeModalWidget() == &dlg && dlg.isActiveWindow(); };
+    drive.When("the dialog", dialogUp, [&] {
+        ModalDriver::Type("a b");
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the error box", ModalDriver::BoxShown, [&] { ModalDriver::Key(Qt::Key_Return); });
+    drive.When("the dialog again", dialogUp, [&] {
+        ModalDriver::Type("Bob");
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(dlg.UserFile, dir.Path("Bob.ZEL"));
+}
+
+} // namespace

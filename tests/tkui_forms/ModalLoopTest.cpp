@@ -230,7 +230,7 @@ TEST(RealModalLoop, NestedDialogsAReminderAndABoxEachReturnTheirOwnResult) {
     EXPECT_FALSE(inner.isVisible() || reminder.isVisible());
 }
 
-// The main window of these tests, with the two shortcuts the program's has.
+// The main window of these tests, with three shortcuts the program's has.
 struct MainWindowStandIn {
     MainWindowStandIn() {
         Main.SetCaption("Main");
@@ -240,13 +240,15 @@ struct MainWindowStandIn {
         file->Add("Exit1", "E&xit", "Ctrl+Q", [this](QWidget*) { ++Quits; });
         tk::MenuItem* help = menu->Add("Help1", "&Help");
         help->Add("Contents1", "&Contents", "F1", [this](QWidget*) { ++Helps; });
+        tk::MenuItem* view = menu->Add("View1", "&View");
+        view->Add("AddressBook1", "&Address Book...", "Ctrl+A", [this](QWidget*) { ++Books; });
         tk::SetMainForm(&Main);
         Main.Show();
         QTest::qWaitForWindowActive(&Main);
     }
     ~MainWindowStandIn() { tk::SetMainForm(nullptr); }
     tk::Form Main;
-    int Quits = 0, Helps = 0;
+    int Quits = 0, Helps = 0, Books = 0;
 };
 
 TEST(RealModalLoop, DialogsBelongToTheMainWindowWhichGetsTheKeyboardBack) {
@@ -273,6 +275,41 @@ TEST(RealModalLoop, DialogsBelongToTheMainWindowWhichGetsTheKeyboardBack) {
     EXPECT_EQ(QApplication::activeWindow(), &m.Main);
     ModalDriver::Key(Qt::Key_Q, Qt::ControlModifier);
     ModalDriver::Key(Qt::Key_F1);
+    EXPECT_EQ(m.Quits, 1);
+    EXPECT_EQ(m.Helps, 1);
+}
+
+TEST(RealModalLoop, TheMainMenuKeysWorkFromAToolWindowButNotUnderADialog) {
+    MainWindowStandIn m;
+    tk::Form tool;
+    tool.SetBorderStyle(tk::bsToolWindow);
+    tk::Edit* field = new tk::Edit(&tool);
+    field->SetBounds(8, 8, 120, 22);
+    tool.SetBounds(200, 200, 200, 80);
+    tool.Show();
+    tool.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
+    field->setFocus();
+    field->SetText("some text");
+    ModalDriver::Key(Qt::Key_Q, Qt::ControlModifier);
+    ModalDriver::Key(Qt::Key_F1);
+    EXPECT_EQ(m.Quits, 1) << "Ctrl+Q with a tool window in front";
+    EXPECT_EQ(m.Helps, 1) << "F1 with a tool window in front";
+    // A field's own keys still come first: Ctrl+A selects its text.
+    ModalDriver::Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m.Books, 0);
+    EXPECT_EQ(field->selectedText(), "some text");
+    // A modal dialog holds the keyboard: the menu's keys wait until it closes.
+    SmallDialog dlg("Who");
+    ModalDriver drive;
+    drive.When("the dialog", [&] { return Front(&dlg); }, [&] {
+        ModalDriver::Key(Qt::Key_Q, Qt::ControlModifier);
+        ModalDriver::Key(Qt::Key_F1);
+        ModalDriver::Key(Qt::Key_Escape);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrCancel);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_EQ(m.Quits, 1);
     EXPECT_EQ(m.Helps, 1);
 }

@@ -293,6 +293,11 @@ void ComboBox::SetDroppedDown(bool d) {
     else hidePopup();
 }
 
+void ComboBox::focusInEvent(QFocusEvent* e) {
+    Control::focusInEvent(e);
+    if (lineEdit() && e->reason() != Qt::MouseFocusReason) lineEdit()->selectAll();
+}
+
 void ComboBox::showPopup() {
     if (OnDropDown) OnDropDown(this);
     QComboBox::showPopup();

@@ -114,6 +114,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showPopup() override;
+    // A typed box selects its whole text when it gets the focus (not by a click
+    // into it), so what the user types replaces the text shown.
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     friend class OwnerDrawDelegate;

@@ -65,8 +65,13 @@ MenuItem* MenuItem::Add(const std::string& name, const std::string& caption, con
     if (!shortcut.empty()) item->SetShortCut(shortcut);
     item->OnClick = std::move(onClick);
     Sub->addAction(item->Act);
-    // The form carries the action too, so its shortcut works while the menu is closed.
-    if (host && host->window()) host->window()->addAction(item->Act);
+    // The form carries the action too, so its shortcut works while the menu is
+    // closed, and from the program's other windows (a view or the notebook in
+    // front); a modal dialog still holds the keys while it is open.
+    if (host && host->window()) {
+        item->Act->setShortcutContext(Qt::ApplicationShortcut);
+        host->window()->addAction(item->Act);
+    }
     Children.push_back(item);
     return item;
 }

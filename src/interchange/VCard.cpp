@@ -60,6 +60,22 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// A parameter value's caret pairs: ^' is '"', ^n a line break, ^^ a caret;
+// any other caret stays.
+std::string CaretDecoded(const std::string& v) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const char n = i + 1 < v.size() ? v[i + 1] : 0;
+        if (v[i] == '^' && (n == '\'' || n == 'n' || n == 'N' || n == '^')) {
+            out += n == '\'' ? '"' : n == '^' ? '^' : '\n';
+            ++i;
+        } else {
+            out += v[i];
+        }
+    }
+    return out;
+}
+
 struct ContentLine {
     std::string Name;                // upper case, group removed
     std::vector<std::string> Types;  // lower case: TYPE values and bare 2.1 parameters
@@ -105,7 +121,7 @@ bool ParseLine(const std::string& line, ContentLine& out) {
         } else if (key == "ENCODING") {
             out.Encoding = Upper(value);
         } else if (key == "LABEL") {
-            out.Label = value;
+            out.Label = CaretDecoded(value);
         }
     }
     if (i >= line.size() || line[i] != ':') return false;
@@ -253,11 +269,15 @@ std::string ExportVCards(const TUserData& data) {
             // The free lines as the street part, and the same text as the label that
             // other programs print.
             const std::string text = Escape(a.PostalAddress.view());
+            // A quoted parameter cannot hold '"': it and '^' are written as caret
+            // pairs; the line break and '\' as in a value.
             std::string label;
             for (char c : tk::AnsiToUtf8(a.PostalAddress.view())) {
                 if (c == '\r') continue;
                 if (c == '\n') label += "\\n";
-                else if (c == '"') label += '\'';
+                else if (c == '\\') label += "\\\\";
+                else if (c == '"') label += "^'";
+                else if (c == '^') label += "^^";
                 else label += c;
             }
             PutLine(out, "ADR;LABEL=\"" + label + "\":;;" + text + ";;;;");

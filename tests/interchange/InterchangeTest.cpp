@@ -217,7 +217,7 @@ TEST(Interchange, ToDoItemsWithSubitemsAndAddressesComeBack) {
     a.FirstName = tk::Utf8ToAnsi("Zoë");
     a.LastName = tk::Utf8ToAnsi("Müller-Straß");
     a.Organization = "Acme; Sons, Ltd";
-    a.PostalAddress = "12 High Street\r\nSpringfield";
+    a.PostalAddress = "12 \"High\" Street\r\nSpringfield ^ 3\\4";
     a.HomePhone = "555 0101";
     a.WorkPhone = "555 0102";
     a.Fax = "555 0103";
@@ -237,6 +237,7 @@ TEST(Interchange, ToDoItemsWithSubitemsAndAddressesComeBack) {
     EXPECT_NE(vcf.find("N:M\xC3\xBCller-Stra\xC3\x9F;Zo\xC3\xAB;;;"), std::string::npos) << vcf;
     EXPECT_NE(vcf.find("ORG:Acme\\; Sons\\, Ltd"), std::string::npos);
     EXPECT_NE(vcf.find("TEL;TYPE=fax:555 0103"), std::string::npos);
+    EXPECT_NE(vcf.find("LABEL=\"12 ^'High^' Street\\nSpringfield ^^ 3\\\\4\""), std::string::npos) << vcf;
     for (size_t pos = 0; pos < vcf.size();) { // folded at 75 octets
         const size_t end = vcf.find("\r\n", pos);
         EXPECT_LE(end - pos, 75u);
@@ -318,7 +319,8 @@ TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
         "NOTE:Line one\\nLine two\\, with comma\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg\r\n"
         "TEL;HOME:0301234\r\nTEL;FAX:0305678\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hannah Arendt\r\nEMAIL:h@example.org\r\nNOTE:A folded no\r\n te that goes on\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Hannah Arendt\r\nEMAIL:h@example.org\r\nNOTE:A folded no\r\n te that goes on\r\n"
+        "ADR;LABEL=\"The ^'Old^' Mill^nRiverside\":;;The Old Mill;Riverside;;;\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:nobody@example.org\r\nEND:VCARD\r\n";
     TImportBatch b = ReadVCards(vcf);
     ASSERT_TRUE(b.Error.empty());
@@ -340,6 +342,7 @@ TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
     EXPECT_EQ(hannah.FirstName.str(), "Hannah");
     EXPECT_EQ(hannah.LastName.str(), "Arendt");
     EXPECT_EQ(hannah.Notes.str(), "A folded note that goes on");
+    EXPECT_EQ(hannah.PostalAddress.str(), "The \"Old\" Mill\r\nRiverside"); // the label, caret pairs read
     EXPECT_EQ(b.Report.Cut, 1);     // the cell number has no field
     EXPECT_EQ(b.Report.Skipped, 1); // the card without a name
 }

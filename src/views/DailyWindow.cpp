@@ -32,27 +32,15 @@ int FirstLineTop(const TSlotPlace& s) { return s.Hour == 8 ? 90 : s.Top; }
 tk::TFont DateFont() { return tk::TFont{.Name = "MS Sans Serif", .Height = 11, .Bold = true}; }
 
 tk::FormDesc DailyWinDesc() {
-    tk::FormDesc desc{
-        .Name = "DailyWin",
-        .Caption = "Daily View",
-        .ClientWidth = PageW,
-        .ClientHeight = PageH,
-        .BorderStyle = tk::bsNone,
-        .FormStyle = tk::fsStayOnTop,
-        .Color = tk::clWhite,
-        .Controls =
-            {
-                d::Image("DailyBMP").At(0, 0, PageW, PageH).Picture([] { return art::DailyPage(); }),
-                d::Image("TmpImage").At(0, 0, PageW, PageH).Picture([] { return art::DailyPage(true); }).Hidden(),
-                d::Image("TmpImage1").At(0, 0, PageW, PageH).Hidden(),
-                d::Label("WeekDayLabel").At(0, 5, 122, 31).Alignment(tk::taCenter)
-                    .Font({.Name = "Arial", .Height = 20, .Bold = true, .Color = tk::clWhite}),
-                d::Label("MoveLabel").At(0, 1, 122, 35),
-                d::Label("MonthDay").At(130, 7).Font(DateFont()).Text("May 12,"),
-                d::Label("Year").At(129, 20).Font(DateFont()).Text("1996"),
-                d::Image("DayIcon").At(213, 4, 59, 32).Picture([] { return art::CloseIcon(art::View::Daily); }),
-            },
-    };
+    tk::FormDesc desc = ViewPageDesc("DailyWin", "Daily View", PageW, PageH, "DailyBMP", &art::DailyPage);
+    desc.Controls.insert(desc.Controls.end(), {
+        d::Label("WeekDayLabel").At(0, 5, 122, 31).Alignment(tk::taCenter)
+            .Font({.Name = "Arial", .Height = 20, .Bold = true, .Color = tk::clWhite}),
+        d::Label("MoveLabel").At(0, 1, 122, 35),
+        d::Label("MonthDay").At(130, 7).Font(DateFont()).Text("May 12,"),
+        d::Label("Year").At(129, 20).Font(DateFont()).Text("1996"),
+        d::Image("DayIcon").At(213, 4, 59, 32).Picture([] { return art::CloseIcon(art::View::Daily); }),
+    });
     auto& c = desc.Controls;
     for (const TSlotPlace& s : SlotPlaces)
         c.push_back(d::Label("Hour" + std::to_string(s.Hour)).At(s.Left, s.Top, s.Width, s.Height)
@@ -234,19 +222,13 @@ void TDailyWin::NextDayClick() {
 
 void TDailyWin::SetPrintFace(bool on) {
     PickUp->Hide();
-    if (on) {
-        TmpImage1->SetPicture(DailyBMP->Picture());
-        DailyBMP->SetPicture(TmpImage->Picture());
-    } else {
-        DailyBMP->SetPicture(TmpImage1->Picture());
-    }
+    SwapPageForPrint(DailyBMP, TmpImage, TmpImage1, on);
     DayIcon->SetVisible(!on);
-    auto face = [on](const tk::Bitmap& b) { return on ? PrintInk(b) : b; };
-    PrevDay->SetPicture(face(art::PrevArrow(art::View::Daily)));
-    NextDay->SetPicture(face(art::NextArrow(art::View::Daily)));
-    Slots[FirstHour].Candle->SetPicture(face(art::Candle(art::View::Daily)));
+    PrevDay->SetPicture(InkWhen(on, art::PrevArrow(art::View::Daily)));
+    NextDay->SetPicture(InkWhen(on, art::NextArrow(art::View::Daily)));
+    Slots[FirstHour].Candle->SetPicture(InkWhen(on, art::Candle(art::View::Daily)));
     for (int h = FirstHour; h <= LastHour; ++h)
-        Slots[static_cast<size_t>(h)].Arrow->SetPicture(face(art::SeeAllArrow(art::View::Daily)));
+        Slots[static_cast<size_t>(h)].Arrow->SetPicture(InkWhen(on, art::SeeAllArrow(art::View::Daily)));
 }
 
 TDailyWin* DailyWin() { return TheDailyWin(); }

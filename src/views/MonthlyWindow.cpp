@@ -28,26 +28,14 @@ constexpr std::string_view HintFull = "\r . . .";
 int CellLeft(int col) { return 15 + 75 * (col - 1); }
 
 tk::FormDesc MonthlyWinDesc() {
-    tk::FormDesc desc{
-        .Name = "MonthlyWin",
-        .Caption = "Monthly View",
-        .ClientWidth = PageW,
-        .ClientHeight = PageH,
-        .BorderStyle = tk::bsNone,
-        .FormStyle = tk::fsStayOnTop,
-        .Color = tk::clWhite,
-        .Controls =
-            {
-                d::Image("Frame").At(0, 0, PageW, PageH).Picture([] { return art::MonthlyFrame(); }),
-                d::Image("TmpImage").At(0, 0, PageW, PageH).Picture([] { return art::MonthlyFrame(true); }).Hidden(),
-                d::Image("TmpImage1").At(0, 0, PageW, PageH).Hidden(),
-                d::Label("MonthLabel").At(1, 2, 165, 38).Alignment(tk::taCenter).NoAccelChar()
-                    .Font({.Name = "Arial", .Height = 29, .Bold = true, .Color = tk::clWhite}),
-                d::Label("MoveLabel").At(1, 0, 165, 40),
-                d::Label("YearLabel").At(179, 1, 106, 36).Font({.Name = "Times New Roman", .Height = 35, .Bold = true}),
-                d::Image("CloseIcon").At(473, 10, 58, 32).Picture([] { return art::CloseIcon(art::View::Monthly); }),
-            },
-    };
+    tk::FormDesc desc = ViewPageDesc("MonthlyWin", "Monthly View", PageW, PageH, "Frame", &art::MonthlyFrame);
+    desc.Controls.insert(desc.Controls.end(), {
+        d::Label("MonthLabel").At(1, 2, 165, 38).Alignment(tk::taCenter).NoAccelChar()
+            .Font({.Name = "Arial", .Height = 29, .Bold = true, .Color = tk::clWhite}),
+        d::Label("MoveLabel").At(1, 0, 165, 40),
+        d::Label("YearLabel").At(179, 1, 106, 36).Font({.Name = "Times New Roman", .Height = 35, .Bold = true}),
+        d::Image("CloseIcon").At(473, 10, 58, 32).Picture([] { return art::CloseIcon(art::View::Monthly); }),
+    });
     auto& c = desc.Controls;
     for (int col = 1; col <= 7; ++col)
         c.push_back(d::Label("Label" + std::to_string(col)).At(31 + 75 * (col - 1), 47, 44, 19).Alignment(tk::taCenter)
@@ -461,8 +449,7 @@ void TMonthlyWin::SetPrintFace(bool on) {
     if (on) MonthLabel->SetColor(tk::clBlack);
     else MonthLabel->SetTransparent(true);
     for (int n = 1; n <= MonthCells; ++n)
-        Panels[static_cast<size_t>(n)].Arrow->SetPicture(on ? PrintInk(art::SeeAllArrow(art::View::Monthly))
-                                                            : art::SeeAllArrow(art::View::Monthly));
+        Panels[static_cast<size_t>(n)].Arrow->SetPicture(InkWhen(on, art::SeeAllArrow(art::View::Monthly)));
     ShowMonth();
 }
 

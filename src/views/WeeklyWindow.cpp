@@ -45,29 +45,17 @@ const TDayPlace DayPlaces[8] = {
 tk::TFont NumFont(tk::TColor c = tk::clBlack) { return tk::TFont{.Name = "Arial", .Height = 13, .Bold = true, .Color = c}; }
 
 tk::FormDesc WeeklyWinDesc() {
-    tk::FormDesc desc{
-        .Name = "WeeklyWin",
-        .Caption = "Weekly View",
-        .ClientWidth = PageW,
-        .ClientHeight = PageH,
-        .BorderStyle = tk::bsNone,
-        .FormStyle = tk::fsStayOnTop,
-        .Color = tk::clWhite,
-        .Controls =
-            {
-                d::Image("WeeklyBMP").At(0, 0, PageW, PageH).Picture([] { return art::WeeklySpread(); }),
-                d::Image("TmpImage").At(0, 0, PageW, PageH).Picture([] { return art::WeeklySpread(true); }).Hidden(),
-                d::Image("TmpImage1").At(0, 0, PageW, PageH).Hidden(),
-                d::Image("BlackRect").At(19, 0, 181, 39).Picture([] { return art::WeeklyTitle(); }),
-                d::Label("MonthWeek").At(6, 8).NoAccelChar()
-                    .Font({.Name = "Arial", .Height = 16, .Bold = true, .Color = tk::clWhite})
-                    .Text("Week of May 7 - 13, 1996"),
-                d::Label("Label1").At(2, 0, 194, 39),
-                d::Image("WeeklyIcon").At(400, 5, 61, 32).Picture([] { return art::CloseIcon(art::View::Weekly); }),
-                d::Image("SatRedImage").At(230, 210, 40, 16).Picture([] { return art::WeekendMark(6); }),
-                d::Image("SunRedImage").At(230, 256, 40, 16).Picture([] { return art::WeekendMark(7); }),
-            },
-    };
+    tk::FormDesc desc = ViewPageDesc("WeeklyWin", "Weekly View", PageW, PageH, "WeeklyBMP", &art::WeeklySpread);
+    desc.Controls.insert(desc.Controls.end(), {
+        d::Image("BlackRect").At(19, 0, 181, 39).Picture([] { return art::WeeklyTitle(); }),
+        d::Label("MonthWeek").At(6, 8).NoAccelChar()
+            .Font({.Name = "Arial", .Height = 16, .Bold = true, .Color = tk::clWhite})
+            .Text("Week of May 7 - 13, 1996"),
+        d::Label("Label1").At(2, 0, 194, 39),
+        d::Image("WeeklyIcon").At(400, 5, 61, 32).Picture([] { return art::CloseIcon(art::View::Weekly); }),
+        d::Image("SatRedImage").At(230, 210, 40, 16).Picture([] { return art::WeekendMark(6); }),
+        d::Image("SunRedImage").At(230, 256, 40, 16).Picture([] { return art::WeekendMark(7); }),
+    });
     auto& c = desc.Controls;
     for (int day = 1; day <= 7; ++day) {
         const TDayPlace& p = DayPlaces[day];
@@ -287,22 +275,16 @@ void TWeeklyWin::NextWeekClick() {
 
 void TWeeklyWin::SetPrintFace(bool on) {
     PickUp->Hide();
-    if (on) {
-        TmpImage1->SetPicture(WeeklyBMP->Picture());
-        WeeklyBMP->SetPicture(TmpImage->Picture());
-    } else {
-        WeeklyBMP->SetPicture(TmpImage1->Picture());
-    }
+    SwapPageForPrint(WeeklyBMP, TmpImage, TmpImage1, on);
     for (QWidget* w : std::initializer_list<QWidget*>{WeeklyIcon, PrevWeek, NextWeek}) w->setVisible(!on);
     SatRedImage->SetVisible(!on && Data.Prefs.WeeklyWeekendColor != 0);
     SunRedImage->SetVisible(!on && Data.Prefs.WeeklyWeekendColor != 0);
     BlackRect->SetPicture(art::WeeklyTitle(on));
     BlackRect->SetTop(on ? 4 : 0);
-    auto face = [on](const tk::Bitmap& b) { return on ? PrintInk(b) : b; };
     for (int day = 1; day <= 7; ++day) {
         TSlot& slot = Days[static_cast<size_t>(day)];
-        slot.Candle->SetPicture(face(art::Candle(art::View::Weekly)));
-        slot.Arrow->SetPicture(face(art::SeeAllArrow(art::View::Weekly)));
+        slot.Candle->SetPicture(InkWhen(on, art::Candle(art::View::Weekly)));
+        slot.Arrow->SetPicture(InkWhen(on, art::SeeAllArrow(art::View::Weekly)));
         for (TSlotLine& line : slot.Lines)
             if (line.Image && on) line.Image->SetPicture(PrintInk(line.Image->Picture()));
     }

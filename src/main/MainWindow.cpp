@@ -328,6 +328,8 @@ void TMainWin::RaiseInstance() {
     if (maximized) showMaximized();
     else showNormal();
     raise();
+    // The tool windows (the puzzle window while playing) stay in front of it.
+    RaiseToolWindows();
     activateWindow();
 }
 

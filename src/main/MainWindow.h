@@ -62,7 +62,8 @@ public:
     void FormMouseDown(tk::TMouseButton button, int x, int y);
     void FormMouseMove(int x, int y);
     void FormMouseUp(tk::TMouseButton button, int x, int y);
-    // Minimises and restores the program, which brings it to the front.
+    // Minimises and restores the program, which brings it to the front with its
+    // tool windows above it.
     void RaiseInstance();
 
     void ToDoBtnClick();

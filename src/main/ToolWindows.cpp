@@ -132,6 +132,15 @@ void BringToolWinToFront(TToolWinKind kind) {
     }
 }
 
+void RaiseToolWindows(const TUserData& data) {
+    TBool shown[ToolWinKindCount];
+    for (int k = 0; k < ToolWinKindCount; ++k) {
+        const QWidget* w = ToolWinWidget(static_cast<TToolWinKind>(k));
+        shown[k] = w && w->isVisible() ? 1 : 0;
+    }
+    for (TToolWinKind kind : RestoreOrder(data, shown)) ToolWinWidget(kind)->raise();
+}
+
 void KeepRanksUntilRestoreSettles() {
     // A later bulk reopening starts its own wait; only the last one clears.
     static unsigned generation = 0;

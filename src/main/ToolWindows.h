@@ -31,6 +31,10 @@ QWidget* ToolWinWidget(TToolWinKind kind);
 void CloseAllToolWins(TUserData& data = UserData);
 // Raises and activates an open window.
 void BringToolWinToFront(TToolWinKind kind);
+// Raises the shown tool windows, the front-most last, without activating them:
+// after the main window was raised over them (a second start of the program).
+// Without a window manager nothing else puts them back above it.
+void RaiseToolWindows(const TUserData& data = UserData);
 // Call right after reopening windows in bulk. The windowing system activates the
 // new windows later, from the event loop; those activations answer the reopening
 // and are not the user's, so RestoringWins stays set (the ranks held) for

@@ -15,13 +15,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
-#include "../app/TempDir.h"
-#include "../support/Installation.h"
 #include "../support/ModalDriver.h"
-#include "app/UserDialog.h"
-#include "app/Zelta.h"
+#include "../support/ProgramRun.h"
 #include "data/PuzzleStore.h"
 #include "main/MainWindow.h"
 #include "main/ToolWindows.h"
@@ -30,8 +26,6 @@
 #include "puzzle/PuzzleWindow.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/FileIO.h"
-#include "toolkit/ui/MessageUi.h"
-#include "toolkit/ui/ScriptedUi.h"
 
 namespace {
 
@@ -103,53 +97,11 @@ int CountWithStatus(const TGameSeen& g, int status) {
     return int(std::count_if(g.Pieces.begin(), g.Pieces.end(), [status](const TPieceSeen& p) { return p.Status == status; }));
 }
 
-class PuzzleProgram : public ::testing::Test {
+class PuzzleProgram : public ProgramRun {
 protected:
-    void SetUp() override {
-        if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
-        const std::string failed = WriteInstallation(dir.Dir, "1,2,3");
-        ASSERT_TRUE(failed.empty()) << failed;
-        Key = "zelta-puzzle-test-" + std::to_string(::getpid());
-        SetZeltaInstanceKey(Key);
-        SetZeltaExePath(dir.Path("zelta"));
-        Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};
-        Previous = tk::MessageUi();
-    }
-    void TearDown() override {
-        tk::SetMessageUi(Previous);
-        SetZeltaLoopHook({});
-        SetZeltaExePath({});
-        QApplication::processEvents();
-    }
-    // The scripted user names the user (and agrees to register a new one); it is
-    // gone once the main loop runs, so that the rest is real.
-    int Run(const std::string& user, bool newUser, std::function<void(TMainWin&)> inLoop) {
-        std::optional<tk::ScriptedUi> ui(std::in_place);
-        ui->ExpectModal([user](tk::Form& f) {
-            auto& d = static_cast<TUserIdDlg&>(f);
-            d.UserId->SetText(user);
-            d.OKBtn->Click();
-            return d.ModalResult();
-        });
-        if (newUser) ui->Messages.Answer(tk::mrYes);
-        SetZeltaLoopHook([&](TMainWin& main) {
-            EXPECT_TRUE(ui->Clean()) << ui->Problems();
-            ui.reset();
-            tk::SetMessageUi(&Boxes);
-            // However the steps end, the program ends.
-            QTimer::singleShot(30000, &main, [&main] { main.Exit1Click(); });
-            inLoop(main);
-        });
-        return RunZelta(3, Argv.data());
-    }
+    PuzzleProgram() : ProgramRun("puzzle") {}
     static TCutNumDlg* CutDialog() { return dynamic_cast<TCutNumDlg*>(QApplication::activeModalWidget()); }
     static bool PuzzleShown() { return PuzzleWin() && PuzzleWin()->isVisible(); }
-
-    TempProgramDir dir;
-    std::string Key;
-    std::vector<char*> Argv;
-    tk::QtMessageUi Boxes;
-    tk::IMessageUi* Previous = nullptr;
 };
 
 // The tray piece whose home on the board lies clear of the puzzle window (a drop

@@ -13,9 +13,8 @@
 
 #include <optional>
 
-#include "../app/TempDir.h"
-#include "../support/Installation.h"
 #include "../support/ModalDriver.h"
+#include "../support/ProgramRun.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "main/MainWindow.h"
@@ -27,44 +26,9 @@
 
 namespace {
 
-class ToDoProgram : public ::testing::Test {
+class ToDoProgram : public ProgramRun {
 protected:
-    void SetUp() override {
-        if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
-        const std::string failed = WriteInstallation(dir.Dir, "1,2,3");
-        ASSERT_TRUE(failed.empty()) << failed;
-        SetZeltaInstanceKey("zelta-todo-test-" + std::to_string(::getpid()));
-        SetZeltaExePath(dir.Path("zelta"));
-        Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};
-        Previous = tk::MessageUi();
-    }
-    void TearDown() override {
-        tk::SetMessageUi(Previous);
-        SetZeltaLoopHook({});
-        SetZeltaExePath({});
-        QApplication::processEvents();
-    }
-    // The scripted user names the user (and agrees to register a new one); it is
-    // gone once the main loop runs, so that the rest is real.
-    int Run(const std::string& user, bool newUser, std::function<void(TMainWin&)> inLoop) {
-        std::optional<tk::ScriptedUi> ui(std::in_place);
-        ui->ExpectModal([user](tk::Form& f) {
-            auto& d = static_cast<TUserIdDlg&>(f);
-            d.UserId->SetText(user);
-            d.OKBtn->Click();
-            return d.ModalResult();
-        });
-        if (newUser) ui->Messages.Answer(tk::mrYes);
-        SetZeltaLoopHook([&](TMainWin& main) {
-            EXPECT_TRUE(ui->Clean()) << ui->Problems();
-            ui.reset();
-            tk::SetMessageUi(&Boxes);
-            // However the steps end, the program ends.
-            QTimer::singleShot(30000, &main, [&main] { main.Exit1Click(); });
-            inLoop(main);
-        });
-        return RunZelta(3, Argv.data());
-    }
+    ToDoProgram() : ProgramRun("todo") {}
     static void ClickBoxButton(const char* text) {
         if (QMessageBox* box = ModalDriver::OpenBox())
             for (QAbstractButton* b : box->buttons())
@@ -77,11 +41,6 @@ protected:
         ModalDriver::Key(Qt::Key_Home);
         ModalDriver::Type(QString::fromLatin1(digits));
     }
-
-    TempProgramDir dir;
-    std::vector<char*> Argv;
-    tk::QtMessageUi Boxes;
-    tk::IMessageUi* Previous = nullptr;
 };
 
 } // namespace

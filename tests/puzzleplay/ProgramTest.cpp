@@ -26,6 +26,7 @@
 #include "puzzle/PuzzleWindow.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/FileIO.h"
+#include "toolkit/ui/ScriptedUi.h"
 
 namespace {
 
@@ -202,6 +203,10 @@ TEST_F(PuzzleProgram, AGameWithOnePiecePlacedComesBackAfterARestart) {
         if (PuzzleShown()) {
             restored = SeenFromEngine(*PuzzleOf(UserData));
             home = PuzzleOf(UserData)->HomeOf(col, row);
+            // To look at: the board with the placed piece, and the tray.
+            main.repaint();
+            tk::GrabToPng(&main, "puzzleplay/program_restart_board");
+            tk::GrabToPng(PuzzleWin(), "puzzleplay/program_restart_tray");
         }
         main.Exit1Click();
     }), 0);

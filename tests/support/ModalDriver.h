@@ -136,6 +136,11 @@ private:
             if (Clock.elapsed() > LimitMs) Fail("waited too long for: " + s.What);
             return;
         }
+        // A window that has just opened may not have the keyboard yet (a loaded
+        // machine): keys sent then would go to the window beneath. A step that
+        // means to act on an inactive window still runs after a second.
+        if (QWidget* m = QApplication::activeModalWidget(); m && !m->isActiveWindow() && Clock.elapsed() < GraceMs)
+            return;
         const auto act = s.Act;
         ++Next;
         Clock.restart();
@@ -151,6 +156,7 @@ private:
     size_t Next = 0;
     int Period = 10;
     int LimitMs;
+    static constexpr int GraceMs = 1000;
     QElapsedTimer Clock;
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
 };

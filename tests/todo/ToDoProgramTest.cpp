@@ -35,7 +35,10 @@ protected:
                 if (b->text() == QString::fromLatin1(text)) return ModalDriver::Click(b);
         ADD_FAILURE() << "no button " << text;
     }
-    static TToDoItemDlg* OpenDialog() { return dynamic_cast<TToDoItemDlg*>(QApplication::activeModalWidget()); }
+    static TToDoItemDlg* OpenDialog() {
+        auto* d = dynamic_cast<TToDoItemDlg*>(QApplication::activeModalWidget());
+        return d && d->isActiveWindow() ? d : nullptr; // typing waits for the keyboard
+    }
     static void TypeDate(QWidget* field, const char* digits) {
         ModalDriver::Click(field);
         ModalDriver::Key(Qt::Key_Home);

@@ -22,7 +22,12 @@ struct RealBoxes {
     tk::IMessageUi* Previous;
 };
 
-TToDoItemDlg* OpenDialog() { return dynamic_cast<TToDoItemDlg*>(QApplication::activeModalWidget()); }
+// The item dialog once it is open and has the keyboard: keys typed before that
+// go to the window beneath it, which a loaded machine makes likely.
+TToDoItemDlg* OpenDialog() {
+    auto* d = dynamic_cast<TToDoItemDlg*>(QApplication::activeModalWidget());
+    return d && d->isActiveWindow() ? d : nullptr;
+}
 
 // Clicks the button of the open box whose caption is text ("&Yes", "&No", "OK").
 void ClickBoxButton(const char* text) {
@@ -102,20 +107,31 @@ TEST_F(ToDoTest, RealLoopRefusedDateKeepsTheDialogOpen) {
     EXPECT_EQ(TextAt(3), "Old");
 }
 
+// Counts the times an item dialog is shown: the same dialog runs again after
+// Add Another, so only a new show tells its second run from the end of its first.
+struct ItemDialogShows : QObject {
+    ItemDialogShows() { qApp->installEventFilter(this); }
+    ~ItemDialogShows() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && dynamic_cast<TToDoItemDlg*>(o)) ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 TEST_F(ToDoTest, RealLoopAddAnotherShowsTheDialogAgain) {
     TToDoWin& w = Open();
     Activate(w);
     ModalDriver drive;
-    int shows = 0;
-    drive.When("the first dialog", [] { return OpenDialog() != nullptr; }, [&] {
-        ++shows;
+    ItemDialogShows shows;
+    drive.When("the first dialog", [&] { return shows.Count == 1 && OpenDialog(); }, [&] {
         TToDoItemDlg& d = *OpenDialog();
         ModalDriver::TypeInto(d.ItemEdit, "First");
         ModalDriver::Click(d.RemoveBtn); // Add Another
     });
-    drive.When("the dialog once more", [] { return OpenDialog() && OpenDialog()->ItemEdit->Text().empty(); }, [&] {
-        ++shows;
+    drive.When("the dialog once more", [&] { return shows.Count == 2 && OpenDialog(); }, [&] {
         TToDoItemDlg& d = *OpenDialog();
+        EXPECT_EQ(d.ItemEdit->Text(), "");
         EXPECT_EQ(d.PrioritySpinEdit->MaxValue(), 2);
         ModalDriver::TypeInto(d.ItemEdit, "Second");
         ModalDriver::Key(Qt::Key_Escape);
@@ -125,7 +141,7 @@ TEST_F(ToDoTest, RealLoopAddAnotherShowsTheDialogAgain) {
     // A slow build (sanitizers, a loaded machine) needs longer than a fixed pause.
     for (int waited = 0; waited < 5000 && !drive.Finished(); waited += 20) QTest::qWait(20);
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
-    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(shows.Count, 2);
     ASSERT_EQ(UserData.ToDoCount, 1) << "the second one was cancelled";
     EXPECT_EQ(TextAt(1), "First");
     EXPECT_EQ(w.Box->ToDoLabels[1]->Caption(), "First");

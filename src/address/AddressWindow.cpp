@@ -12,6 +12,7 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Screen.h"
+#include "views/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -93,6 +94,12 @@ std::string Joined(const std::string& a, const char* sep, const std::string& b) 
     return a + sep + b;
 }
 
+// The book whose refresh reaction is registered.
+TAddressWin*& TheAddressWin() {
+    static TAddressWin* win = nullptr;
+    return win;
+}
+
 } // namespace
 
 TAddressWin::TAddressWin(TUserData& data) : Data(data) {
@@ -153,10 +160,20 @@ TAddressWin::TAddressWin(TUserData& data) : Data(data) {
     FirstOnPage = 0;
     CurLine = 1;
     ShowTabPicture(1);
+    // An import adds entries and makes the last one current behind the book's
+    // back: the page must follow, or a click or Delete would act on an entry
+    // other than the one marked.
+    TheAddressWin() = this;
+    SetRefreshReaction(twAddress, [this] { ShowPage(); });
     Created();
 }
 
-TAddressWin::~TAddressWin() = default;
+TAddressWin::~TAddressWin() {
+    if (TheAddressWin() == this) {
+        TheAddressWin() = nullptr;
+        SetRefreshReaction(twAddress, {});
+    }
+}
 
 std::string TAddressWin::NameText(const TAddressRec& rec, uint8_t sortKey) {
     std::string first = Shown(rec.FirstName.view()), last = Shown(rec.LastName.view()),

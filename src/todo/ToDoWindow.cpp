@@ -272,7 +272,7 @@ TToDoWin::TToDoWin(TUserData& data) : Data(data) {
     OnKeyDown = [this](QWidget*, int& key, tk::TShiftState shift) { FormKeyDown(key, shift); };
 
     TheToDoWin() = this;
-    SetRefreshReaction(twToDo, [this] { ShowArrows(); });
+    SetRefreshReaction(twToDo, [this] { Refreshed(); });
     Created();
 }
 
@@ -284,6 +284,14 @@ TToDoWin::~TToDoWin() {
 }
 
 void TToDoWin::FormShow() {
+    Box->ShowToDoPage();
+    ShowArrows();
+}
+
+void TToDoWin::Refreshed() {
+    // The notebook's own changes redraw the page themselves, but an import adds
+    // items while it is open: they must show at once.
+    if (Box->Selected > Data.ToDoCount) Box->Selected = Data.ToDoCount;
     Box->ShowToDoPage();
     ShowArrows();
 }

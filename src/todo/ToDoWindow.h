@@ -71,7 +71,9 @@ public:
 
     void FormShow();
     void FormKeyDown(int& key, tk::TShiftState shift);
-    // The reaction to a refresh: the arrows, shown above 20 records.
+    // The reaction to a refresh: the page drawn again and the arrows.
+    void Refreshed();
+    // The arrows, shown above 20 records.
     void ShowArrows();
 
 private:

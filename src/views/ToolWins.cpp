@@ -22,7 +22,7 @@ TSlot& SlotOf(TToolWinKind kind) {
 }
 
 // The address book and the puzzle have no reaction.
-constexpr TToolWinKind RefreshOrder[] = {twToDo, twDaily, twWeekly, twMonthly};
+constexpr TToolWinKind RefreshOrder[] = {twToDo, twAddress, twDaily, twWeekly, twMonthly};
 
 } // namespace
 

@@ -42,7 +42,8 @@ const TToolWinFactory& ToolWinFactory(TToolWinKind kind);
 bool CallToolWinFactory(TToolWinKind kind, bool open, bool visible);
 
 // Runs the refresh reaction of every existing window whose bit is in mask, in the
-// order to-do, daily, weekly, monthly. Nothing while data.ViewsLive is false.
+// order to-do, address book, daily, weekly, monthly (the address book hears only an
+// import's refresh). Nothing while data.ViewsLive is false.
 void RefreshViews(uint8_t mask, TUserData& data);
 
 // A batch of changes announced once: clears ViewsLive for the batch (the single

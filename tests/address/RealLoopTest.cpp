@@ -7,13 +7,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <fstream>
 
 #include "AddressFixture.h"
 #include "WhenModal.h"
 #include "../support/ModalDriver.h"
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
+#include "interchange/InterchangeInstall.h"
 #include "toolkit/ui/MessageUi.h"
 #include "toolkit/ui/ScriptedUi.h"
 
@@ -35,6 +40,13 @@ protected:
     }
     RealMessageBoxes Boxes;
 };
+
+// The window as it looks now, for a look at the picture.
+void SaveGrab(QWidget& w, const char* name) {
+    const QString dir = QString::fromUtf8(ZELTA_ARTIFACTS_DIR "/address");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w.grab().save(dir + "/" + name + ".png"));
+}
 
 } // namespace
 
@@ -133,4 +145,51 @@ TEST_F(RealLoop, SortDialogCancelThenOk) {
     EXPECT_EQ(UserData.AddrSortKey, 2);
     EXPECT_EQ(w->Lines[0]->Caption(), "Acme, John Smith");
     EXPECT_EQ(w->Lines[1]->Caption(), "Bolt, Ann Zorn");
+}
+
+// An import while the book is open adds an entry and makes it current: the page
+// must show it marked, so that Delete removes the entry the user sees marked and
+// not another one.
+TEST_F(RealLoop, ImportWhileOpenShowsTheNewEntryAndDeleteTakesIt) {
+    Add("Al");
+    Add("Bea");
+    Add("Cy");
+    TAddressWin* w = OpenActive();
+    QTest::mouseClick(w->Lines[1], Qt::LeftButton);
+    ASSERT_EQ(w->EdName->Caption(), "Bea ");
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("people.vcf").toStdString();
+    std::ofstream(path, std::ios::binary) << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zeller;Zed;;;\r\nFN:Zed Zeller\r\n"
+                                             "TEL;TYPE=HOME:555-0101\r\nEND:VCARD\r\n";
+    ModalDriver drive;
+    std::vector<std::string> texts;
+    drive.When("the import question", ModalDriver::BoxShown, [&] {
+        texts.push_back(ModalDriver::BoxText());
+        ModalDriver::Click(BoxButton(*ModalDriver::OpenBox(), "&Yes"));
+    });
+    drive.When("the import report", [&] { return ModalDriver::BoxShown() && ModalDriver::BoxText() != texts[0]; }, [&] {
+        texts.push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.Start();
+    EXPECT_TRUE(ImportFile(UserData, path));
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "Imported 0 events, 0 to-do items and 1 address.");
+    ASSERT_EQ(UserData.AddrCount, 4);
+    ASSERT_EQ(UserData.AddrCurrent, 4) << "the imported entry is current";
+    EXPECT_EQ(w->Tab(), 8);
+    EXPECT_EQ(w->Lines[0]->Caption(), "Zed Zeller");
+    EXPECT_TRUE(w->Lines[0]->Font().Bold) << "the current entry is the marked one";
+    EXPECT_FALSE(w->Lines[1]->Font().Bold);
+    EXPECT_EQ(w->EdName->Caption(), "Zed Zeller");
+    EXPECT_EQ(w->EdHome->Caption(), "555-0101");
+    SaveGrab(*w, "import_while_open");
+
+    WhenModal<QMessageBox>([&](QMessageBox& box) { QTest::mouseClick(BoxButton(box, "&Yes"), Qt::LeftButton); });
+    QTest::keyClick(w, Qt::Key_Delete);
+    ASSERT_EQ(UserData.AddrCount, 3);
+    for (uint16_t i = 1; i <= 3; ++i) EXPECT_NE(UserData.Addresses[i]->LastName.str(), "Zeller");
+    EXPECT_EQ(w->Tab(), 1) << "the page follows the new current entry";
+    EXPECT_EQ(w->EdName->Caption(), "Cy ");
 }

@@ -35,11 +35,11 @@ TEST_F(ToolWinsTest, RefreshRunsExistingWindowsInFixedOrder) {
         uint8_t Mask;
         std::vector<TToolWinKind> Expected;
     } cases[] = {
-        {0x3F, {twToDo, twDaily, twWeekly, twMonthly}}, // the address book and the puzzle have no reaction
+        {0x3F, {twToDo, twAddress, twDaily, twWeekly, twMonthly}}, // the puzzle has no reaction
         {rmEvents, {twDaily, twWeekly, twMonthly}},
         {rmToDos, {twToDo, twDaily, twWeekly}},
         {rmWeekly, {twWeekly}},
-        {rmAddress | rmPuzzle, {}},
+        {rmAddress | rmPuzzle, {twAddress}},
         {0, {}},
     };
     for (const auto& c : cases) {

@@ -5,9 +5,14 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
+
 #include "../support/ModalDriver.h"
+#include "interchange/InterchangeInstall.h"
 #include "todo/ToDoItemDialog.h"
 #include "toolkit/ui/MessageUi.h"
 #include "toolkit/ui/ScriptedUi.h"
@@ -45,6 +50,13 @@ void TypeDate(QWidget* field, const char* digits) {
     ModalDriver::Click(field);
     ModalDriver::Key(Qt::Key_Home);
     ModalDriver::Type(QString::fromLatin1(digits));
+}
+
+// The window as it looks now, for a look at the picture.
+void SaveGrab(QWidget& w, const char* name) {
+    const QString dir = QString::fromUtf8(ZELTA_ARTIFACTS_DIR "/todo");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w.grab().save(dir + "/" + name + ".png"));
 }
 
 } // namespace
@@ -187,4 +199,61 @@ TEST_F(ToDoTest, RealLoopQuestionsWaitForTheirAnswer) {
     ASSERT_EQ(UserData.ToDoCount, 2);
     EXPECT_EQ(TextAt(1), "Garden");
     EXPECT_EQ(w.Box->Selected, 2) << "the selection stays within the list";
+}
+
+// Items imported while the notebook is open show on its page at once, and the
+// keys reach them: Down selects the imported row, Enter edits it.
+TEST_F(ToDoTest, RealLoopImportWhileOpenShowsTheNewItems) {
+    Fill({{"Garden"}, {"Seeds", true}, {"Call Ann"}});
+    TToDoWin& w = Open();
+    Activate(w);
+    ModalDriver::Click(w.Box->ToDoLabels[3]);
+    ASSERT_EQ(w.Box->Selected, 3);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("tasks.ics").toStdString();
+    std::ofstream(path, std::ios::binary)
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+           "BEGIN:VTODO\r\nUID:1@t\r\nSUMMARY:Pay rent\r\nEND:VTODO\r\n"
+           "BEGIN:VTODO\r\nUID:2@t\r\nSUMMARY:Book flight\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    RealBoxes boxes;
+    ModalDriver drive;
+    std::string report;
+    drive.When("the import question", ModalDriver::BoxShown, [&] { ClickBoxButton("&Yes"); });
+    drive.When("the import report", [] { return ModalDriver::BoxShown() && ModalDriver::BoxText().rfind("Imported", 0) == 0; },
+               [&] {
+                   report = ModalDriver::BoxText();
+                   ModalDriver::Key(Qt::Key_Return);
+               });
+    drive.Start();
+    EXPECT_TRUE(ImportFile(UserData, path));
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(report, "Imported 0 events, 2 to-do items and 0 addresses.");
+    ASSERT_EQ(UserData.ToDoCount, 5);
+    TToDoBox& box = *w.Box;
+    for (int r : {4, 5}) {
+        EXPECT_TRUE(box.ToDoLabels[r]->Visible()) << "row " << r;
+        EXPECT_TRUE(box.NumberLabels[r]->Visible()) << "row " << r;
+    }
+    EXPECT_EQ(box.ToDoLabels[4]->Caption(), "Pay rent");
+    EXPECT_EQ(box.NumberLabels[4]->Caption(), "3.");
+    EXPECT_EQ(box.ToDoLabels[5]->Caption(), "Book flight");
+    EXPECT_EQ(box.Selected, 3) << "the selection stays";
+    EXPECT_TRUE(box.ToDoLabels[3]->Font().Bold);
+    SaveGrab(w, "import_while_open");
+
+    Activate(w);
+    ModalDriver edit;
+    std::string shown;
+    edit.When("the dialog", [] { return OpenDialog() != nullptr; }, [&] {
+        shown = OpenDialog()->ItemEdit->Text();
+        ModalDriver::Key(Qt::Key_Escape);
+    });
+    edit.Start();
+    ModalDriver::Key(Qt::Key_Down);
+    EXPECT_EQ(box.Selected, 4);
+    EXPECT_TRUE(box.ToDoLabels[4]->Font().Bold) << "the imported row is marked";
+    ModalDriver::Key(Qt::Key_Return);
+    for (int waited = 0; waited < 5000 && !edit.Finished(); waited += 20) QTest::qWait(20);
+    EXPECT_TRUE(edit.Finished()) << edit.Failure;
+    EXPECT_EQ(shown, "Pay rent");
 }

@@ -2,16 +2,22 @@
 // results and refused field exits keep a dialog open, nested modal windows.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "../support/ModalDriver.h"
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/ui/FileDialogUi.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/MessageUi.h"
 #include "toolkit/ui/ExtCtrls.h"
 #include "toolkit/ui/Menus.h"
+#include "toolkit/ui/Printer.h"
 #include "toolkit/ui/StdCtrls.h"
 
 namespace {
@@ -312,6 +318,62 @@ TEST(RealModalLoop, TheMainMenuKeysWorkFromAToolWindowButNotUnderADialog) {
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_EQ(m.Quits, 1);
     EXPECT_EQ(m.Helps, 1);
+}
+
+// The desktop's own dialogs, opened from one of ours: when they close, the keys
+// go to the dialog under them again, without a click.
+TEST(RealModalLoop, FileAndPrinterDialogsGiveTheKeyboardBackToTheDialogUnderThem) {
+    MainWindowStandIn m;
+    tk::QtFileDialogUi files;
+    const int printerBefore = tk::Printer::Instance().PrinterIndex();
+    struct Case {
+        const char* What;
+        std::function<void(QWidget*)> Open;
+        bool PrinterSetup;
+    };
+    const Case cases[] = {
+        {"the save dialog",
+         [&](QWidget*) { files.PromptForFileName({.Save = true, .Title = "Save", .Folder = QDir::tempPath().toStdString()}); },
+         false},
+        {"the open dialog",
+         [&](QWidget*) { files.PromptForFileName({.Save = false, .Title = "Open", .Folder = QDir::tempPath().toStdString()}); },
+         false},
+        {"the printer setup", [&](QWidget* over) { tk::Printer::Instance().RunSetupDialog(over); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SmallDialog dlg("Print");
+        dlg.More->OnClick = [&](QWidget*) { c.Open(&dlg); };
+        auto desktopDialog = [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return d && d->isVisible() && d->isActiveWindow() ? d : nullptr;
+        };
+        bool comboByMnemonic = false, backAtDialog = false;
+        ModalDriver drive;
+        drive.When("the dialog", [&] { return Front(&dlg); }, [&] { ModalDriver::Click(dlg.More); });
+        drive.When(c.What, [&] { return desktopDialog() != nullptr; }, [&] {
+            if (c.PrinterSetup) { // the label's letter leads to the printer list
+                for (auto* b : desktopDialog()->findChildren<QAbstractButton*>())
+                    if (b->text() == "P&ortrait") ModalDriver::Click(b);
+                ModalDriver::Key(Qt::Key_P, Qt::AltModifier);
+                comboByMnemonic = qobject_cast<QComboBox*>(QApplication::focusWidget()) != nullptr;
+            }
+            ModalDriver::Key(Qt::Key_Escape);
+        });
+        drive.When("the dialog again", [&] { return QApplication::activeModalWidget() == &dlg; }, [&] {
+            QTest::qWait(30);
+            backAtDialog = QApplication::activeWindow() == &dlg;
+            ModalDriver::Key(Qt::Key_Escape);
+        });
+        drive.Start();
+        EXPECT_EQ(dlg.ShowModal(), tk::mrCancel);
+        EXPECT_TRUE(drive.Finished()) << drive.Failure;
+        EXPECT_TRUE(backAtDialog);
+        if (c.PrinterSetup) {
+            EXPECT_TRUE(comboByMnemonic);
+        }
+    }
+    EXPECT_EQ(tk::Printer::Instance().PrinterIndex(), printerBefore) << "Esc changes no printer";
 }
 
 TEST(RealModalLoop, AfterABoxWhoseWindowWentAwayTheMainWindowGetsTheKeyboard) {

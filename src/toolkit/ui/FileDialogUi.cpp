@@ -5,6 +5,7 @@
 #include <QFileDialog>
 
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/Form.h"
 
 namespace tk {
 
@@ -14,6 +15,8 @@ std::string QtFileDialogUi::PromptForFileName(const TFileRequest& r) {
     QWidget* parent = QApplication::activeWindow();
     const QString path = r.Save ? QFileDialog::getSaveFileName(parent, QStr(r.Title), start, QStr(r.Filter))
                                 : QFileDialog::getOpenFileName(parent, QStr(r.Title), start, QStr(r.Filter));
+    // Like our own dialogs: the keys go back to the window it was opened over.
+    ReturnFocusAfterModal(parent);
     return StdStr(path);
 }
 

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "toolkit/ui/Form.h"
+
 namespace tk {
 
 const char* const PdfPrinterName = "PDF file";
@@ -296,12 +298,17 @@ void Printer::EndPdfFile() {
 bool Printer::Setup(QWidget* parent) {
     if (SetupHook) return SetupHook(*this);
     if (QGuiApplication::platformName() == "offscreen") return false; // nobody could answer it
+    return RunSetupDialog(parent);
+}
 
+bool Printer::RunSetupDialog(QWidget* parent) {
     QDialog dlg(parent);
     dlg.setWindowTitle("Print Setup");
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel("&Printer:", &dlg));
+    auto* label = new QLabel("&Printer:", &dlg);
+    layout->addWidget(label);
     auto* combo = new QComboBox(&dlg);
+    label->setBuddy(combo); // shows the letter underlined, and Alt+P reaches the list
     for (const auto& p : Printers()) combo->addItem(QString::fromStdString(p));
     combo->setCurrentIndex(Index);
     layout->addWidget(combo);
@@ -317,7 +324,9 @@ bool Printer::Setup(QWidget* parent) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted) return false;
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    ReturnFocusAfterModal(parent);
+    if (!ok) return false;
     SetPrinterIndex(combo->currentIndex());
     SetOrientation(landscape->isChecked() ? poLandscape : poPortrait);
     return true;

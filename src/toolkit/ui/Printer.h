@@ -92,6 +92,8 @@ public:
 
     // The printer setup dialog: choose the printer and the orientation. Returns true on OK.
     bool Setup(QWidget* parent = nullptr);
+    // The dialog itself, whatever the platform (Setup without its hook and check).
+    bool RunSetupDialog(QWidget* parent);
     // Tests answer the setup dialog themselves (empty: the real dialog; on the
     // offscreen platform without a hook the dialog is not shown and false returned).
     void SetSetupHook(std::function<bool(Printer&)> hook) { SetupHook = std::move(hook); }

@@ -52,9 +52,11 @@ void Separator(tk::Canvas& c, const TPageRect& r, int h, int& y) {
     y -= h;
 }
 
-// Starts a job with the font height of the typeset documents.
+// Starts a job with the font height of the typeset documents. Their lines and
+// page breaks are laid out on the upright page, whatever the setup chose.
 tk::Canvas& StartTypeset(tk::Printer& printer, const char* title) {
     printer.SetTitle(title);
+    printer.SetOrientation(tk::poPortrait);
     printer.BeginDoc();
     printer.SetLoEnglish();
     tk::Canvas& c = printer.Canvas();
@@ -150,7 +152,8 @@ void PrintViewPage(tk::Printer& printer, TToolWinKind view, const tk::Bitmap& pi
     const bool landscape = view != twDaily;
     const char* title = view == twDaily ? "Daily Schedule" : view == twWeekly ? "Weekly Schedule" : "Monthly Schedule";
     printer.SetTitle(title);
-    if (landscape) printer.SetOrientation(tk::poLandscape);
+    // The daily picture fills the upright rectangle: a landscape page would cut its evening off.
+    printer.SetOrientation(landscape ? tk::poLandscape : tk::poPortrait);
     try {
         printer.BeginDoc();
         InJob(printer, [&] {

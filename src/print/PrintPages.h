@@ -24,7 +24,7 @@ TPageRect OrganizerRect(int size);
 // Nothing is printed for an empty list or book.
 void PrintToDoList(tk::Printer& printer, const TUserData& data, const TPageRect& r);
 void PrintAddressBook(tk::Printer& printer, const TUserData& data, const TPageRect& r);
-// Daily pages print in the printer's orientation onto the portrait rectangle;
+// Daily pages print in portrait onto the portrait rectangle (so do the list and the book);
 // weekly and monthly pages in landscape onto the landscape rectangle (the printer
 // goes back to portrait afterwards, also after a failure).
 void PrintViewPage(tk::Printer& printer, TToolWinKind view, const tk::Bitmap& picture, const TPageRect& r);

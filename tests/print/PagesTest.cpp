@@ -2,6 +2,7 @@
 #include "PrintFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -251,6 +252,32 @@ TEST_F(Pages, CalendarPagesStretchOntoPortraitOrLandscape) {
     EXPECT_THROW(PrintViewPage(p, twWeekly, pic, Letter), tk::EPrinterError);
     EXPECT_EQ(p.Orientation(), tk::poPortrait);
     EXPECT_FALSE(p.Printing());
+}
+
+// The to-do list, the address book and the daily page are laid out on the
+// portrait page: after a landscape choice in the printer setup their bottom
+// lines would fall off the page.
+TEST_F(Pages, PortraitDocumentsPrintUprightAfterALandscapeSetup) {
+    tk::Printer& p = tk::Printer::Instance();
+    for (int i = 0; i < 60; ++i) AddToDo("item " + std::to_string(i));
+    AddAddress("Ann", "Lee");
+    const struct {
+        const char* Title;
+        std::function<void()> Print;
+    } docs[] = {
+        {"To Do List", [&] { PrintToDoList(p, UserData, Letter); }},
+        {"Address Book", [&] { PrintAddressBook(p, UserData, Letter); }},
+        {"Daily Schedule", [&] { PrintViewPage(p, twDaily, tk::Bitmap(100, 150), Letter); }},
+    };
+    for (const auto& d : docs) {
+        SCOPED_TRACE(d.Title);
+        p.ClearJobs();
+        p.SetOrientation(tk::poLandscape);
+        d.Print();
+        ASSERT_EQ(Jobs().size(), 1u);
+        EXPECT_EQ(Jobs()[0].Title, d.Title);
+        EXPECT_EQ(Jobs()[0].Orientation, tk::poPortrait);
+    }
 }
 
 // Full tables print every record once and end (a 16-bit counter running to the

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "data/Helpers.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
+#include "toolkit/ui/Form.h"
 #include "toolkit/ui/Overlay.h"
 #include "toolkit/ui/Screen.h"
 #include "toolkit/ui/Sound.h"
@@ -53,6 +55,19 @@ void Forget(TToolWinKind kind, QWidget* window, TUserData& data) {
     data.Prefs.WinOpen[kind] = 0;
 }
 
+// Without a window manager nothing hands the keyboard on when a window closes
+// (and a click that activated the window it closed may hand it to that window
+// after it has gone): the main window, owner of every tool window, takes it back
+// when no window of the program has it. Qt learns of a lost keyboard at once or
+// only after its own short wait for a following focus, hence two looks.
+void KeyboardBackAfterClose() {
+    for (int ms : {0, 600})
+        QTimer::singleShot(ms, [] {
+            const QWidget* active = QApplication::activeWindow();
+            if (!active || !active->isVisible()) tk::ReturnFocusAfterModal(nullptr);
+        });
+}
+
 void OpenOrClose(TToolWinKind kind, bool open, bool visible, TUserData& data) {
     if (!open) {
         auto* w = static_cast<QWidget*>(ToolWinOf(kind));
@@ -61,6 +76,7 @@ void OpenOrClose(TToolWinKind kind, bool open, bool visible, TUserData& data) {
         Forget(kind, w, data);
         w->hide();
         w->deleteLater();
+        KeyboardBackAfterClose();
         return;
     }
     const TToolWinMaker& make = Makers()[kind];

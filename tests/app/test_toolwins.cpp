@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "storage/UserFile.h"
@@ -201,4 +202,32 @@ TEST_F(ToolWins, TitleLabelDragsAndCloseIconCloses) {
     tk::MouseClick(close);
     EXPECT_FALSE(ToolWinExists(twWeekly));
     EXPECT_FALSE(UserData.Prefs.WinOpen[twWeekly]);
+}
+
+TEST_F(ToolWins, ClosingTheWindowWithTheKeyboardGivesItToTheMainWindow) {
+    // Nothing else hands the keyboard on when the front window closes (no window
+    // manager, or one that leaves it to the program): the main window takes it.
+    tk::Form main;
+    main.SetBounds(0, 0, 400, 300);
+    tk::SetMainForm(&main);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ShowToolWin(twToDo, true, true, data);
+    QWidget* w = ToolWinWidget(twToDo);
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ShowToolWin(twToDo, false, false, data);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000))
+        << "active: " << (QApplication::activeWindow() ? "another window" : "none");
+    // A window closed while another had the keyboard leaves it there.
+    ShowToolWin(twDaily, true, false, data);
+    ShowToolWin(twWeekly, true, true, data);
+    QWidget* weekly = ToolWinWidget(twWeekly);
+    weekly->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(weekly));
+    ShowToolWin(twDaily, false, false, data);
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), weekly);
+    tk::SetMainForm(nullptr);
 }

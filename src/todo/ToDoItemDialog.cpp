@@ -25,6 +25,17 @@ std::string RowName(const char* stem, int row) { return stem + std::to_string(ro
 
 std::string DateText(TDateStamp d) { return d > 0.0 ? FormatStamp(d, "mm/dd/yy") : EmptyDate; }
 
+// An empty field or a date that converts.
+bool DateParses(const std::string& text) {
+    if (text == EmptyDate) return true;
+    try {
+        ParseDate(text);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 tk::FormDesc ToDoItemDlgDesc() {
     tk::FormDesc desc{
         .Name = "ToDoItemDlg",
@@ -288,13 +299,20 @@ void TToDoItemDlg::ScrollBarScroll() {
     for (int r = 1; r <= ToDoSubitemRows; ++r) {
         StoreText(SubitemsEdits[r]);
         StoreField(CheckBoxes[r]);
-        if (!StoreDate(SDateMaskEdits[r])) {
-            Scrolling = true;
-            ScrollBar->SetPosition(ShownPosition);
-            Scrolling = false;
-            return;
-        }
     }
+    for (int r = 1; r <= ToDoSubitemRows; ++r) {
+        if (DateParses(SDateMaskEdits[r]->Text())) continue;
+        // The rows stay. The press on the bar ends before the message: the
+        // message takes the mouse button's release, and the bar's repeat would
+        // scroll, and ask, again and again beneath it.
+        ScrollBar->EndPress();
+        Scrolling = true;
+        ScrollBar->SetPosition(ShownPosition);
+        Scrolling = false;
+        StoreDate(SDateMaskEdits[r]); // says so and puts the focus back
+        return;
+    }
+    for (int r = 1; r <= ToDoSubitemRows; ++r) StoreDate(SDateMaskEdits[r]);
     ShownPosition = ScrollBar->Position();
     ShowRows();
 }

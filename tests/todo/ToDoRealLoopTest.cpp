@@ -257,3 +257,64 @@ TEST_F(ToDoTest, RealLoopImportWhileOpenShowsTheNewItems) {
     EXPECT_TRUE(edit.Finished()) << edit.Failure;
     EXPECT_EQ(shown, "Pay rent");
 }
+
+// A wrong date in a subitem row, then a press on the scroll bar's down arrow: one
+// message, the rows stay where they were, and the press ends with it, so that
+// the bar's repeat does not scroll and ask again while the message is up (the
+// message takes the button's release).
+TEST_F(ToDoTest, RealLoopScrollPastAWrongDateAsksOnce) {
+    Fill({{"Old"}});
+    TToDoWin& w = Open();
+    Activate(w);
+    RealBoxes boxes;
+    auto openBoxes = [] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(t) && t->isVisible()) ++n;
+        return n;
+    };
+    ModalDriver drive(8000);
+    int boxesAfterWait = 0, boxesLater = -1, position = -1;
+    bool focusBack = false;
+    std::string text;
+    drive.When("the dialog", [] { return OpenDialog() != nullptr; }, [&] {
+        TToDoItemDlg& d = *OpenDialog();
+        ModalDriver::TypeInto(d.ItemEdit, "Trip");
+        ModalDriver::Click(d.SubitemsEdits[2]);
+        ModalDriver::Type("Visa");
+        TypeDate(d.SDateMaskEdits[2], "023027");
+        // The press alone: its release comes while the message is up.
+        QWidget* bar = d.ScrollBar;
+        const QPoint arrow(bar->width() / 2, bar->height() - 5);
+        QTest::mousePress(bar->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(bar->window(), arrow));
+    });
+    drive.When("the message", ModalDriver::BoxShown, [&] {
+        text = ModalDriver::BoxText();
+        QTest::qWait(900); // longer than the bar waits before it repeats
+        boxesAfterWait = openBoxes();
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the message to close", [] { return !ModalDriver::BoxShown() && OpenDialog(); }, [&] {
+        QTest::qWait(900);
+        boxesLater = openBoxes();
+        TToDoItemDlg& d = *OpenDialog();
+        position = d.ScrollBar->Position();
+        focusBack = QApplication::focusWidget() == d.SDateMaskEdits[2];
+        if (boxesLater != 0) return;
+        TypeDate(d.SDateMaskEdits[2], "022827");
+        ModalDriver::Click(d.OKBtn);
+    });
+    drive.Start();
+    tk::KeyPress(&w, 'N');
+    for (int waited = 0; waited < 8000 && !drive.Finished(); waited += 20) QTest::qWait(20);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(text, "  Invalid date !\nPlease correct it!");
+    EXPECT_EQ(boxesAfterWait, 1) << "one press, one message";
+    EXPECT_EQ(boxesLater, 0) << "no message after the first one is answered";
+    EXPECT_EQ(position, 0) << "the rows did not scroll";
+    EXPECT_TRUE(focusBack);
+    ASSERT_EQ(UserData.ToDoCount, 3);
+    EXPECT_EQ(TextAt(1), "Trip");
+    EXPECT_EQ(TextAt(2), "Visa");
+    EXPECT_EQ(+UserData.ToDos[2]->DueDate, MakeDate(2027, 2, 28));
+}

@@ -3,6 +3,7 @@
 #include "toolkit/ui/Form.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
@@ -893,6 +894,14 @@ void ScrollBar::mouseReleaseEvent(QMouseEvent* e) {
     int pos = value();
     OnScroll(this, scEndScroll, pos);
     if (pos != value()) setValue(pos);
+}
+
+void ScrollBar::EndPress() {
+    // Without a press going on the release does nothing.
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QScrollBar::mouseReleaseEvent(&release);
+    Stepped = false;
 }
 
 void ScrollBar::SetParams(int position, int min, int max) {

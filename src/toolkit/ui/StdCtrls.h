@@ -352,6 +352,11 @@ public:
     int LargeChange() const { return pageStep(); }
     TNotifyEvent OnChange;
     std::function<void(QWidget* sender, TScrollCode code, int& pos)> OnScroll;
+    // Ends a press on an arrow, the track or the thumb as its release would: no
+    // more repeated steps. For a handler that opens a modal window while the
+    // button is down; that window takes the release, and the repeat would step
+    // the bar again under it.
+    void EndPress();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -322,16 +322,20 @@ void TScheduleDlg::TypeEventDrawItem(int index, const tk::Rect& rect, tk::TOwner
     canvas.Brush.Style = tk::bsSolid;
 }
 
+// An Alt key presses a button without moving the focus, so the time typed into
+// the field has not been taken yet: take it now, or refuse it and stay.
+bool TScheduleDlg::TakeTypedTime() { return !EdTime->hasFocus() || EdTimeExit(); }
+
 void TScheduleDlg::RecurringClick() {
+    if (!TakeTypedTime()) return;
     TRecurringDlg dlg;
     dlg.Event = Event;
     if (dlg.ShowModal() == tk::mrOk) Event = dlg.Event;
 }
 
 void TScheduleDlg::OkBtnClick() {
-    // Enter in the time field presses OK without leaving the field: take the
-    // typed time first, and stay open when it cannot be read.
-    if (EdTime->hasFocus() && !EdTimeExit()) {
+    // Enter in the time field (or Alt+A) presses OK without leaving the field.
+    if (!TakeTypedTime()) {
         SetModalResult(tk::mrNone);
         return;
     }

@@ -47,6 +47,7 @@ public:
     void EdTimeChange();
     // False (after the warning) when the typed time cannot be read.
     bool EdTimeExit();
+    bool TakeTypedTime();
     void UTEventClick();
     void AMClick();
     void PMClick();

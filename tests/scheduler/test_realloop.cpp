@@ -135,6 +135,42 @@ TEST(RealLoop, RecurringChainAndAddAnother) {
     EXPECT_EQ(+user.Event(2).DateTime, +presets.DateTime);
 }
 
+// Alt+G presses Recurring with the focus still in the time field: the typed
+// time is what the Recurring dialog shows, and a wrong one keeps it shut.
+TEST(RealLoop, AltGTakesTheTypedTimeBeforeTheRecurringDialog) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    RealMessageBoxes real;
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 21), "Night walk");
+    BoxLog seen;
+    std::string shownTime;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        OverType(dlg.EdTime, "25");
+        ModalDriver::Key(Qt::Key_G, Qt::AltModifier);
+    });
+    drive.When("the time warning", BoxSays("Time is invalid"), [&] { seen.Answer(); });
+    drive.When("the dialog again", IsModal(&dlg), [&] {
+        EXPECT_EQ(dlg.EdTime->Text(), "09:00");
+        OverType(dlg.EdTime, "0845");
+        ModalDriver::Key(Qt::Key_G, Qt::AltModifier);
+    });
+    drive.When("the recurring dialog", [] { return Modal<TRecurringDlg>() != nullptr; }, [&] {
+        shownTime = Modal<TRecurringDlg>()->EdTime->Caption();
+        ModalDriver::Click(Modal<TRecurringDlg>()->EvDayBtn);
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("back in the dialog", IsModal(&dlg), [&] { ModalDriver::Click(dlg.OkBtn); });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), srOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(seen, (BoxLog{{"Time is invalid"}}));
+    EXPECT_EQ(shownTime, "08:45 PM");
+    EXPECT_EQ(dlg.Event.Recurrence, rkDaily);
+    EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), "2026-03-12 20:45");
+}
+
 TEST(RealLoop, SelectDateWarnsAndStaysOpen) {
     FixedClock clock(2026, 1, 31);
     RealMessageBoxes real;

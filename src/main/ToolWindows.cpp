@@ -1,5 +1,6 @@
 #include "main/ToolWindows.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QApplication>
@@ -55,16 +56,39 @@ void Forget(TToolWinKind kind, QWidget* window, TUserData& data) {
     data.Prefs.WinOpen[kind] = 0;
 }
 
+// The windows made here (the registry may also hold stand-ins that are no widgets).
+std::array<QPointer<QWidget>, ToolWinKindCount>& Opened() {
+    static std::array<QPointer<QWidget>, ToolWinKindCount> opened;
+    return opened;
+}
+
+// The keyboard goes to the open tool window used last, else to the main window.
+void HandKeyboardOn(const std::array<uint8_t, ToolWinKindCount>& ranks) {
+    QWidget* next = nullptr;
+    int best = ToolWinKindCount;
+    for (int k = 0; k < ToolWinKindCount; ++k) {
+        QWidget* w = Opened()[k];
+        if (w && ToolWinOf(static_cast<TToolWinKind>(k)) == w && w->isVisible() && ranks[k] < best) {
+            next = w;
+            best = ranks[k];
+        }
+    }
+    if (next) next->activateWindow();
+    else tk::ReturnFocusAfterModal(nullptr);
+}
+
 // Without a window manager nothing hands the keyboard on when a window closes
 // (and a click that activated the window it closed may hand it to that window
-// after it has gone): the main window, owner of every tool window, takes it back
-// when no window of the program has it. Qt learns of a lost keyboard at once or
-// only after its own short wait for a following focus, hence two looks.
-void KeyboardBackAfterClose() {
+// after it has gone): the program does, when no window of it has the keyboard.
+// Qt learns of a lost keyboard at once or only after its own short wait for a
+// following focus, hence two looks.
+void KeyboardBackAfterClose(const TUserData& data) {
+    std::array<uint8_t, ToolWinKindCount> ranks{};
+    std::copy(std::begin(data.Prefs.WinRank), std::end(data.Prefs.WinRank), ranks.begin());
     for (int ms : {0, 600})
-        QTimer::singleShot(ms, [] {
+        QTimer::singleShot(ms, [ranks] {
             const QWidget* active = QApplication::activeWindow();
-            if (!active || !active->isVisible()) tk::ReturnFocusAfterModal(nullptr);
+            if (!active || !active->isVisible()) HandKeyboardOn(ranks);
         });
 }
 
@@ -76,7 +100,7 @@ void OpenOrClose(TToolWinKind kind, bool open, bool visible, TUserData& data) {
         Forget(kind, w, data);
         w->hide();
         w->deleteLater();
-        KeyboardBackAfterClose();
+        KeyboardBackAfterClose(data);
         return;
     }
     const TToolWinMaker& make = Makers()[kind];
@@ -84,6 +108,7 @@ void OpenOrClose(TToolWinKind kind, bool open, bool visible, TUserData& data) {
     QWidget* w = make();
     if (!w) return;
     SetToolWin(kind, w);
+    Opened()[kind] = w;
     data.Prefs.WinOpen[kind] = 1;
     new TToolWinWatch(w, kind, data);
     QObject::connect(w, &QObject::destroyed, [kind, w, &data] { Forget(kind, w, data); });

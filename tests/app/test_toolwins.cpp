@@ -2,6 +2,8 @@
 // screen, moves written back, ranks kept, reopening in saved order, dragging.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -43,6 +45,18 @@ protected:
     TUserData data;
     std::vector<TToolWinKind> Made;
 };
+
+// A borderless form with a close icon in its top right corner.
+tk::Form* ClosableForm(TToolWinKind kind, const char* iconName, const std::string& hint) {
+    auto* f = new tk::Form();
+    f->SetBorderStyle(tk::bsNone);
+    f->SetClientSize(200, 120);
+    auto* close = new tk::Label(f);
+    close->SetName(iconName);
+    close->SetBounds(180, 0, 20, 20);
+    WireCloseIcon(close, kind, hint);
+    return f;
+}
 
 } // namespace
 
@@ -165,17 +179,11 @@ TEST_F(ToolWins, ArrowSound) {
 TEST_F(ToolWins, TitleLabelDragsAndCloseIconCloses) {
     QWidget* made = nullptr;
     RegisterToolWinClass(twWeekly, [&made] {
-        auto* f = new tk::Form();
-        f->SetBorderStyle(tk::bsNone);
-        f->SetClientSize(200, 120);
+        tk::Form* f = ClosableForm(twWeekly, "WeeklyIcon", "Close Weekly View");
         auto* title = new tk::Label(f);
         title->SetName("MoveLabel");
-        title->SetBounds(0, 0, 200, 20);
+        title->SetBounds(0, 0, 180, 20);
         WireMoveLabel(f, title, "Click here & drag to move Weekly View");
-        auto* close = new tk::Label(f);
-        close->SetName("WeeklyIcon");
-        close->SetBounds(180, 0, 20, 20);
-        WireCloseIcon(close, twWeekly, "Close Weekly View");
         made = f;
         return f;
     });
@@ -230,4 +238,58 @@ TEST_F(ToolWins, ClosingTheWindowWithTheKeyboardGivesItToTheMainWindow) {
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeWindow(), weekly);
     tk::SetMainForm(nullptr);
+}
+
+// Closing the tool window that holds the keyboard hands it on: to the open tool
+// window used last, and after the last one to the main window, so the menu keys
+// work again without a click. The clicks and the activations are real.
+TEST_F(ToolWins, ClosingTheActiveToolWindowHandsTheKeyboardOn) {
+    tk::Form main;
+    main.SetBounds(0, 0, 640, 480);
+    tk::SetMainForm(&main);
+    struct Unset {
+        ~Unset() { tk::SetMainForm(nullptr); }
+    } unset;
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    std::map<TToolWinKind, tk::Form*> made;
+    for (TToolWinKind kind : {twToDo, twAddress, twDaily}) {
+        RegisterToolWinClass(kind, [&made, kind] {
+            made[kind] = ClosableForm(kind, "CloseIcon", "Close");
+            return made[kind];
+        });
+    }
+    SetNewUserDefaults(UserData);
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        // Not qWaitForWindowActive: a tool window counts as active while another is.
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 1000);
+    };
+    auto clickClose = [&made](TToolWinKind kind) {
+        tk::Label* icon = tk::FindChild<tk::Label>(made[kind], "CloseIcon");
+        QTest::mouseClick(made[kind]->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          icon->mapTo(made[kind], icon->rect().center()));
+        QTest::qWait(30);
+    };
+    ShowToolWin(twToDo, true, true);
+    ShowToolWin(twAddress, true, true);
+    ShowToolWin(twDaily, true, true);
+    // Used in the order address book, daily view, to-do notebook.
+    ASSERT_TRUE(activate(made[twAddress]) && activate(made[twDaily]) && activate(made[twToDo]));
+    clickClose(twToDo);
+    EXPECT_FALSE(ToolWinExists(twToDo));
+    EXPECT_EQ(QApplication::activeWindow(), made[twDaily]) << "the one used before it";
+    clickClose(twDaily);
+    EXPECT_EQ(QApplication::activeWindow(), made[twAddress]);
+    clickClose(twAddress);
+    EXPECT_EQ(QApplication::activeWindow(), &main) << "no tool window left";
+
+    // Closing all of them at once from the main window's menu (View, Image).
+    ShowToolWin(twToDo, true, true);
+    ShowToolWin(twDaily, true, true);
+    ASSERT_TRUE(activate(made[twDaily]));
+    CloseAllToolWins();
+    QTest::qWait(30);
+    EXPECT_EQ(QApplication::activeWindow(), &main);
+    QApplication::processEvents();
 }

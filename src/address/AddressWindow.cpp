@@ -146,8 +146,9 @@ TAddressWin::TAddressWin(TUserData& data) : Data(data) {
             key = 0;
         }
     };
-    RightArrow->OnClick = [this](QWidget*) { RightArrowClick(); };
-    LeftArrow->OnClick = [this](QWidget*) { LeftArrowClick(); };
+    // A quick second click arrives as a double click: it turns a page too.
+    RightArrow->OnClick = RightArrow->OnDblClick = [this](QWidget*) { RightArrowClick(); };
+    LeftArrow->OnClick = LeftArrow->OnDblClick = [this](QWidget*) { LeftArrowClick(); };
     Image10->OnClick = [this](QWidget*) { NewClick(); };
     Image11->OnClick = [this](QWidget*) { SortClick(); };
     OnShow = [this](QWidget*) { FormShow(); };

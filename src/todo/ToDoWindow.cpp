@@ -266,8 +266,9 @@ TToDoWin::TToDoWin(TUserData& data) : Data(data) {
     Label2->OnClick = [this](QWidget*) {
         if (Box->Selected != 0) Box->EditItem(Box->Selected);
     };
-    UpArrow->OnClick = [this](QWidget*) { Box->UpArrowClick(); };
-    DnArrow->OnClick = [this](QWidget*) { Box->DnArrowClick(); };
+    // A quick second click arrives as a double click: it scrolls a row too.
+    UpArrow->OnClick = UpArrow->OnDblClick = [this](QWidget*) { Box->UpArrowClick(); };
+    DnArrow->OnClick = DnArrow->OnDblClick = [this](QWidget*) { Box->DnArrowClick(); };
     OnShow = [this](QWidget*) { FormShow(); };
     OnKeyDown = [this](QWidget*, int& key, tk::TShiftState shift) { FormKeyDown(key, shift); };
 

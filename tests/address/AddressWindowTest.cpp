@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 #include "AddressFixture.h"
 #include "address/PersonDialog.h"
@@ -97,6 +98,25 @@ TEST_F(AddressFixture, TenEntriesUnderAPageByPageThenTheNextTab) {
     EXPECT_EQ(Sounds.size(), 2u) << "each arrow click sounds once";
     ASSERT_FALSE(Sounds.empty());
     EXPECT_NE(Sounds[0].find("zelta.wav"), std::string::npos);
+}
+
+// Two quick clicks on an arrow come as a click and a double click: each turns a page.
+TEST_F(AddressFixture, QuickClicksOnTheArrowsTurnAPageEach) {
+    TenUnderA();
+    UserData.Prefs.ArrowSound = 1;
+    TAddressWin* w = Open();
+    auto doubleClick = [w](tk::Image* arrow) {
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, arrow->geometry().center());
+    };
+    doubleClick(w->RightArrow);
+    EXPECT_EQ(w->Tab(), 2) << "page 1 of A, then D";
+    EXPECT_EQ(UserData.AddrCurrent, 11);
+    EXPECT_EQ(Sounds.size(), 2u);
+    doubleClick(w->LeftArrow);
+    EXPECT_EQ(w->Tab(), 1) << "the last page of A, then its first";
+    EXPECT_EQ(w->Page(), 0);
+    EXPECT_EQ(UserData.AddrCurrent, 1);
+    EXPECT_EQ(Sounds.size(), 4u);
 }
 
 TEST_F(AddressFixture, ArrowsAreSilentWithoutTheSoundPreference) {

@@ -2,6 +2,8 @@
 // deleting with their questions, and the keyboard.
 #include "ToDoFixture.h"
 
+#include <QTest>
+
 #include "toolkit/ui/ScriptedUi.h"
 
 namespace {
@@ -40,6 +42,21 @@ TEST_F(ToDoTest, PagingWith25RecordsStopsAtTop6) {
     EXPECT_EQ(box.Top, 5);
     for (int click = 0; click < 10; ++click) tk::MouseClick(w.UpArrow);
     EXPECT_EQ(box.Top, 1);
+}
+
+// Two quick clicks on an arrow come as a click and a double click: each scrolls a row.
+TEST_F(ToDoTest, QuickClicksOnTheArrowsScrollARowEach) {
+    FillMain(25);
+    TToDoWin& w = Open();
+    TToDoBox& box = *w.Box;
+    auto doubleClick = [&w](tk::Image* arrow) {
+        QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, arrow->geometry().center());
+    };
+    for (int pair = 0; pair < 2; ++pair) doubleClick(w.DnArrow);
+    EXPECT_EQ(box.Top, 5);
+    EXPECT_EQ(box.NumberLabels[1]->Caption(), "5.");
+    doubleClick(w.UpArrow);
+    EXPECT_EQ(box.Top, 3);
 }
 
 TEST_F(ToDoTest, ArrowsOnlyAbove20Records) {

@@ -220,6 +220,11 @@ bool TToDoItemDlg::StoreDate(tk::MaskEdit* edit) {
     for (int r = 1; r <= ToDoSubitemRows; ++r)
         if (edit == SDateMaskEdits[r]) slot = SlotOfRow(r);
     const std::string text = edit->Text();
+    TDateStamp& stored = Slots[static_cast<size_t>(slot)].DueDate;
+    // A date left as it was shown keeps its year: two digits read back would
+    // move a year from outside this century's window (an imported 2090 shows
+    // as 90) by a hundred years.
+    if (stored > 0.0 && text == DateText(stored)) return true;
     TDateStamp value = 0.0;
     if (text != EmptyDate) {
         try {
@@ -230,7 +235,7 @@ bool TToDoItemDlg::StoreDate(tk::MaskEdit* edit) {
             return false;
         }
     }
-    Slots[static_cast<size_t>(slot)].DueDate = value;
+    stored = value;
     return true;
 }
 

@@ -270,6 +270,41 @@ TEST_F(ToDoTest, DialogInvalidDatesKeepItOpenAndSaveNothing) {
     }
 }
 
+// The fields show two-digit years, read back within this century's window; a due
+// date from outside it (an import brings 2090 or 1950) keeps its year while its
+// field is left as shown, and a date typed anew is read as ever.
+TEST_F(ToDoTest, DialogKeepsFarYearsOfDatesLeftAsShown) {
+    const TDateStamp far2090 = MakeDate(2090, 1, 15), far1950 = MakeDate(1950, 1, 15);
+    struct Case {
+        const char* what;
+        const char* typedMain; // nullptr: left as shown
+        const char* typedSub;
+        TDateStamp main, sub;
+    } cases[] = {
+        {"both left as shown", nullptr, nullptr, far2090, far1950},
+        {"the main date typed anew", "02/01/90", nullptr, MakeDate(1990, 2, 1), far1950},
+        {"the subitem's date typed anew", nullptr, "02/15/50", far2090, MakeDate(2050, 2, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill({{"Trip", false, 0, far2090}, {"Visa", true, 0, far1950}});
+        TToDoItemDlg dlg;
+        RunDialog(dlg, 1, [&](tk::Form& f) {
+            EXPECT_EQ(dlg.DateMaskEdit->Text(), "01/15/90");
+            EXPECT_EQ(dlg.SDateMaskEdits[1]->Text(), "01/15/50");
+            dlg.ItemEdit->SetText("Trip to the moon");
+            if (c.typedMain) dlg.DateMaskEdit->SetText(c.typedMain);
+            if (c.typedSub) dlg.SDateMaskEdits[1]->SetText(c.typedSub);
+            return Press(f, dlg.OKBtn);
+        });
+        ASSERT_EQ(UserData.ToDoCount, 2);
+        EXPECT_EQ(TextAt(1), "Trip to the moon");
+        EXPECT_EQ(+UserData.ToDos[1]->DueDate, c.main);
+        EXPECT_EQ(+UserData.ToDos[2]->DueDate, c.sub);
+        while (UserData.ToDoCount > 0) DeleteToDo(UserData, 1);
+    }
+}
+
 TEST_F(ToDoTest, DialogRemoveAsksFirst) {
     Fill({{"A"}, {"A1", true}, {"B"}});
     TToDoItemDlg dlg;

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/Ansi.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -116,7 +117,11 @@ void PrintAddressBook(tk::Printer& printer, const TUserData& data, const TPageRe
         const int n = CharsFor(c, 'H', r.R - r.L - 2 * h);
         PageFrame(printer, r);
         int y = -h - r.T;
-        const int perPage = (r.B + h - r.T) / (7 * h);
+        // An entry is seven lines, its separator half a line above its end; the
+        // title takes two lines of the first page. As many as fit inside the frame.
+        auto fitting = [&](int top) { return std::max(1, (r.B - top - 6 * h - h / 2) / (7 * h) + 1); };
+        const int perPage = fitting(r.T + h);
+        int room = fitting(r.T + 3 * h), onPage = 0;
         Title(c, r, h, y, "Address Book");
         Separator(c, r, h, y);
         const int x = r.L + h;
@@ -139,10 +144,12 @@ void PrintAddressBook(tk::Printer& printer, const TUserData& data, const TPageRe
             y -= h;
             c.TextOut(x, y, OneLine(Cut(a.Notes.view(), n)));
             Separator(c, r, h, y);
-            if (perPage > 0 && i % perPage == 0) {
+            if (++onPage == room) {
                 printer.NewPage();
                 y = -h - r.T;
                 PageFrame(printer, r);
+                onPage = 0;
+                room = perPage;
             }
         }
     });

@@ -182,19 +182,26 @@ TEST_F(Pages, AddressLinesAreCutToTheFrame) {
 }
 
 TEST_F(Pages, AddressBookOfExactlyAPageEndsWithAFrameOnlyPage) {
-    // P = (B + h - T) div 7h entries a page, the first page as many beside the title.
+    // How many entries the first page (beside the title) and the next ones hold,
+    // from a long book; the page is started after the entry that fills one.
     tk::Printer& p = tk::Printer::Instance();
-    AddAddress("Probe", "");
+    for (int i = 1; i <= 40; ++i) AddAddress("P" + std::to_string(i), "X");
     PrintAddressBook(p, UserData, Letter);
-    const int h = LineHeight(Jobs()[0], Letter);
-    const int per = (1000 + h - 75) / (7 * h);
-    ASSERT_GT(per, 1);
+    auto entriesOn = [](const tk::PrintPage& page) {
+        int n = 0;
+        for (const std::string& t : Texts(page)) n += t.ends_with(" X");
+        return n;
+    };
+    ASSERT_GT(Jobs()[0].Pages.size(), 2u);
+    const int full = entriesOn(Jobs()[0].Pages[0]), per = entriesOn(Jobs()[0].Pages[1]);
+    ASSERT_GT(full, 1);
+    EXPECT_TRUE(per == full || per == full + 1) << "the title takes two lines of the first page";
     struct Case {
         int Entries;
         size_t Pages;
         int OnLast;
     };
-    for (const Case c : {Case{per, 2, 0}, Case{per + 1, 2, 1}, Case{2 * per, 3, 0}, Case{per - 1, 1, per - 1}}) {
+    for (const Case c : {Case{full, 2, 0}, Case{full + 1, 2, 1}, Case{full + per, 3, 0}, Case{full - 1, 1, full - 1}}) {
         ClearRecords();
         for (int i = 1; i <= c.Entries; ++i) AddAddress("P" + std::to_string(i), "X");
         p.ClearJobs();
@@ -207,7 +214,7 @@ TEST_F(Pages, AddressBookOfExactlyAPageEndsWithAFrameOnlyPage) {
         EXPECT_EQ(CountOf(first, "P1 X"), 1);
         int onFirst = 0;
         for (int i = 1; i <= c.Entries; ++i) onFirst += CountOf(first, "P" + std::to_string(i) + " X");
-        EXPECT_EQ(onFirst, std::min(per, c.Entries));
+        EXPECT_EQ(onFirst, std::min(full, c.Entries));
         const auto& last = job.Pages.back();
         EXPECT_EQ(last.Calls[0].Kind, "Rectangle");
         if (c.OnLast == 0) EXPECT_EQ(last.Calls.size(), 1u) << "only the frame";
@@ -215,6 +222,39 @@ TEST_F(Pages, AddressBookOfExactlyAPageEndsWithAFrameOnlyPage) {
         for (const auto& page : job.Pages)
             for (const auto& call : page.Calls)
                 if (call.Kind == "TextOut") EXPECT_GT(call.Coords[1], -1000) << call.Text;
+    }
+}
+
+// The organizer page is cut out along its frame: every address entry, its
+// separator included, stays inside it on every size, and a page takes as many
+// entries as fit (the next one would have crossed the frame).
+TEST_F(Pages, AddressEntriesStayInsideTheFrameOnEverySize) {
+    const int count = 40;
+    for (int i = 1; i <= count; ++i) AddAddress("P" + std::to_string(i), "X");
+    tk::Printer& p = tk::Printer::Instance();
+    for (int size = 0; size < OrganizerSizeCount; ++size) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const TPageRect r = OrganizerRect(size);
+        p.ClearJobs();
+        PrintAddressBook(p, UserData, r);
+        ASSERT_EQ(Jobs().size(), 1u);
+        const auto& job = Jobs()[0];
+        const int h = LineHeight(job, r);
+        ASSERT_GT(job.Pages.size(), 2u);
+        int entries = 0;
+        for (size_t n = 0; n < job.Pages.size(); ++n) {
+            int lowestLine = 0;
+            for (const auto& c : job.Pages[n].Calls) {
+                if (c.Kind == "TextOut") EXPECT_GE(c.Coords[1] - h, -r.B) << "page " << n + 1 << ": " << c.Text;
+                if (c.Kind == "LineTo") {
+                    EXPECT_GE(c.Coords[1], -r.B) << "page " << n + 1;
+                    lowestLine = std::min(lowestLine, c.Coords[1]);
+                }
+                if (c.Kind == "TextOut" && c.Text.ends_with(" X")) ++entries;
+            }
+            if (n + 1 < job.Pages.size()) EXPECT_LT(lowestLine - 7 * h, -r.B) << "room left on page " << n + 1;
+        }
+        EXPECT_EQ(entries, count);
     }
 }
 

@@ -233,8 +233,18 @@ void TScheduleDlg::YearChange() {
 }
 
 void TScheduleDlg::EdTimeChange() {
-    const bool blank = EdTime->Text() == BlankTime;
-    if (UTEvent->Checked() != blank) UTEvent->SetChecked(blank);
+    const std::string typed = EdTime->Text();
+    const bool blank = typed == BlankTime;
+    if (UTEvent->Checked() == blank) return;
+    UTEvent->SetChecked(blank);
+    if (blank || UTEvent->Checked()) return;
+    // The first key typed into the blank field refilled it from the event's time;
+    // the digit typed stays where it was typed (the cursor is kept), so that
+    // typing 1045 gives 10:45 and not the refilled hour with the rest over it.
+    std::string refilled = EdTime->Text();
+    for (size_t i = 0; i < typed.size() && i < refilled.size(); ++i)
+        if (typed[i] != ' ' && typed[i] != ':') refilled[i] = typed[i];
+    EdTime->SetText(refilled);
 }
 
 bool TScheduleDlg::EdTimeExit() {

@@ -171,6 +171,32 @@ TEST(RealLoop, AltGTakesTheTypedTimeBeforeTheRecurringDialog) {
     EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), "2026-03-12 20:45");
 }
 
+// A new user clicks into the blank time field of an untimed event and types the
+// four digits: the refill from the event's time keeps the first one.
+TEST(RealLoop, DigitsTypedIntoTheBlankTimeFieldMakeThatTime) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 19, 51), "Call home");
+    dlg.Event.Untimed = true;
+    std::string shown;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        EXPECT_EQ(dlg.EdTime->Text(), "  :  ");
+        ModalDriver::Click(dlg.EdTime, QPoint(3, dlg.EdTime->height() / 2));
+        ModalDriver::Type("1045");
+        shown = dlg.EdTime->Text();
+        ModalDriver::Key(Qt::Key_Tab);
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), srOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(shown, "10:45");
+    EXPECT_FALSE(dlg.Event.Untimed);
+    EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), "2026-03-12 22:45");
+}
+
 TEST(RealLoop, SelectDateWarnsAndStaysOpen) {
     FixedClock clock(2026, 1, 31);
     RealMessageBoxes real;

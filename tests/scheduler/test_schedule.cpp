@@ -96,11 +96,11 @@ TEST(ScheduleDlg, UntimedFollowsTheTimeFieldBothWays) {
     EXPECT_TRUE(d.Event.Untimed);
     EXPECT_EQ(+d.Event.DateTime, MakeDate(2026, 3, 10));
 
-    // Typing into a blank field refills it first.
+    // Typing into a blank field refills it first, keeping the digit typed.
     ShownDialog t(user.Data, e);
     t.Dlg.EdTime->SetText("1 :  ");
     EXPECT_FALSE(t.Dlg.UTEvent->Checked());
-    EXPECT_EQ(t.Dlg.EdTime->Text(), "02:30");
+    EXPECT_EQ(t.Dlg.EdTime->Text(), "12:30");
 }
 
 TEST(ScheduleDlg, TypedTimesAndWrongOnes) {

@@ -50,7 +50,8 @@ tk::FormDesc ReminderDesc() {
                 label("Label6", 142, "Notes:"),
                 d::Memo("EvNotes").At(98, 142, 210, 63).ReadOnly().ScrollBars(tk::ssVertical).NoTabStop(),
                 d::Bevel("Bevel1").At(0, 214, 314, 2).BevelShape(tk::bsTopLine),
-                d::Button("OKBtn").At(37, 224, 93, 31).Text("OK").Default().Result(tk::mrOk),
+                // Esc dismisses the reminder as OK does; only the Remove button removes.
+                d::Button("OKBtn").At(37, 224, 93, 31).Text("OK").Default().Cancel().Result(tk::mrOk),
                 d::Button("RemoveBtn").At(144, 224, 133, 31).Text("&Remove this Event").Result(tk::mrAbort),
             },
     };

@@ -307,3 +307,24 @@ TEST(RealLoop, NestedRemindersFromTimerTicks) {
     ASSERT_EQ(user.Data.EventCount, 1);
     EXPECT_EQ(user.Event(1).Descript.str(), "later");
 }
+
+// Esc dismisses a reminder like OK, for a one-time event (Remove offered) and a
+// recurring one (Remove hidden); the event stays.
+TEST(RealLoop, EscDismissesAReminderAndKeepsTheEvent) {
+    for (const uint8_t kind : {rkNone, rkDaily}) {
+        TestUser user;
+        FixedClock clock(2026, 3, 10, 9, 59, 58);
+        TEventRec e = MakeEvent(At(2026, 3, 10, 10), "Tea", kind);
+        Add(user.Data, e);
+        if (kind != rkNone) user.Event(1).AlarmFrom = At(2026, 3, 9, 12);
+        ModalDriver drive(2000);
+        drive.When("the reminder", [] { return Modal<TEvMsg>() && Modal<TEvMsg>()->isVisible(); },
+                   [] { ModalDriver::Key(Qt::Key_Escape); });
+        drive.Start();
+        CheckAlarms(user.Data);
+        EXPECT_TRUE(drive.Finished()) << int(kind) << ": " << drive.Failure;
+        EXPECT_EQ(OpenReminders, 0);
+        ASSERT_EQ(user.Data.EventCount, 1) << int(kind);
+        EXPECT_EQ(user.Event(1).Descript.str(), "Tea");
+    }
+}

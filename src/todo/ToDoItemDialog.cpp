@@ -220,7 +220,8 @@ bool TToDoItemDlg::StoreDate(tk::MaskEdit* edit) {
     for (int r = 1; r <= ToDoSubitemRows; ++r)
         if (edit == SDateMaskEdits[r]) slot = SlotOfRow(r);
     const std::string text = edit->Text();
-    TDateStamp& stored = Slots[static_cast<size_t>(slot)].DueDate;
+    TToDoRec& rec = Slots[static_cast<size_t>(slot)];
+    const TDateStamp stored = rec.DueDate; // a packed record: copied, never bound
     // A date left as it was shown keeps its year: two digits read back would
     // move a year from outside this century's window (an imported 2090 shows
     // as 90) by a hundred years.
@@ -235,7 +236,7 @@ bool TToDoItemDlg::StoreDate(tk::MaskEdit* edit) {
             return false;
         }
     }
-    stored = value;
+    rec.DueDate = value;
     return true;
 }
 

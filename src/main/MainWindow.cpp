@@ -383,7 +383,12 @@ void TMainWin::PuzzleBtnClick() {
     tk::SetScreenCursor(tk::crDefault);
 }
 
-void TMainWin::Image1Click() { CloseAllToolWins(); }
+void TMainWin::Image1Click() {
+    // The puzzle window goes as its exit would take it: not to come back alone at the next start.
+    if (ToolWinExists(twPuzzle))
+        if (GPuzzle* pz = PuzzleOf(UserData)) pz->PuzzleOpen = 0;
+    CloseAllToolWins();
+}
 
 void TMainWin::ExitBtnClick() { Exit1Click(); }
 

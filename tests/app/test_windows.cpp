@@ -502,18 +502,46 @@ TEST_F(MainWindow, TimerAsksAboutTheNewWeekOnce) {
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
+// A user with a puzzle, and stand-in tool windows of the given kinds that note
+// when they are made; all of it undone at the end.
+struct PuzzleUser {
+    explicit PuzzleUser(std::vector<TToolWinKind> kinds) : Kinds(std::move(kinds)) {
+        InstallPuzzleEngine();
+        SetNewUserDefaults(UserData);
+        UserData.UserPuzzle = NewUserPuzzle();
+        UserData.DataValid = true;
+        for (auto kind : Kinds)
+            RegisterToolWinClass(kind, [this, kind] {
+                Made.push_back(kind);
+                return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            });
+    }
+    ~PuzzleUser() {
+        QApplication::processEvents();
+        RestoringWins = false; // the hold after a restore would outlast the test
+        for (auto kind : Kinds) RegisterToolWinClass(kind, {});
+        FreeUserData(UserData);
+        UserData.UserPuzzle.reset();
+        SetPuzzleFactory({});
+    }
+    // A new start with `openAtExit` recorded open: the windows made, and whether the toolbar shows.
+    std::vector<TToolWinKind> Restart(TToolWinKind openAtExit, bool& toolbarVisible) {
+        Made.clear();
+        UserData.Prefs.WinOpen[openAtExit] = 1;
+        TMainWin w;
+        w.Show();
+        RestoreToolWindowsAtStart(w);
+        toolbarVisible = w.MainToolbar->Visible();
+        CloseAllToolWins();
+        return Made;
+    }
+    std::vector<TToolWinKind> Kinds, Made;
+};
+
 TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle) {
     tk::ScriptedUi ui;
-    InstallPuzzleEngine();
-    SetNewUserDefaults(UserData);
-    UserData.UserPuzzle = NewUserPuzzle();
-    UserData.DataValid = true;
-    std::vector<TToolWinKind> made;
-    for (auto kind : {twToDo, twPuzzle, twDaily})
-        RegisterToolWinClass(kind, [kind, &made] {
-            made.push_back(kind);
-            return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-        });
+    PuzzleUser user({twToDo, twPuzzle, twDaily});
+    std::vector<TToolWinKind>& made = user.Made;
     {
         TMainWin w;
         w.Show();
@@ -547,22 +575,33 @@ TEST_F(MainWindow, PuzzleButtonRemembersTheWindowsAndRestoreBringsOnlyThePuzzle)
         CloseAllToolWins();
     }
     // At the next start only the puzzle comes back, and the toolbar is hidden.
-    made.clear();
-    UserData.Prefs.WinOpen[twToDo] = 1;
+    bool toolbar = true;
+    EXPECT_EQ(user.Restart(twToDo, toolbar), std::vector<TToolWinKind>{twPuzzle});
+    EXPECT_FALSE(toolbar);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+// View, Image closes the puzzle window too; it must not stay marked open, or the
+// next start would bring the puzzle back alone instead of the windows then open.
+TEST_F(MainWindow, ImageCommandEndsThePuzzleWindowForTheNextStartToo) {
+    tk::ScriptedUi ui;
+    PuzzleUser user({twPuzzle, twMonthly});
     {
         TMainWin w;
         w.Show();
-        RestoreToolWindowsAtStart(w);
-        EXPECT_EQ(made, std::vector<TToolWinKind>{twPuzzle});
-        EXPECT_FALSE(w.MainToolbar->Visible());
+        w.PuzzleBtnClick();
+        ASSERT_TRUE(ToolWinExists(twPuzzle));
+        w.Item("Image1")->Click();
+        QApplication::processEvents();
+        EXPECT_FALSE(ToolWinExists(twPuzzle));
+        EXPECT_EQ(PuzzleOf(UserData)->PuzzleOpen, 0);
+        // Then the user opens the monthly view and quits.
+        w.MonthlyBtnClick();
         CloseAllToolWins();
     }
-    QApplication::processEvents();
-    RestoringWins = false; // the hold after the restore would outlast the test
-    for (auto kind : {twToDo, twPuzzle, twDaily}) RegisterToolWinClass(kind, {});
-    FreeUserData(UserData);
-    UserData.UserPuzzle.reset();
-    SetPuzzleFactory({});
+    bool toolbar = false;
+    EXPECT_EQ(user.Restart(twMonthly, toolbar), std::vector<TToolWinKind>{twMonthly});
+    EXPECT_TRUE(toolbar);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

@@ -21,7 +21,7 @@ TSlot& SlotOf(TToolWinKind kind) {
     return Slots()[static_cast<size_t>(kind)];
 }
 
-// The address book and the puzzle have no reaction.
+// The puzzle has no reaction; the address book hears only an import.
 constexpr TToolWinKind RefreshOrder[] = {twToDo, twAddress, twDaily, twWeekly, twMonthly};
 
 } // namespace

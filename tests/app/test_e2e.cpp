@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "TempDir.h"
+#include "../support/Installation.h"
 #include "app/Logo.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
@@ -43,14 +44,9 @@ constexpr size_t PrefsAt = 8, WinOpenAt = PrefsAt + 194, WinPosAt = PrefsAt + 20
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef MKDATA_EXE
-        GTEST_SKIP() << "the installation tool mkdata is not built";
-#else
-        QProcess mk;
-        mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--small", "--only", "1,2,3"});
-        ASSERT_TRUE(mk.waitForFinished(120000));
-        ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
-#endif
+        if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
+        const std::string failed = WriteInstallation(dir.Dir, "1,2,3");
+        ASSERT_TRUE(failed.empty()) << failed;
         SetZeltaInstanceKey("zelta-test-" + std::to_string(::getpid()));
         SetZeltaExePath(dir.Path("zelta"));
         for (int k = 0; k < ToolWinKindCount; ++k) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "../app/TempDir.h"
+#include "../support/Installation.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "storage/UserFile.h"
@@ -18,14 +19,10 @@
 #include "toolkit/ui/ScriptedUi.h"
 
 TEST(Program, ScheduleButtonAddsAnEventThatReachesTheFile) {
-#ifndef MKDATA_EXE
-    GTEST_SKIP() << "the installation tool mkdata is not built";
-#else
+    if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
     TempProgramDir dir;
-    QProcess mk;
-    mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--small", "--only", "1"});
-    ASSERT_TRUE(mk.waitForFinished(120000));
-    ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
+    const std::string failed = WriteInstallation(dir.Dir, "1");
+    ASSERT_TRUE(failed.empty()) << failed;
     SetZeltaInstanceKey("zelta-sched-test-" + std::to_string(::getpid()));
     SetZeltaExePath(dir.Path("zelta"));
     std::vector<char*> argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};
@@ -76,5 +73,4 @@ TEST(Program, ScheduleButtonAddsAnEventThatReachesTheFile) {
     }
     EXPECT_EQ(found, 1);
     FreeUserData(saved);
-#endif
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "../app/TempDir.h"
+#include "../support/Installation.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "dates/Dates.h"
@@ -23,14 +24,9 @@ namespace {
 class ViewsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifndef MKDATA_EXE
-        GTEST_SKIP() << "the installation tool mkdata is not built";
-#else
-        QProcess mk;
-        mk.start(MKDATA_EXE, {"--out", QString::fromStdString(dir.Dir), "--small", "--only", "1"});
-        ASSERT_TRUE(mk.waitForFinished(120000));
-        ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
-#endif
+        if (!InstallationToolBuilt()) GTEST_SKIP() << "the installation tool mkdata is not built";
+        const std::string failed = WriteInstallation(dir.Dir, "1");
+        ASSERT_TRUE(failed.empty()) << failed;
         SetZeltaInstanceKey("zelta-views-test-" + std::to_string(::getpid()));
         SetZeltaExePath(dir.Path("zelta"));
         Argv = {const_cast<char*>("zelta"), const_cast<char*>("--dir"), dir.Dir.data(), nullptr};

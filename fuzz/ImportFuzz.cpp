@@ -2,6 +2,9 @@
 // import adds exports and imports again to a fixed point: after one round trip
 // (which may still change a text, a quote in a postal address for one) another
 // gives the same lists and the same text.
+#include <libical/ical.h>
+
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,9 @@ struct Lists {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
     tk::FixClock({2026, 3, 4, 10, 0, 0, 0}); // exports carry the time they were made
+    // glibc keeps its copy of the zone from the first call; made here, it is not
+    // a new allocation for the leak check to chase after the first input.
+    tzset();
     return 0;
 }
 

@@ -1,10 +1,12 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are
 # installed. As root it installs what is missing; otherwise it prints the line to run.
-ZELTA_PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
+# file: cpack reads the executable's shared libraries with it for the Debian package.
+ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
-ZELTA_CHECK_PACKAGES="clang libclang-rt-dev"
+# Xvfb and xdotool start the sanitized program once on a real X server.
+ZELTA_CHECK_PACKAGES="clang libclang-rt-dev xvfb xdotool"
 
 # Both take the packages to check; without arguments, those of the build.
 zelta_missing_packages() {

@@ -7,9 +7,12 @@ set -uo pipefail
 build=$1
 seconds=${2:-30}
 fuzz="$build/fuzz"
+# Hand-written inputs shaped like real files (several KB, what other programs
+# write), beside the ones the build writes from our own writers.
+sources="$(cd "$(dirname "$0")/.." && pwd)/fuzz/seeds"
 findings="$fuzz/findings"
 mkdir -p "$findings" "$fuzz/logs"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:abort_on_error=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}:abort_on_error=0"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 # target and the folder of its inputs
@@ -29,7 +32,8 @@ run_one() {
         }
     fi
     "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -max_len=16384 -close_fd_mask=1 \
-        -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus" "$fuzz/seeds/$inputs" >> "$log" 2>&1
+        -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus" "$fuzz/seeds/$inputs" \
+        $([ -d "$sources/$inputs" ] && echo "$sources/$inputs") >> "$log" 2>&1
     local rc=$?
     local runs speed
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -42,7 +46,7 @@ run_one() {
     printf '%-24s %10s runs %8s runs/s %6s corpus\n' "$name" "${runs:-?}" "${speed:-?}" "$(ls "$corpus" | wc -l)"
 }
 export -f run_one
-export fuzz findings seconds
+export fuzz findings seconds sources
 
 echo "Fuzzing each target for ${seconds}s, $(nproc) at once"
 start=$(date +%s)

@@ -7,12 +7,12 @@
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
 #include "art/Art.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Screen.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -414,4 +414,5 @@ void ShowAddressEntry(int index) {
 
 void InstallAddressBook() {
     RegisterToolWinClass(twAddress, [] { return new TAddressWin(UserData); });
+    SetShowRecord(twAddress, ShowAddressEntry);
 }

@@ -22,7 +22,7 @@
 #include "storage/UserFile.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "puzzle/Puzzle.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"

@@ -13,7 +13,7 @@
 #include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "main/Wallpaper.h"
 #include "puzzle/Video.h"
 #include "toolkit/core/Ansi.h"

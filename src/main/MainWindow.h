@@ -14,7 +14,7 @@
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/Menus.h"
 #include "toolkit/ui/StdCtrls.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 class TMainWin;
 

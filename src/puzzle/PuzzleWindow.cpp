@@ -12,7 +12,7 @@
 #include "art/Art.h"
 #include "data/Helpers.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "puzzle/CutNumDialog.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"

@@ -4,11 +4,11 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "scheduler/EventOpener.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Sound.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 #include "views/ViewParts.h"
 
 namespace d = tk::desc;

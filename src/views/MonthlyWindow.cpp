@@ -8,12 +8,12 @@
 #include "art/Art.h"
 #include "calendar/Events.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "scheduler/EventOpener.h"
 #include "scheduler/SelectEventDialog.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/ui/FormDesc.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 #include "views/ViewParts.h"
 
 namespace d = tk::desc;

@@ -1,6 +1,6 @@
 #include "views/ViewsInstall.h"
 
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "views/DailyWindow.h"
 #include "views/MonthlyWindow.h"
 #include "views/WeeklyWindow.h"

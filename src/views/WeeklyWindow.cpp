@@ -4,12 +4,11 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "scheduler/EventOpener.h"
-#include "todo/ToDoWindow.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Sound.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 #include "views/ViewParts.h"
 
 namespace d = tk::desc;
@@ -139,7 +138,7 @@ TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : Data(data), Live(live) {
     PickUpGrid = b.Get<tk::StringGrid>("PickUpGrid");
     SetClientSize(PageW, PageH);
     PickUp = std::make_unique<TPickUpList>(*this, PickUpGrid, data, TPickUpList::psSlot);
-    PickUp->OnToDoRow = [](int item) { ShowToDoItem(item); };
+    PickUp->OnToDoRow = [](int item) { ShowRecord(twToDo, item); };
 
     auto hidePickUp = [this](QWidget*, tk::TMouseButton, tk::TShiftState, int, int) { PickUp->Hide(); };
     WeeklyBMP->OnMouseUp = hidePickUp;
@@ -248,7 +247,7 @@ void TWeeklyWin::TextDblClick(int day, int line) {
     if (!l.Text->Visible() || l.Index <= 0) return;
     if (l.ShowsToDo()) {
         const int item = l.Index;
-        WithHourGlass([item] { ShowToDoItem(item); });
+        WithHourGlass([item] { ShowRecord(twToDo, item); });
         return;
     }
     if (l.Index > Data.EventCount || !IsEditableEvent(*Data.Events[static_cast<size_t>(l.Index)])) return;

@@ -11,7 +11,7 @@
 #include "address/AddressList.h"
 #include "address/AddressWindow.h"
 #include "storage/UserFile.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
 
 class AddressFixture : public ::testing::Test {

@@ -17,7 +17,7 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "toolkit/ui/ScriptedUi.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "main/ImageCatalog.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/ui/Help.h"

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "storage/UserFile.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/ScriptedUi.h"

@@ -21,7 +21,7 @@
 #include "main/ImageSheet.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "puzzle/Puzzle.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"

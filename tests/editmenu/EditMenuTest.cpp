@@ -22,7 +22,7 @@
 #include "toolkit/core/FormatSettings.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/ScriptedUi.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 namespace {
 

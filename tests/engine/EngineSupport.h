@@ -9,7 +9,7 @@
 #include "dates/Dates.h"
 #include "data/UserData.h"
 #include "toolkit/core/Clock.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 namespace enginetest {
 

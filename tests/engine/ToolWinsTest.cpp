@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineSupport.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 using namespace enginetest;
 
@@ -82,15 +82,15 @@ TEST_F(ToolWinsTest, BatchPutsTheFlagBack) {
     SetToolWin(twMonthly, &Window);
     SetRefreshReaction(twMonthly, [&] { calls.push_back(twMonthly); });
     {
-        TViewsBatch batch(Data);
+        TChangeBatch batch(Data);
         EXPECT_FALSE(Data.ViewsLive);
         RefreshViews(rmMonthly, Data);
-        batch.End(rmMonthly);
+        batch.End(chSettings);
     }
     EXPECT_TRUE(Data.ViewsLive);
     EXPECT_EQ(calls.size(), 1u);
     try {
-        TViewsBatch batch(Data);
+        TChangeBatch batch(Data);
         throw std::runtime_error("interrupted");
     } catch (const std::runtime_error&) {
     }
@@ -98,8 +98,8 @@ TEST_F(ToolWinsTest, BatchPutsTheFlagBack) {
     EXPECT_EQ(calls.size(), 1u); // no refresh for an interrupted batch
     Data.ViewsLive = false;
     {
-        TViewsBatch batch(Data);
-        batch.End(rmMonthly);
+        TChangeBatch batch(Data);
+        batch.End(chSettings);
     }
     EXPECT_FALSE(Data.ViewsLive);
     EXPECT_EQ(calls.size(), 1u);

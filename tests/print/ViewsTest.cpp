@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "print/PrintDialog.h"
 #include "print/PrintInstall.h"
 #include "toolkit/core/FileDialogs.h"

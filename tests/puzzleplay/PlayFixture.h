@@ -7,7 +7,7 @@
 
 #include "data/PuzzleStore.h"
 #include "storage/UserFile.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "puzzle/PuzzleRandom.h"
 #include "puzzle/PuzzleWindow.h"
 #include "toolkit/ui/Controls.h"

@@ -20,7 +20,7 @@
 #include "../support/ProgramRun.h"
 #include "data/PuzzleStore.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "puzzle/CutNumDialog.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleWindow.h"

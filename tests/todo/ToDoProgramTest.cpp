@@ -18,7 +18,7 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "todo/ToDoItemDialog.h"
 #include "todo/ToDoWindow.h"
 #include "toolkit/ui/MessageUi.h"

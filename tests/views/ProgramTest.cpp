@@ -12,7 +12,7 @@
 #include "app/Zelta.h"
 #include "dates/Dates.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "scheduler/ScheduleDialog.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "views/DailyWindow.h"

@@ -11,10 +11,10 @@
 #include "calendar/Events.h"
 #include "storage/UserFile.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/ui/ScriptedUi.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 #include "views/ViewsInstall.h"
 
 struct TEv {

@@ -11,7 +11,7 @@
 #include <Qt>
 
 #include "data/UserData.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 class QWidget;
 

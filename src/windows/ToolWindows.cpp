@@ -1,4 +1,4 @@
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/Logo.h"
-#include "app/MessageWindow.h"
+#include "windows/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "main/DescriptionDialog.h"

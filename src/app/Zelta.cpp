@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "app/Logo.h"
-#include "app/MessageWindow.h"
+#include "windows/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "data/Settings.h"

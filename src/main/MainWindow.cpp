@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/AboutDialog.h"
 #include "art/Art.h"
 #include "dates/Dates.h"
 #include "data/Settings.h"
@@ -534,8 +533,7 @@ void TMainWin::SearchForHelpOn1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"
 void TMainWin::HowToUseHelp1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"), tk::HELP_HELPONHELP); }
 
 void TMainWin::AboutCDCalendar1Click() {
-    TAboutBoxDlg dlg;
-    dlg.ShowModal();
+    if (MainWinHooks().About) MainWinHooks().About(*this);
 }
 
 // ---- Timer -------------------------------------------------------------------------

@@ -27,6 +27,7 @@ struct TMainWinHooks {
     std::function<void(TMainWin&)> Print;        // Print1Click
     std::function<void(TMainWin&)> Import, Export; // File › Import..., Export...
     std::function<void(TMainWin&)> CheckAlarms;  // the timer's reminder check
+    std::function<void(TMainWin&)> About;        // Help › About
     // Puzzle play on the main window.
     std::function<void(tk::Canvas&, const tk::Rect& clip)> PaintCutLines, PaintBoard;
     std::function<void(tk::TMouseButton, int x, int y)> BoardMouseDown, BoardMouseUp;

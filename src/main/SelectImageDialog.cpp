@@ -1,7 +1,7 @@
 #include "main/SelectImageDialog.h"
 #include "toolkit/ui/FormDesc.h"
 
-#include "app/MessageWindow.h"
+#include "windows/MessageWindow.h"
 #include "data/Helpers.h"
 #include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"

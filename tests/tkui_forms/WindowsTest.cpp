@@ -15,7 +15,7 @@
 
 #include "Helpers.h"
 #include "app/AboutDialog.h"
-#include "app/MessageWindow.h"
+#include "windows/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/ScriptedUi.h"

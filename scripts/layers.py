@@ -8,7 +8,7 @@ header without a .cpp on its folder's window side when it has one. An arrow runs
 from a room to every other room one of its files includes. FLOORS is the order of
 the house from the ground up; an arrow to a room further up is an upward arrow.
 
-    scripts/layers.py [--src DIR] [-v]     exit status 1 when a circle or an unknown room is found
+    scripts/layers.py [--src DIR] [--folders] [-v]     exit status 1 when a circle or an unknown room is found
 """
 import argparse
 import os
@@ -40,6 +40,7 @@ FLOORS = [
     ["app"],
 ]
 
+FOLDERS_ONLY = False  # --folders: one room per folder, only circles reported
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 CMAKE_BLOCK = re.compile(r'(?:target_sources|add_library)\s*\(\s*(\w+)([^)]*)\)', re.S)
 
@@ -79,7 +80,7 @@ def sides(src):
 
 def room_of(rel, side, mixed):
     folder = folder_of(rel)
-    if folder not in mixed:
+    if FOLDERS_ONLY or folder not in mixed:
         return folder
     unit = os.path.splitext(rel)[0]
     return folder + ":" + side.get(unit, "win")
@@ -144,13 +145,16 @@ def circles(rooms, arrows):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src"))
+    ap.add_argument("--folders", action="store_true", help="one room per folder; report its circles only")
     ap.add_argument("-v", action="store_true", help="name the includes behind each upward arrow and circle")
     args = ap.parse_args()
+    global FOLDERS_ONLY
+    FOLDERS_ONLY = args.folders
     rooms, arrows = graph(os.path.normpath(args.src))
     floor = {r: i for i, line in enumerate(FLOORS) for r in line}
-    unknown = sorted(r for r in rooms if r not in floor)
+    unknown = [] if FOLDERS_ONLY else sorted(r for r in rooms if r not in floor)
     used_floors = sorted({floor[r] for r in rooms if r in floor})
-    up = sorted((a, b) for a, b in arrows if a in floor and b in floor and floor[b] > floor[a])
+    up = [] if FOLDERS_ONLY else sorted((a, b) for a, b in arrows if a in floor and b in floor and floor[b] > floor[a])
     groups = circles(rooms, arrows)
 
     print(f"rooms: {len(rooms)} on {len(used_floors)} floors, arrows: {len(arrows)}")

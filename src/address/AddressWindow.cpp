@@ -402,10 +402,7 @@ void TAddressWin::FormKeyDown(int& key) {
 }
 
 void ShowAddressEntry(int index) {
-    tk::SetScreenCursor(tk::crHourGlass);
-    ShowToolWin(twAddress, true, true);
-    BringToolWinToFront(twAddress);
-    tk::SetScreenCursor(tk::crDefault);
+    OpenToolWin(twAddress);
     auto* win = dynamic_cast<TAddressWin*>(ToolWinWidget(twAddress));
     if (!win) return;
     if (index >= 1 && index <= UserData.AddrCount) UserData.AddrCurrent = static_cast<uint16_t>(index);

@@ -88,6 +88,9 @@ private:
 // The open puzzle window, or null.
 TPuzzleWin* PuzzleWin();
 
-// Registers the puzzle as tool window kind twPuzzle and fills the main window's
-// board hooks (painting, mouse, rescaling).
+// Registers the puzzle as tool window kind twPuzzle and installs its commands.
 void InstallPuzzleWindow();
+// The puzzle's part of the main window without the window class: its spot's
+// command, the board hooks (painting, mouse, rescaling), View › Image, and the
+// main window as the board's host.
+void InstallPuzzleCommands();

@@ -336,9 +336,6 @@ void TToDoWin::FormKeyDown(int& key, tk::TShiftState shift) {
 TToDoWin* ToDoWin() { return TheToDoWin(); }
 
 void ShowToDoItem(int item) {
-    tk::SetScreenCursor(tk::crHourGlass);
-    ShowToolWin(twToDo, true, true);
-    BringToolWinToFront(twToDo);
-    tk::SetScreenCursor(tk::crDefault);
+    OpenToolWin(twToDo);
     if (TToDoWin* win = ToDoWin()) win->Box->SelectItem(item > 0 && item <= 65535 ? static_cast<uint16_t>(item) : 0);
 }

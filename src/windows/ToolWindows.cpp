@@ -173,6 +173,20 @@ void BringToolWinToFront(TToolWinKind kind) {
     }
 }
 
+void OpenToolWin(TToolWinKind kind) {
+    tk::SetScreenCursor(tk::crHourGlass);
+    ShowToolWin(kind, true, true);
+    BringToolWinToFront(kind);
+    tk::SetScreenCursor(tk::crDefault);
+}
+
+void RunOpenCommand(TToolWinKind kind) {
+    // A copy: the command may re-register itself.
+    TOpenCommand command = OpenCommand(kind);
+    if (command) command();
+    else OpenToolWin(kind);
+}
+
 void RaiseToolWindows(const TUserData& data) {
     TBool shown[ToolWinKindCount];
     for (int k = 0; k < ToolWinKindCount; ++k) {

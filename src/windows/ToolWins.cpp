@@ -10,6 +10,7 @@ struct TSlot {
     TRefreshReaction Reaction;
     TToolWinFactory Factory;
     TShowRecord Show;
+    TOpenCommand Open;
 };
 
 std::array<TSlot, ToolWinKindCount>& Slots() {
@@ -72,6 +73,9 @@ uint8_t RefreshMaskOf(uint8_t changes) {
     if (changes & chSettings) mask |= rmMonthly;
     return mask;
 }
+
+void SetOpenCommand(TToolWinKind kind, TOpenCommand command) { SlotOf(kind).Open = std::move(command); }
+const TOpenCommand& OpenCommand(TToolWinKind kind) { return SlotOf(kind).Open; }
 
 void SetShowRecord(TToolWinKind kind, TShowRecord show) { SlotOf(kind).Show = std::move(show); }
 

@@ -61,6 +61,13 @@ using TShowRecord = std::function<void(int index)>;
 void SetShowRecord(TToolWinKind kind, TShowRecord show);
 bool ShowRecord(TToolWinKind kind, int index);
 
+// What the kind's toolbar spot and View menu item do, when more than opening the
+// window and bringing it to the front (the views close each other, the puzzle
+// replaces every window). Registered by the kind's install unit.
+using TOpenCommand = std::function<void()>;
+void SetOpenCommand(TToolWinKind kind, TOpenCommand command);
+const TOpenCommand& OpenCommand(TToolWinKind kind);
+
 // True while windows are reopened in bulk; activations then keep the ranks.
 extern bool RestoringWins;
 
@@ -77,5 +84,5 @@ std::vector<TToolWinKind> RestoreOrder(const TUserData& data, const TBool winOpe
 void RestoreToolWindows(const TUserData& data, const TBool winOpen[ToolWinKindCount],
                         const std::function<void(TToolWinKind)>& open);
 
-// Forgets every window, reaction, factory and show-a-record routine (tests).
+// Forgets every window, reaction, factory, show-a-record routine and open command (tests).
 void ResetToolWinRegistry();

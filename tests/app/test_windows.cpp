@@ -23,6 +23,7 @@
 #include "main/SelectImageDialog.h"
 #include "windows/ToolWindows.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/PuzzleWindow.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
@@ -507,6 +508,7 @@ TEST_F(MainWindow, TimerAsksAboutTheNewWeekOnce) {
 struct PuzzleUser {
     explicit PuzzleUser(std::vector<TToolWinKind> kinds) : Kinds(std::move(kinds)) {
         InstallPuzzleEngine();
+        InstallPuzzleCommands(); // the puzzle spot's command and View › Image's part
         SetNewUserDefaults(UserData);
         UserData.UserPuzzle = NewUserPuzzle();
         UserData.DataValid = true;

@@ -7,11 +7,11 @@
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
 #include "art/Art.h"
-#include "windows/ToolWindows.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Screen.h"
+#include "windows/ToolWindows.h"
 #include "windows/ToolWins.h"
 
 namespace d = tk::desc;

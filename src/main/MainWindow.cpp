@@ -6,19 +6,19 @@
 #include <QTimer>
 
 #include "art/Art.h"
-#include "dates/Dates.h"
 #include "data/Settings.h"
-#include "main/Descriptions.h"
+#include "dates/Dates.h"
 #include "main/DescriptionDialog.h"
+#include "main/Descriptions.h"
 #include "main/ImageCatalog.h"
 #include "main/SelectImageDialog.h"
-#include "windows/ToolWindows.h"
 #include "main/Wallpaper.h"
 #include "puzzle/Video.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Help.h"
+#include "windows/ToolWindows.h"
 
 bool ResizeInProgress = false;
 

@@ -12,11 +12,11 @@
 #include "art/Art.h"
 #include "data/Helpers.h"
 #include "main/MainWindow.h"
-#include "windows/ToolWindows.h"
 #include "puzzle/CutNumDialog.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Overlay.h"
+#include "windows/ToolWindows.h"
 
 namespace d = tk::desc;
 

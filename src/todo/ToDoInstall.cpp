@@ -1,7 +1,7 @@
 #include "todo/ToDoInstall.h"
 
-#include "windows/ToolWindows.h"
 #include "todo/ToDoWindow.h"
+#include "windows/ToolWindows.h"
 
 void InstallToDo() {
     RegisterToolWinClass(twToDo, [] { return new TToDoWin(); });

@@ -2,13 +2,13 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "windows/ToolWindows.h"
 #include "todo/ToDoItemDialog.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Screen.h"
+#include "windows/ToolWindows.h"
 #include "windows/ToolWins.h"
 
 namespace d = tk::desc;

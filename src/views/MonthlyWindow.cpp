@@ -8,13 +8,13 @@
 #include "art/Art.h"
 #include "calendar/Events.h"
 #include "dates/Dates.h"
-#include "windows/ToolWindows.h"
 #include "scheduler/EventOpener.h"
 #include "scheduler/SelectEventDialog.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/ui/FormDesc.h"
-#include "windows/ToolWins.h"
 #include "views/ViewParts.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 

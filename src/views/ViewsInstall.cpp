@@ -1,9 +1,9 @@
 #include "views/ViewsInstall.h"
 
-#include "windows/ToolWindows.h"
 #include "views/DailyWindow.h"
 #include "views/MonthlyWindow.h"
 #include "views/WeeklyWindow.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "windows/ToolWindows.h"
 #include "scheduler/EventOpener.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Sound.h"
-#include "windows/ToolWins.h"
 #include "views/ViewParts.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 

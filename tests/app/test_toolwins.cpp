@@ -10,12 +10,12 @@
 #include <QWidget>
 
 #include "storage/UserFile.h"
-#include "windows/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/Overlay.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "toolkit/ui/StdCtrls.h"
-#include "toolkit/ui/Overlay.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

@@ -10,25 +10,25 @@
 
 #include "Fixture.h"
 #include "app/Logo.h"
-#include "app/UserDialog.h"
 #include "app/ProgressWindow.h"
+#include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "art/Art.h"
 #include "data/Settings.h"
-#include "storage/UserFile.h"
 #include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
 #include "main/ImageSheet.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "windows/ToolWindows.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleWindow.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

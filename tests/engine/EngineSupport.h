@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dates/Dates.h"
 #include "data/UserData.h"
+#include "dates/Dates.h"
 #include "toolkit/core/Clock.h"
 #include "windows/ToolWins.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "storage/UserFile.h"
-#include "windows/ToolWindows.h"
 #include "todo/ToDoInstall.h"
 #include "todo/ToDoList.h"
 #include "todo/ToDoWindow.h"
 #include "toolkit/core/Clock.h"
+#include "windows/ToolWindows.h"
 #include "windows/ToolWins.h"
 
 // One record of a list, written as the test reads it: "1" a main item, "1.2" a

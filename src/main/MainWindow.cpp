@@ -219,6 +219,13 @@ void TMainWin::BuildMenus() {
     view->Add("Daily1", "&Daily...", "Ctrl+D", cmd(&TMainWin::DailyBtnClick));
     view->Add("Weekly1", "&Weekly...", "Ctrl+W", cmd(&TMainWin::WeeklyBtnClick));
     view->Add("Monthly1", "&Monthly...", "Ctrl+M", cmd(&TMainWin::MonthlyBtnClick));
+    for (const TMainWinHooks::TViewItem& v : MainWinHooks().MoreViews) {
+        TToolWinKind kind = v.Kind;
+        view->Add(v.Name, v.Caption, v.Shortcut, [this, kind](QWidget*) {
+            Guarded([kind] { RunOpenCommand(kind); });
+            Guarded([this] { UpdateMenus(); });
+        });
+    }
     view->AddSeparator();
     view->Add("Image1", "&Image", "Ctrl+I", cmd(&TMainWin::Image1Click));
     view->AddSeparator();
@@ -414,6 +421,11 @@ void TMainWin::UpdateMenus() {
         Item(ViewItems[k])->SetEnabled(s.ViewEnabled[k]);
         if (k != twPuzzle) Item(ViewItems[k])->SetChecked(s.ViewChecked[k]);
     }
+    for (const TMainWinHooks::TViewItem& v : MainWinHooks().MoreViews)
+        if (tk::MenuItem* item = Item(v.Name)) {
+            item->SetEnabled(s.ViewEnabled[v.Kind]);
+            item->SetChecked(s.ViewChecked[v.Kind]);
+        }
     DrawToolbarPicture(s);
 }
 

@@ -6,6 +6,8 @@
 // fill in; until then their menu items and toolbar spots are disabled.
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "main/MainRules.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -36,6 +38,14 @@ struct TMainWinHooks {
     std::function<void()> BeforeViewImage;       // View › Image, before the tool windows close
     // The main window was made / is about to go.
     std::function<void(TMainWin&)> Created, Destroying;
+    // The View menu's slot after the views: a further tool window's item, added by
+    // its install unit before the main window is made. It runs the kind's open
+    // command and is enabled and checked as the views' items are.
+    struct TViewItem {
+        std::string Name, Caption, Shortcut;
+        TToolWinKind Kind;
+    };
+    std::vector<TViewItem> MoreViews;
 };
 TMainWinHooks& MainWinHooks();
 

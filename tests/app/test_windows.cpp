@@ -2,6 +2,8 @@
 // Select Image, Image Description and the main window, with pictures of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QResizeEvent>
 #include <QThread>
@@ -352,6 +354,47 @@ TEST_F(MainWindow, MenusAndToolbar) {
     EXPECT_FALSE(ToolWinExists(twToDo)) << "View Image closes every tool window";
     UserData.DataValid = false;
     RegisterToolWinClass(twToDo, {});
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+// A tool window the main window has no item for gets one through the View menu's
+// slot: after the views, before Image, opening its window and checked while open.
+TEST_F(MainWindow, AnInstalledViewItemOpensItsWindow) {
+    tk::ScriptedUi ui;
+    RegisterToolWinClass(twAddress, [] { return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint); });
+    int opened = 0;
+    SetOpenCommand(twAddress, [&opened] {
+        ++opened;
+        OpenToolWin(twAddress);
+    });
+    MainWinHooks().MoreViews.push_back({"Extra1", "E&xtra...", "", twAddress});
+    {
+        TMainWin w;
+        w.Show();
+        tk::MenuItem* view = w.Item("View1");
+        std::vector<std::string> names;
+        for (int i = 0; i < view->Count(); ++i) names.push_back(view->Items(i)->Name());
+        auto at = std::find(names.begin(), names.end(), "Extra1");
+        ASSERT_NE(at, names.end());
+        EXPECT_EQ(*(at - 1), "Monthly1");
+        EXPECT_EQ(w.Item("Extra1")->Caption(), "E&xtra...");
+        view->Click();
+        EXPECT_FALSE(w.Item("Extra1")->Enabled()) << "no user loaded";
+        UserData.DataValid = true;
+        view->Click();
+        EXPECT_TRUE(w.Item("Extra1")->Enabled());
+        EXPECT_FALSE(w.Item("Extra1")->Checked());
+        w.Item("Extra1")->Click();
+        EXPECT_EQ(opened, 1) << "the kind's own open command";
+        EXPECT_TRUE(ToolWinExists(twAddress));
+        EXPECT_TRUE(w.Item("Extra1")->Checked());
+        CloseAllToolWins();
+        QApplication::processEvents();
+    }
+    UserData.DataValid = false;
+    MainWinHooks().MoreViews.clear();
+    SetOpenCommand(twAddress, {});
+    RegisterToolWinClass(twAddress, {});
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

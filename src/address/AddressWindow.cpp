@@ -102,7 +102,7 @@ TAddressWin*& TheAddressWin() {
 
 } // namespace
 
-TAddressWin::TAddressWin(TUserData& data) : Data(data) {
+TAddressWin::TAddressWin(TUserData& data) : TToolWin(twAddress), Data(data) {
     tk::Built b = tk::BuildForm(*this, AddressForm());
     Image1 = b.Get<tk::Image>("Image1");
     AddrIcon = b.Get<tk::Image>("AddrIcon");
@@ -165,15 +165,13 @@ TAddressWin::TAddressWin(TUserData& data) : Data(data) {
     // back: the page must follow, or a click or Delete would act on an entry
     // other than the one marked.
     TheAddressWin() = this;
-    SetRefreshReaction(twAddress, [this] { ShowPage(); });
+    ListenForRefresh([this] { ShowPage(); });
     Created();
 }
 
 TAddressWin::~TAddressWin() {
-    if (TheAddressWin() == this) {
-        TheAddressWin() = nullptr;
-        SetRefreshReaction(twAddress, {});
-    }
+    StopListening();
+    if (TheAddressWin() == this) TheAddressWin() = nullptr;
 }
 
 std::string TAddressWin::NameText(const TAddressRec& rec, uint8_t sortKey) {

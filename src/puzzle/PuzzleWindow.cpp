@@ -116,7 +116,7 @@ TPuzzleWin* PuzzleWin() { return dynamic_cast<TPuzzleWin*>(ToolWinWidget(twPuzzl
 
 void TPuzzleWin::SetHintWait(void (*wait)(uint32_t)) { HintWait = wait ? wait : &WaitMs; }
 
-TPuzzleWin::TPuzzleWin(TUserData& data) : Data(data) {
+TPuzzleWin::TPuzzleWin(TUserData& data) : TToolWin(twPuzzle), Data(data) {
     tk::Built b = tk::BuildForm(*this, PuzzleForm());
     Panel1 = b.Get<tk::Panel>("Panel1");
     CutBtn = b.Get<tk::SpeedButton>("CutBtn");

@@ -6,8 +6,8 @@
 #include "data/UserData.h"
 #include "puzzle/Puzzle.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/StdCtrls.h"
+#include "windows/ToolWin.h"
 
 // The tray: a scrolling strip in which the mixed pieces lie side by side.
 class TBand : public tk::ScrollBox {
@@ -15,7 +15,7 @@ public:
     explicit TBand(QWidget* parent);
 };
 
-class TPuzzleWin : public tk::Form {
+class TPuzzleWin : public TToolWin {
 public:
     explicit TPuzzleWin(TUserData& data = UserData);
     ~TPuzzleWin() override;

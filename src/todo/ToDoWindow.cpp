@@ -244,7 +244,7 @@ void TToDoBox::EditItem(uint16_t index) {
 
 // ---- The window -----------------------------------------------------------------
 
-TToDoWin::TToDoWin(TUserData& data) : Data(data) {
+TToDoWin::TToDoWin(TUserData& data) : TToolWin(twToDo), Data(data) {
     tk::Built b = tk::BuildForm(*this, ToDoWinDesc());
     Image1 = b.Get<tk::Image>("Image1");
     CheckedImage = b.Get<tk::Image>("CheckedImage");
@@ -273,15 +273,13 @@ TToDoWin::TToDoWin(TUserData& data) : Data(data) {
     OnKeyDown = [this](QWidget*, int& key, tk::TShiftState shift) { FormKeyDown(key, shift); };
 
     TheToDoWin() = this;
-    SetRefreshReaction(twToDo, [this] { Refreshed(); });
+    ListenForRefresh([this] { Refreshed(); });
     Created();
 }
 
 TToDoWin::~TToDoWin() {
-    if (TheToDoWin() == this) {
-        TheToDoWin() = nullptr;
-        SetRefreshReaction(twToDo, {});
-    }
+    StopListening();
+    if (TheToDoWin() == this) TheToDoWin() = nullptr;
 }
 
 void TToDoWin::FormShow() {

@@ -80,7 +80,7 @@ TDailyWin*& TheDailyWin() {
 
 } // namespace
 
-TDailyWin::TDailyWin(TUserData& data, bool live) : Data(data), Live(live) {
+TDailyWin::TDailyWin(TUserData& data, bool live) : TToolWin(twDaily), Data(data), Live(live) {
     tk::Built b = tk::BuildForm(*this, DailyWinDesc());
     DailyBMP = b.Get<tk::Image>("DailyBMP");
     TmpImage = b.Get<tk::Image>("TmpImage");
@@ -132,16 +132,14 @@ TDailyWin::TDailyWin(TUserData& data, bool live) : Data(data), Live(live) {
     CurrentDay = TodayStamp();
     if (Live) {
         TheDailyWin() = this;
-        SetRefreshReaction(twDaily, [this] { ShowDay(0.0); });
+        ListenForRefresh([this] { ShowDay(0.0); });
     }
     Created();
 }
 
 TDailyWin::~TDailyWin() {
-    if (Live && TheDailyWin() == this) {
-        TheDailyWin() = nullptr;
-        SetRefreshReaction(twDaily, {});
-    }
+    StopListening();
+    if (Live && TheDailyWin() == this) TheDailyWin() = nullptr;
 }
 
 void TDailyWin::SlotRange(int hour, TDateStamp& from, TDateStamp& to) const {

@@ -122,7 +122,7 @@ std::string WeekCaption(TDateStamp monday) {
     return FormatStamp(monday, "\"Week of \"mmmm d\" - \"") + FormatStamp(sunday, "d, yyyy");
 }
 
-TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : Data(data), Live(live) {
+TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : TToolWin(twWeekly), Data(data), Live(live) {
     tk::Built b = tk::BuildForm(*this, WeeklyWinDesc());
     WeeklyBMP = b.Get<tk::Image>("WeeklyBMP");
     TmpImage = b.Get<tk::Image>("TmpImage");
@@ -183,16 +183,14 @@ TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : Data(data), Live(live) {
     Monday = MondayOf(TodayStamp());
     if (Live) {
         TheWeeklyWin() = this;
-        SetRefreshReaction(twWeekly, [this] { ShowWeek(0.0); });
+        ListenForRefresh([this] { ShowWeek(0.0); });
     }
     Created();
 }
 
 TWeeklyWin::~TWeeklyWin() {
-    if (Live && TheWeeklyWin() == this) {
-        TheWeeklyWin() = nullptr;
-        SetRefreshReaction(twWeekly, {});
-    }
+    StopListening();
+    if (Live && TheWeeklyWin() == this) TheWeeklyWin() = nullptr;
 }
 
 void TWeeklyWin::ShowWeek(TDateStamp date) {

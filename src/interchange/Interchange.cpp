@@ -9,7 +9,7 @@
 #include "calendar/Events.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 std::string RecordText(std::string_view utf8) {
     std::string ansi;
@@ -62,7 +62,7 @@ AddressKey KeyOf(const TAddressRec& a) {
 } // namespace
 
 void ApplyImport(TUserData& data, const TImportBatch& batch, TImportReport& report) {
-    TViewsBatch views(data);
+    TChangeBatch changes(data);
     std::set<EventKey> events;
     for (size_t i = 1; i <= data.Events.Size(); ++i) events.insert(KeyOf(*data.Events[i]));
     for (TEventRec e : batch.Events) {
@@ -124,7 +124,7 @@ void ApplyImport(TUserData& data, const TImportBatch& batch, TImportReport& repo
         AddAddress(data, a);
         ++report.Addresses;
     }
-    views.End(0xFF);
+    changes.End(chEvents | chToDos | chAddresses);
 }
 
 std::string Counted(int n, const char* one, const char* many) {

@@ -49,7 +49,7 @@ void BM_CheckAlarms(benchmark::State& state) {
     TUserData data;
     Fill(data, static_cast<int>(state.range(0)));
     tk::FixClock(Now);
-    if (TakeDueAlarm(data, NowStamp()) != 0) state.SkipWithError("an event is due: the tick would open a reminder");
+    if (!TakeDueAlarms(data, NowStamp()).empty()) state.SkipWithError("an event is due: the tick would open a reminder");
     for (auto _ : state) CheckAlarms(data);
     tk::ReleaseClock();
     state.counters["events"] = static_cast<double>(data.EventCount);

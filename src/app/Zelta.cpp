@@ -21,6 +21,7 @@
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 #include "puzzle/Puzzle.h"
+#include "scheduler/ReminderWindow.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
@@ -214,6 +215,8 @@ int RunSteps(int argc, char** argv) {
     RestoreToolWindowsAtStart(*main);
     main->UpdateMenus();
     tk::SetScreenCursor(tk::crDefault);
+    // What came due while the program was closed rings on the first tick.
+    StartReminders(UserData);
 
     // 14. The message loop, then the one save.
     if (LoopHook()) {
@@ -222,6 +225,7 @@ int RunSteps(int argc, char** argv) {
     }
     if (!mainClosed) QApplication::exec();
     RestoringWins = false; // a hold begun at the restore ends with the run
+    EndReminders(UserData);
     SaveUserData(UserData);
     FreeUserData(UserData);
     DestroyToolWindows();

@@ -37,14 +37,19 @@ void Prefetch(const TUserData& data, size_t i) {
 // The time of day of every occurrence, as a fraction of a day.
 TDateStamp TimeOfDay(const TEventRec& e) { return e.DateTime - std::floor(e.DateTime); }
 
-} // namespace
+// The window in which an event may ring on a tick.
+struct TWindow {
+    TDateStamp Start, End;
+};
 
-std::vector<TDueAlarm> TakeDueAlarms(TUserData& data, TDateStamp now) {
+// The first event from index `i` on that is due (its window in `w`), else 0.
+// One loop that stops at the first hit: almost no tick has anything due, and
+// this keeps the walk over the whole past of the list tight.
+size_t NextDue(const TUserData& data, size_t i, TDateStamp now, TWindow& w) {
     const TDateStamp now1 = now + AlarmLookAhead, now2 = now1 + EarlyReminder;
-    std::vector<TDueAlarm> due;
-    for (size_t i = 1; i <= data.EventCount; ++i) {
+    for (; i <= data.EventCount; ++i) {
         Prefetch(data, i);
-        TEventRec& e = *data.Events[i];
+        const TEventRec& e = *data.Events[i];
         // The list is in date order: nothing later can be due.
         if (e.DateTime > now2) break;
         if (!e.Alarm) continue;
@@ -58,13 +63,26 @@ std::vector<TDueAlarm> TakeDueAlarms(TUserData& data, TDateStamp now) {
         const TDateStamp end = e.FiveMinEarly ? now2 : now1;
         if (!TimeOfDayIn(e.DateTime, start, end)) continue;
         if (EventOccursIn(data, static_cast<uint16_t>(i), start, end)) {
-            // The occurrence that rings is the latest in the window: after a
-            // long pause the earlier ones are not worth a reminder of their own.
-            TDateStamp occurrence = LatestOccurrence(e, start, end);
-            if (occurrence == 0.0) occurrence = e.DateTime;
-            e.AlarmFrom = now + AlarmRearm;
-            due.push_back({static_cast<uint16_t>(i), occurrence});
+            w = {start, end};
+            return i;
         }
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<TDueAlarm> TakeDueAlarms(TUserData& data, TDateStamp now) {
+    std::vector<TDueAlarm> due;
+    TWindow w{};
+    for (size_t i = NextDue(data, 1, now, w); i != 0; i = NextDue(data, i + 1, now, w)) {
+        TEventRec& e = *data.Events[i];
+        // The occurrence that rings is the latest in the window: after a long
+        // pause the earlier ones are not worth a reminder of their own.
+        TDateStamp occurrence = LatestOccurrence(e, w.Start, w.End);
+        if (occurrence == 0.0) occurrence = e.DateTime;
+        e.AlarmFrom = now + AlarmRearm;
+        due.push_back({static_cast<uint16_t>(i), occurrence});
     }
     return due;
 }

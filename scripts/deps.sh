@@ -1,6 +1,7 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 # file: cpack reads the executable's shared libraries with it for the Debian package.
+# dbus-daemon: dbus-run-session gives the desktop-notification test a private session bus.
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils dbus-daemon"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime

@@ -19,6 +19,7 @@
 
 #include "../app/TempDir.h"
 #include "../support/Installation.h"
+#include "scheduler/Alarms.h"
 #include "storage/UserFile.h"
 
 namespace {
@@ -90,28 +91,19 @@ TEST(RealProgramX11, ThreeRemindersDueBehindAnotherWindowGiveOneListWithEveryBut
 #else
     TempProgramDir dir;
     ASSERT_EQ(WriteInstallation(dir.Dir, "1"), "");
-    // Ann's file: three events a little ahead of now, alarm on. Should the start
-    // take longer than that, they are found at start as missed: the same list.
-    {
-        TUserData ann;
-        SetNewUserDefaults(ann);
-        ann.FileName = dir.Path("Ann.ZEL");
-        ann.DataValid = true;
-        const TDateStamp due = NowStamp() + 15.0 / 86400;
-        for (const char* text : {"Dentist", "Call Ann", "Tea with Bea"}) Add(ann, MakeEvent(due, text));
-        ASSERT_TRUE(SaveUserData(ann));
-        FreeUserData(ann);
-    }
-
     X11Session x;
+    // A free display from :60 on; should another server take it first, the next.
     QString display;
-    for (int n = 60; n < 90 && display.isEmpty(); ++n)
-        if (!QFile::exists(QString("/tmp/.X%1-lock").arg(n)) && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
-            display = QString(":%1").arg(n);
-    ASSERT_FALSE(display.isEmpty()) << "no free X display between :60 and :89";
-    x.Env.insert("DISPLAY", display);
-    x.Start("Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(WaitFor([&] { return !x.Run("xdotool", {"getdisplaygeometry"}).empty(); }, 30)) << "Xvfb did not start";
+    for (int n = 60; n < 90 && display.isEmpty(); ++n) {
+        if (QFile::exists(QString("/tmp/.X%1-lock").arg(n)) || QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n))) continue;
+        const QString d = QString(":%1").arg(n);
+        x.Env.insert("DISPLAY", d);
+        QProcess& xvfb = x.Start("Xvfb", {d, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (xvfb.waitForStarted(10000) && WaitFor([&] { return xvfb.state() != QProcess::Running || !x.Run("xdotool", {"getdisplaygeometry"}).empty(); }, 30) &&
+            xvfb.state() == QProcess::Running)
+            display = d;
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start on any display between :60 and :89";
     x.Start("openbox", {});
     ASSERT_TRUE(WaitFor([&] { return x.Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; }, 30))
         << "openbox did not start";
@@ -127,6 +119,17 @@ TEST(RealProgramX11, ThreeRemindersDueBehindAnotherWindowGiveOneListWithEveryBut
     env.insert("ZELTA_INSTANCE_KEY", QString("zelta-x11-test-%1").arg(::getpid()));
     env.remove("QT_QPA_PLATFORM");
     env.remove("DBUS_SESSION_BUS_ADDRESS");
+    // Ann's file, written just before the start: three events 20 s ahead, alarm on.
+    const TDateStamp due = NowStamp() + 20.0 / 86400;
+    {
+        TUserData ann;
+        SetNewUserDefaults(ann);
+        ann.FileName = dir.Path("Ann.ZEL");
+        ann.DataValid = true;
+        for (const char* text : {"Dentist", "Call Ann", "Tea with Bea"}) Add(ann, MakeEvent(due, text));
+        ASSERT_TRUE(SaveUserData(ann));
+        FreeUserData(ann);
+    }
     QProcess& zelta = x.Start(ZELTA_EXE, {"--dir", QString::fromStdString(dir.Dir)}, env);
 
     std::vector<std::string> ids;
@@ -135,14 +138,27 @@ TEST(RealProgramX11, ThreeRemindersDueBehindAnotherWindowGiveOneListWithEveryBut
     x.Run("xdotool", {"key", "Return"}); // Ann, the one user there is
     ASSERT_TRUE(WaitFor([&] { return !x.Windows("Zelta CD calendar").empty(); }, 60)) << "no main window";
 
-    // Another program in front of it.
+    // Another program in front of it, before the events come due.
     x.Start("xlogo", {"-geometry", "1280x1024+0+0"});
-    ASSERT_TRUE(WaitFor([&] { return x.ActiveTitle() == "xlogo"; }, 30)) << "the other window never came to the front";
+    ASSERT_TRUE(WaitFor([&] {
+        if (x.ActiveTitle() == "xlogo") return true;
+        for (const std::string& id : x.Windows("xlogo")) x.Run("xdotool", {"windowactivate", QString::fromStdString(id)});
+        return false;
+    }, 30)) << "the other window never came to the front";
+    ASSERT_LT(NowStamp(), due - AlarmLookAhead) << "the start took longer than 20 s: the events came due before the other window";
 
     ASSERT_TRUE(WaitFor([&] { return !(ids = x.Windows("Reminders")).empty(); }, 90)) << "no Reminders list";
     WaitFor([&] { return false; }, 4); // over a timer period: a second window would show by now
     EXPECT_EQ(x.Windows("Reminders").size(), 1u) << "one list";
     EXPECT_TRUE(x.Windows("Reminder").empty()) << "no single reminder window beside it";
+    // What waits is kept in the user's data folder meanwhile, one line each.
+    const QDir kept(QString::fromStdString(home + "/data/zelta/reminders"));
+    const QStringList files = kept.entryList({"Ann-*.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << kept.path().toStdString();
+    QFile state(kept.filePath(files[0]));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_EQ(state.readAll().count("\nW "), 3);
+    state.close();
     std::map<std::string, int> g = x.Geometry(ids[0]);
     EXPECT_GE(g["X"], 0);
     EXPECT_GE(g["Y"], 0);
@@ -152,8 +168,15 @@ TEST(RealProgramX11, ThreeRemindersDueBehindAnotherWindowGiveOneListWithEveryBut
     x.Run("import", {"-window", "root", QString::fromStdString(shot)});
 
     // "Dismiss All" with a real click at its place in the list's client area.
-    x.Run("xdotool", {"mousemove", "--window", QString::fromStdString(ids[0]), "92", "346", "click", "1"});
-    EXPECT_TRUE(WaitFor([&] { return x.Windows("Reminders").empty(); }, 30)) << "the click did not reach Dismiss All";
+    // A window just mapped may not take a click yet: clicked again while it stays.
+    bool gone = false;
+    for (int tries = 0; tries < 6 && !gone; ++tries) {
+        x.Run("xdotool", {"mousemove", "--window", QString::fromStdString(ids[0]), "92", "346", "click", "1"});
+        gone = WaitFor([&] { return x.Windows("Reminders").empty(); }, 5);
+    }
+    EXPECT_TRUE(gone) << "the click did not reach Dismiss All";
+    EXPECT_TRUE(WaitFor([&] { return kept.entryList({"Ann-*.txt"}, QDir::Files).isEmpty(); }, 10))
+        << "nothing is left to keep";
 
     // The program ends as at a logout: SIGTERM closes it the normal way.
     zelta.terminate();

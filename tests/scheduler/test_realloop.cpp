@@ -325,9 +325,7 @@ TEST(RealLoop, ADueReminderMovesTheOpenOneIntoTheListWhichStaysWhileLinesAreLeft
 TEST(RealLoop, ReminderListSnoozeOpenRemoveAndDismissAllWithRealClicks) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Dentist"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Call Ann"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Tea"));
+    for (const char* text : {"Dentist", "Call Ann", "Tea"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
     Add(user.Data, MakeEvent(At(2026, 3, 3, 10), "Standup", rkWeekly));
     user.Event(1).AlarmFrom = At(2026, 3, 9); // Standup sorts first
     ModalDriver drive(8000);

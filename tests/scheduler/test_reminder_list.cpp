@@ -137,8 +137,7 @@ TEST(ReminderList, ASingleRecurringReminderShowsTheOccurrenceNotTheFirstDate) {
 TEST(ReminderList, SnoozedForFiveMinutesRingsAgainAloneAndNotBefore) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Dentist"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Tea"));
+    for (const char* text : {"Dentist", "Tea"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
     tk::ScriptedUi ui;
     ui.ExpectModal([&](tk::Form& f) -> int {
         auto& list = static_cast<TReminderList&>(f);
@@ -207,8 +206,7 @@ TEST(ReminderList, SnoozeAllAndLaterKeepTheRemindersDismissAllDropsThem) {
 TEST(ReminderList, NewDueRemindersJoinTheOpenList) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "a"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "b"));
+    for (const char* text : {"a", "b"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
     Add(user.Data, MakeEvent(At(2026, 3, 10, 10, 1), "c"));
     tk::ScriptedUi ui;
     ui.ExpectModal([&](tk::Form& f) {
@@ -342,9 +340,7 @@ TEST(MissedReminders, AThreeDayAbsenceShowsOneListAtTheFirstTick) {
 TEST(KeptReminders, SnoozedAndUnansweredSurviveARestartInAPrivateFile) {
     KeptUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Dentist"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Tea"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "Edited later"));
+    for (const char* text : {"Dentist", "Tea", "Edited later"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
     StartReminders(user.Data);
     tk::ScriptedUi ui;
     ui.ExpectModal([&](tk::Form& f) {

@@ -26,6 +26,7 @@
 #include "scheduler/EventTypes.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Clock.h"
+#include "storage/Identities.h"
 
 namespace {
 
@@ -52,16 +53,8 @@ std::string ToFileText(std::string_view ansi) {
 }
 
 
-uint32_t Fnv(const void* data, size_t n, uint32_t h = 2166136261u) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
-std::string Uid(const char* kind, size_t index, const void* rec, size_t size) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "zelta-%s%zu-%08x@localhost", kind, index, Fnv(rec, size));
-    return buf;
+icaltimetype UtcTime(int64_t unixSeconds) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(unixSeconds), 0, icaltimezone_get_utc_timezone());
 }
 
 icaltimetype DateOnly(TDateStamp t) {
@@ -136,16 +129,42 @@ std::string XValue(icalcomponent* c, const char* name) {
     return "";
 }
 
+// The text a category has in other programs: a user type's own name without its number.
+std::string CategoryName(const TUserData& data, int type) {
+    if (type >= FirstUserType && type <= LastUserType) {
+        const auto& name = data.Prefs.UserTypeName[type - FirstUserType];
+        if (!name.empty()) return name.str();
+    }
+    return type ? EventTypeName(data, type) : "";
+}
+
 icalcomponent* EventComponent(const TUserData& data, size_t index, const TEventRec& e, icaltimetype stamp) {
     icalcomponent* ev = icalcomponent_new_vevent();
-    icalcomponent_add_property(ev, icalproperty_new_uid(Uid("e", index, &e, offsetof(TEventRec, AlarmFrom)).c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_uid(RecordUid(data, TTableKind::Events, index).c_str()));
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(ev, icalproperty_new_dtstart(e.Untimed ? DateOnly(e.DateTime) : LocalDateTime(e.DateTime)));
+    icalcomponent_add_property(ev, icalproperty_new_lastmodified(UtcTime(RecordModified(data, TTableKind::Events, index))));
+    const icaltimetype start = e.Untimed ? DateOnly(e.DateTime) : LocalDateTime(e.DateTime);
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(start));
+    // The record has no end. A length brought in by an import is given back;
+    // otherwise a day-long entry lasts its day and a timed one is a moment, said
+    // outright so that no reader makes it an hour.
+    const int64_t length = data.Events.Id(index).Length;
+    if (e.Untimed) {
+        icaltimetype end = start;
+        icaltime_adjust(&end, std::max<int>(1, static_cast<int>(length / 86400)), 0, 0, 0);
+        icalcomponent_add_property(ev, icalproperty_new_dtend(end));
+    } else if (length > 0) {
+        icaltimetype end = start;
+        icaltime_adjust(&end, 0, 0, 0, static_cast<int>(length));
+        icalcomponent_add_property(ev, icalproperty_new_dtend(end));
+    } else {
+        icalcomponent_add_property(ev, icalproperty_new_duration(icaldurationtype_from_int(0)));
+    }
     icalcomponent_add_property(ev, icalproperty_new_summary(ToFileText(e.Descript.view()).c_str()));
     if (!e.Notes.empty()) icalcomponent_add_property(ev, icalproperty_new_description(ToFileText(e.Notes.view()).c_str()));
     const std::string rule = RuleText(e);
     if (!rule.empty()) icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
-    const std::string type = e.EventType ? EventTypeName(data, e.EventType) : "";
+    const std::string type = CategoryName(data, e.EventType);
     if (!type.empty()) icalcomponent_add_property(ev, icalproperty_new_categories(tk::AnsiToUtf8(type).c_str()));
     AddX(ev, "X-ZELTA-TYPE", std::to_string(e.EventType));
     if (e.RedLetter) AddX(ev, "X-ZELTA-RED-LETTER", "TRUE");
@@ -167,14 +186,14 @@ void AddToDoComponents(const TUserData& data, icalcomponent* cal, icaltimetype s
     for (size_t i = 1; i <= data.ToDos.Size(); ++i) {
         const TToDoRec& t = *data.ToDos[i];
         icalcomponent* td = icalcomponent_new_vtodo();
-        const std::string uid = Uid("t", i, &t, sizeof t);
+        const std::string& uid = RecordUid(data, TTableKind::ToDos, i);
         icalcomponent_add_property(td, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(td, icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(td, icalproperty_new_lastmodified(UtcTime(RecordModified(data, TTableKind::ToDos, i))));
         icalcomponent_add_property(td, icalproperty_new_summary(ToFileText(t.Text.view()).c_str()));
         if (t.DueDate != 0) icalcomponent_add_property(td, icalproperty_new_due(DateOnly(t.DueDate)));
         icalcomponent_add_property(td, icalproperty_new_status(t.Done == 1 ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
-        // Earlier items first: PRIORITY 1..9 as far as it reaches, the exact place beside it.
-        icalcomponent_add_property(td, icalproperty_new_priority(std::min<int>(t.ItemNo, 9)));
+        // The place in the list; PRIORITY is another program's urgency, not an order.
         AddX(td, "X-ZELTA-ITEM", std::to_string(t.ItemNo) + "." + std::to_string(t.SubNo));
         if (t.SubNo == 0) parentUid = uid;
         else if (!parentUid.empty()) icalcomponent_add_property(td, icalproperty_new_relatedto(parentUid.c_str()));
@@ -209,8 +228,8 @@ int TypeOfCategories(const TUserData& data, icalcomponent* c) {
             while (!name.empty() && name.front() == ' ') name.erase(0, 1);
             while (!name.empty() && name.back() == ' ') name.pop_back();
             for (int t = 1; t <= LastUserType; ++t) {
-                const std::string known = EventTypeName(data, t);
-                if (!known.empty() && strcasecmp(known.c_str(), name.c_str()) == 0) return t;
+                for (const std::string& known : {EventTypeName(data, t), CategoryName(data, t)})
+                    if (!known.empty() && strcasecmp(known.c_str(), name.c_str()) == 0) return t;
             }
             start = end + 1;
         }
@@ -340,7 +359,15 @@ void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
         const int priority = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY)
                                  ? icalproperty_get_priority(icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))
                                  : 0;
-        p.Order = !item.empty() ? std::atof(item.c_str()) : priority > 0 ? priority : 10;
+        // "item.subitem": two numbers ("1.10" comes after "1.9"), not a decimal.
+        if (!item.empty()) {
+            char* rest = nullptr;
+            const long main = std::strtol(item.c_str(), &rest, 10);
+            const long sub = rest && *rest == '.' ? std::strtol(rest + 1, nullptr, 10) : 0;
+            p.Order = double(std::clamp(main, 0L, 65535L)) + double(std::clamp(sub, 0L, 999L)) / 1000.0;
+        } else {
+            p.Order = priority > 0 ? priority : 10;
+        }
         StoreText(p.Rec.Text, Text(icalcomponent_get_summary(c)), batch.Report);
         if (icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY)) {
             TDateStamp d = 0;

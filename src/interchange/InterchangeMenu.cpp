@@ -2,6 +2,7 @@
 
 #include "interchange/Interchange.h"
 #include "main/MainWindow.h"
+#include "storage/Identities.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/FileDialogs.h"
@@ -49,6 +50,7 @@ void ExportCommand(TUserData& data) {
     std::string done;
     try {
         Hourglass wait;
+        StampChanges(data); // the times written are the ones the next save keeps
         const std::string calendar = ExportICalendar(data);
         tk::SafeWriteFile(ics, calendar.data(), calendar.size());
         done = Counted(CountExported(data), "event", "events") + " and " +

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
+#include "storage/Identities.h"
 #include "toolkit/core/Ansi.h"
 
 namespace {
@@ -246,6 +248,35 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
     batch.Addresses.push_back(a);
 }
 
+bool IsUuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+// A UUID as the URN vCard 4.0 prefers; any other UID as it came, as text.
+std::string CardUidLine(const std::string& uid) {
+    if (IsUuid(uid)) return "UID:urn:uuid:" + uid;
+    std::string out = "UID;VALUE=text:";
+    for (char c : uid) {
+        if (c == '\\' || c == ',' || c == ';') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string RevisionText(int64_t unixSeconds) {
+    const time_t t = static_cast<time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[24];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
 } // namespace
 
 std::string ExportVCards(const TUserData& data) {
@@ -254,6 +285,8 @@ std::string ExportVCards(const TUserData& data) {
         const TAddressRec& a = *data.Addresses[i];
         PutLine(out, "BEGIN:VCARD");
         PutLine(out, "VERSION:4.0");
+        PutLine(out, CardUidLine(RecordUid(data, TTableKind::Addresses, i)));
+        PutLine(out, "REV:" + RevisionText(RecordModified(data, TTableKind::Addresses, i)));
         PutLine(out, "N:" + Escape(a.LastName.view()) + ";" + Escape(a.FirstName.view()) + ";;;");
         std::string fn = tk::AnsiToUtf8(a.FirstName.view());
         if (!a.LastName.empty()) fn += (fn.empty() ? "" : " ") + tk::AnsiToUtf8(a.LastName.view());

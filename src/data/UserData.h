@@ -200,6 +200,21 @@ public:
         rotate(Slots);
         rotate(Ids);
     }
+    // Puts the records in a new order: order[k] is the present index of the
+    // record that goes to place k + 1 (a permutation of 1..Size()).
+    void Reorder(const std::vector<size_t>& order) {
+        assert(order.size() == Size());
+        std::vector<T*> moved(1, nullptr);
+        std::vector<TRecordId> ids(1);
+        moved.reserve(Slots.size());
+        ids.reserve(Ids.size());
+        for (size_t from : order) {
+            moved.push_back(Slots[from]);
+            ids.push_back(std::move(Ids[from]));
+        }
+        Slots = std::move(moved);
+        Ids = std::move(ids);
+    }
     // The identity of record i.
     TRecordId& Id(size_t i) {
         assert(i >= 1 && i <= Size());

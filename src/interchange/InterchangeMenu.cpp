@@ -96,12 +96,14 @@ bool ImportFile(TUserData& data, const std::string& path) {
                        tk::mbOK);
         return false;
     }
-    std::size_t todos = 0;
-    for (const TImportedToDo& t : batch.ToDos) todos += 1 + t.Subitems.size();
-    const std::string question = "Import " + Counted(int(batch.Events.size()), "event", "events") + ", " +
-                                 Counted(int(todos), "to-do item", "to-do items") + " and " +
-                                 Counted(int(batch.Addresses.size()), "address", "addresses") + " from " +
-                                 tk::ExtractFileName(path) + "?";
+    // The question counts what the import would bring, not what is already there.
+    const TImportReport plan = PlanImport(data, batch);
+    std::string question = "Import " + Counted(plan.Events, "event", "events") + ", " +
+                           Counted(plan.ToDos, "to-do item", "to-do items") + " and " +
+                           Counted(plan.Addresses, "address", "addresses") + " from " + tk::ExtractFileName(path) +
+                           "?";
+    if (plan.Updated) question += "\r" + Counted(plan.Updated, "entry is", "entries are") + " updated with the file's newer copy.";
+    if (plan.Duplicates) question += "\r" + Counted(plan.Duplicates, "entry is", "entries are") + " already there.";
     if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) return false;
     TImportReport report = batch.Report;
     {

@@ -298,7 +298,7 @@ TEST(Interchange, CalendarsOfOtherProgramsAreRead) {
     EXPECT_EQ(call.Descript.str(), tk::Utf8ToAnsi("Call with Jürgen about the very long agenda that goes on and on past "
                                                   "the folding point of the line").substr(0, 63));
     EXPECT_TRUE(call.Alarm);
-    EXPECT_FALSE(call.FiveMinEarly);
+    EXPECT_TRUE(call.FiveMinEarly); // 15 minutes asked: the earliest choice, and said so
     const TEventRec& standup = b.Events[2];
     EXPECT_DOUBLE_EQ(+standup.DateTime, At(2026, 2, 10, 16)); // 10:00 in New York
     EXPECT_EQ(standup.Recurrence, rkWeekly);
@@ -307,7 +307,11 @@ TEST(Interchange, CalendarsOfOtherProgramsAreRead) {
     const TEventRec& club = b.Events[4];
     EXPECT_EQ(club.Recurrence, rkMonthlyDay); // the third Tuesday, its exception left out
     EXPECT_EQ(b.Report.Cut, 1);
-    EXPECT_EQ(b.Report.Simplified, 2) << ImportSummary(b.Report);
+    EXPECT_EQ(b.Report.Simplified, 1) << ImportSummary(b.Report);
+    EXPECT_EQ(b.Report.LostCount("excluded date"), 1) << ImportSummary(b.Report);
+    EXPECT_EQ(b.Report.LostCount("reminder rings five minutes before"), 1);
+    // New York's daylight time starts two weeks before Berlin's: the standup moves.
+    EXPECT_EQ(b.Report.LostCount("time zone"), 1);
 }
 
 TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
@@ -327,7 +331,7 @@ TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
     ASSERT_EQ(b.Addresses.size(), 3u);
     const TAddressRec& jane = b.Addresses[0];
     EXPECT_EQ(jane.LastName.str(), "Doe");
-    EXPECT_EQ(jane.FirstName.str(), "Jane");
+    EXPECT_EQ(jane.FirstName.str(), "Jane Q."); // the middle name with the first
     EXPECT_EQ(jane.Organization.str(), "Example Corp.");
     EXPECT_EQ(jane.WorkPhone.str(), "+1 555 1000");
     EXPECT_EQ(jane.HomePhone.str(), "+1 555 2000");
@@ -343,8 +347,10 @@ TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
     EXPECT_EQ(hannah.LastName.str(), "Arendt");
     EXPECT_EQ(hannah.Notes.str(), "A folded note that goes on");
     EXPECT_EQ(hannah.PostalAddress.str(), "The \"Old\" Mill\r\nRiverside"); // the label, caret pairs read
-    EXPECT_EQ(b.Report.Cut, 1);     // the cell number has no field
-    EXPECT_EQ(b.Report.Skipped, 1); // the card without a name
+    EXPECT_EQ(b.Report.Cut, 0);
+    EXPECT_EQ(b.Report.LostCount("phone number"), 1) << ImportSummary(b.Report); // the cell number has no field
+    EXPECT_EQ(b.Report.LostCount("prefix"), 1);                                   // "Dr."
+    EXPECT_EQ(b.Report.Skipped, 1);                                               // the card without a name
 }
 
 TEST(Interchange, BadInputGivesAMessageNotACrash) {

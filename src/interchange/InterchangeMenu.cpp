@@ -47,18 +47,27 @@ void ExportCommand(TUserData& data) {
     if (chosen.empty()) return;
     const std::string ics = WithExtension(chosen, ".ics");
     const std::string vcf = WithExtension(chosen, ".vcf");
+    // The dialog asked about the name chosen; a file named here is asked about before it is replaced.
+    const bool writeIcs = tk::MayReplace(ics, chosen);
+    const bool writeVcf = data.Addresses.Size() > 0 && tk::MayReplace(vcf, chosen);
+    if (!writeIcs && !writeVcf) {
+        tk::MessageDlg("Nothing was exported.", tk::mtInformation, tk::mbOK);
+        return;
+    }
     std::string done;
     try {
         Hourglass wait;
         StampChanges(data); // the times written are the ones the next save keeps
-        const std::string calendar = ExportICalendar(data);
-        tk::SafeWriteFile(ics, calendar.data(), calendar.size());
-        done = Counted(CountExported(data), "event", "events") + " and " +
-               Counted(int(data.ToDos.Size()), "to-do item", "to-do items") + " to " + ics;
-        if (data.Addresses.Size() > 0) {
+        if (writeIcs) {
+            const std::string calendar = ExportICalendar(data);
+            tk::SafeWriteFile(ics, calendar.data(), calendar.size());
+            done = Counted(CountExported(data), "event", "events") + " and " +
+                   Counted(int(data.ToDos.Size()), "to-do item", "to-do items") + " to " + ics;
+        }
+        if (writeVcf) {
             const std::string cards = ExportVCards(data);
             tk::SafeWriteFile(vcf, cards.data(), cards.size());
-            done += ",\r" + Counted(int(data.Addresses.Size()), "address", "addresses") + " to " + vcf;
+            done += (done.empty() ? "" : ",\r") + Counted(int(data.Addresses.Size()), "address", "addresses") + " to " + vcf;
         }
     } catch (const tk::EInOutError& e) {
         tk::MessageDlg(std::string("The export failed: ") + e.what(), tk::mtError, tk::mbOK);

@@ -444,6 +444,9 @@ TEST(Interchange, ExportWritesBothFilesWhereTheUserSaid) {
     tk::ScriptedFiles files;
     tk::ScriptedMessages boxes;
     const std::string chosen = Path("mine"); // no extension typed
+    // Not there yet (an earlier run's files would be asked about).
+    std::remove((chosen + ".ics").c_str());
+    std::remove((chosen + ".vcf").c_str());
     files.Answer(chosen);
     boxes.Answer(tk::mrOk);
     ExportCommand(f.data);
@@ -462,6 +465,50 @@ TEST(Interchange, ExportWritesBothFilesWhereTheUserSaid) {
     ExportCommand(f.data);
     EXPECT_EQ(boxes.Calls.back().Type, tk::mtError);
     EXPECT_EQ(boxes.Calls.back().Text.rfind("The export failed: ", 0), 0u) << boxes.Calls.back().Text;
+    EXPECT_TRUE(boxes.Unexpected.empty());
+}
+
+// A file the export names itself (the other extension, the address book beside
+// the calendar) is never replaced without asking; the chosen one the dialog asked about.
+TEST(Interchange, ExportAsksBeforeReplacingAFileItNamedItself) {
+    Fixture f;
+    TEventRec e = MakeEvent(At(2026, 5, 1, 9), rkNone, "Garden fair");
+    InsertEvent(f.data, e);
+    TAddressRec a{};
+    a.LastName = "Smith";
+    AddAddress(f.data, a);
+    const std::string chosen = Path("phone.ics");
+    const std::string cards = Path("phone.vcf");
+    WriteFile(chosen, "old calendar");
+    WriteFile(cards, "the phone's own contacts");
+    tk::ScriptedFiles files;
+    tk::ScriptedMessages boxes;
+    files.Answer(chosen);
+    boxes.Answer(tk::mrNo); // keep phone.vcf
+    boxes.Answer(tk::mrOk);
+    ExportCommand(f.data);
+    ASSERT_EQ(boxes.Calls.size(), 2u);
+    EXPECT_EQ(boxes.Calls[0].Text, "phone.vcf already exists.\rDo you want to replace it?");
+    EXPECT_EQ(boxes.Calls[0].Type, tk::mtConfirmation);
+    const auto kept = tk::ReadWholeFile(cards);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the phone's own contacts");
+    const auto ics = tk::ReadWholeFile(chosen);
+    EXPECT_NE(std::string(ics.begin(), ics.end()).find("Garden fair"), std::string::npos);
+    EXPECT_EQ(boxes.Calls[1].Text.find("address"), std::string::npos) << boxes.Calls[1].Text;
+
+    // "contacts.ics" typed as "contacts": both files are named here, both asked about.
+    const std::string typed = Path("contacts");
+    WriteFile(typed + ".ics", "x");
+    WriteFile(typed + ".vcf", "y");
+    files.Answer(typed);
+    boxes.Answer(tk::mrNo);
+    boxes.Answer(tk::mrNo);
+    boxes.Answer(tk::mrOk);
+    ExportCommand(f.data);
+    ASSERT_EQ(boxes.Calls.size(), 5u);
+    EXPECT_EQ(boxes.Calls[4].Text, "Nothing was exported.");
+    const auto x = tk::ReadWholeFile(typed + ".ics");
+    EXPECT_EQ(std::string(x.begin(), x.end()), "x");
     EXPECT_TRUE(boxes.Unexpected.empty());
 }
 

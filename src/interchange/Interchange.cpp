@@ -10,7 +10,7 @@
 #include "calendar/Events.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 std::string RecordText(std::string_view utf8) {
     std::string ansi;
@@ -338,12 +338,12 @@ void ApplyAddresses(TUserData& data, const TImportBatch& batch, TImportReport& r
 } // namespace
 
 void ApplyImport(TUserData& data, const TImportBatch& batch, TImportReport& report) {
-    TViewsBatch views(data);
+    TChangeBatch changes(data);
     const int64_t now = NowUnixSeconds();
     ApplyEvents(data, batch, report, now, false);
     ApplyToDos(data, batch, report, now, false);
     ApplyAddresses(data, batch, report, now, false);
-    views.End(0xFF);
+    changes.End(chEvents | chToDos | chAddresses);
 }
 
 TImportReport PlanImport(const TUserData& data, const TImportBatch& batch) {

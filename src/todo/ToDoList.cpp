@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "toolkit/core/Dialogs.h"
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ uint16_t InsertToDo(TUserData& data, const TToDoRec& rec) {
     SyncCount(data);
     RenumberToDos(data);
     if (rec.SubNo == 0) return static_cast<uint16_t>(pos);
-    TViewsBatch batch(data);
+    TChangeBatch batch(data);
     DeriveDoneStates(data);
-    batch.End(rmToDos);
+    batch.End(chToDos);
     return static_cast<uint16_t>(pos);
 }
 
@@ -85,12 +85,12 @@ void DeleteToDo(TUserData& data, uint16_t index) {
         SyncCount(data);
         for (size_t i = index; i <= data.ToDoCount && data.ToDos[i]->ItemNo == item; ++i) --data.ToDos[i]->SubNo;
         if (CountSubitems(data, main) > 0) {
-            TViewsBatch batch(data);
+            TChangeBatch batch(data);
             DeriveDoneStates(data);
             batch.End(0);
         }
     }
-    RefreshViews(rmToDos, data);
+    AnnounceChanges(chToDos, data);
 }
 
 uint8_t CountSubitems(const TUserData& data, uint16_t index) {
@@ -118,7 +118,7 @@ void DeriveDoneStates(TUserData& data) {
         }
         a += b + 1u;
     }
-    RefreshViews(rmToDos, data);
+    AnnounceChanges(chToDos, data);
 }
 
 std::vector<TRecordId> ItemIds(const TUserData& data, uint16_t main) {

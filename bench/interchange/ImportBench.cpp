@@ -36,36 +36,25 @@ std::string Events(int n) {
     return ics + "END:VCALENDAR\r\n";
 }
 
-void ImportCards(benchmark::State& state) {
+// Reads the text and adds every record to empty lists.
+template <std::string (*Make)(int), int TImportReport::*Added>
+void Import(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::string text = Cards(n);
+    const std::string text = Make(n);
     for (auto _ : state) {
         TUserData data;
         data.DataValid = true;
         TImportBatch batch = ReadImportText(text, data);
         TImportReport report = batch.Report;
         ApplyImport(data, batch, report);
-        if (report.Addresses != n) state.SkipWithError("not every card was added");
-        benchmark::DoNotOptimize(data.AddrCount);
+        if (report.*Added != n) state.SkipWithError("not every record was added");
+        benchmark::DoNotOptimize(data.AddrCount + data.EventCount);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
+void ImportCards(benchmark::State& state) { Import<Cards, &TImportReport::Addresses>(state); }
+void ImportEvents(benchmark::State& state) { Import<Events, &TImportReport::Events>(state); }
 BENCHMARK(ImportCards)->Arg(4000)->Arg(16000)->Arg(65535)->Unit(benchmark::kMillisecond);
-
-void ImportEvents(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string text = Events(n);
-    for (auto _ : state) {
-        TUserData data;
-        data.DataValid = true;
-        TImportBatch batch = ReadImportText(text, data);
-        TImportReport report = batch.Report;
-        ApplyImport(data, batch, report);
-        if (report.Events != n) state.SkipWithError("not every event was added");
-        benchmark::DoNotOptimize(data.EventCount);
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
 BENCHMARK(ImportEvents)->Arg(4000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 // One person added by hand to a book of 65,534.
@@ -76,7 +65,7 @@ void AddOneToAFullBook(benchmark::State& state) {
     TImportReport report = batch.Report;
     ApplyImport(data, batch, report);
     TAddressRec a{};
-    a.FirstName = "Zed";
+    a.FirstName = "Aaron";
     a.LastName = "Name25000";
     for (auto _ : state) {
         AddAddress(data, a);
@@ -86,5 +75,31 @@ void AddOneToAFullBook(benchmark::State& state) {
     }
 }
 BENCHMARK(AddOneToAFullBook)->Unit(benchmark::kMillisecond);
+
+// The same person added the way the list used to take one: at the end, then the
+// whole exchange sort (every pair compared), for the ratio.
+void AddOneBySortingTheBook(benchmark::State& state) {
+    TUserData data;
+    data.DataValid = true;
+    TImportBatch batch = ReadImportText(Cards(static_cast<int>(state.range(0))), data);
+    TImportReport report = batch.Report;
+    ApplyImport(data, batch, report);
+    TAddressRec a{};
+    a.FirstName = "Aaron"; // first in the order: the sort has to move it
+    a.LastName = "Name25000";
+    for (auto _ : state) {
+        data.Addresses.InsertCopy(data.Addresses.Size() + 1, a);
+        ++data.AddrCount;
+        SortAddresses(data, false, 0);
+        state.PauseTiming();
+        for (size_t i = 1; i <= data.AddrCount; ++i)
+            if (data.Addresses[i]->FirstName == "Aaron") {
+                DeleteAddress(data, static_cast<uint16_t>(i));
+                break;
+            }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(AddOneBySortingTheBook)->Arg(4000)->Arg(16000)->Arg(65534)->Unit(benchmark::kMillisecond);
 
 } // namespace

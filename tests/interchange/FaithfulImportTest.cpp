@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "TestZone.h"
 #include "address/AddressList.h"
 #include "calendar/Events.h"
 #include "interchange/Interchange.h"
@@ -33,21 +34,6 @@ const char* const NewYork =
     "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
     "BEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
     "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
-
-struct Zone {
-    explicit Zone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) Old = old, Had = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone() {
-        if (Had) setenv("TZ", Old.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    bool Had = false;
-    std::string Old;
-};
 
 struct Lost {
     const char* What; // a part of the loss's text

@@ -13,6 +13,7 @@
 #include "address/AddressList.h"
 #include "calendar/Events.h"
 #include "dates/Dates.h"
+#include "TestZone.h"
 #include "interchange/Interchange.h"
 #include "interchange/InterchangeInstall.h"
 #include "scheduler/EventTypes.h"
@@ -26,23 +27,6 @@
 namespace {
 
 TDateStamp At(int y, int m, int d, int h = 0, int mi = 0) { return MakeDate(y, m, d) + MakeTime(h, mi, 0, 0); }
-
-struct Zone {
-    explicit Zone(const char* tz) {
-        const char* old = std::getenv("TZ");
-        Had = old != nullptr;
-        if (old) Old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone() {
-        if (Had) setenv("TZ", Old.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    bool Had;
-    std::string Old;
-};
 
 TEventRec MakeEvent(TDateStamp when, uint8_t kind, const std::string& text, bool untimed = false) {
     TEventRec e{};

@@ -107,6 +107,12 @@ bool ImportFile(TUserData& data, const std::string& path) {
     }
     // The question counts what the import would bring, not what is already there.
     const TImportReport plan = PlanImport(data, batch);
+    if (plan.Events + plan.ToDos + plan.Addresses + plan.Updated == 0 && plan.Refused == 0) {
+        tk::MessageDlg("Everything in " + tk::ExtractFileName(path) + " is already there (" +
+                           Counted(plan.Duplicates + plan.KeptOurs, "entry", "entries") + ").",
+                       tk::mtInformation, tk::mbOK);
+        return false;
+    }
     std::string question = "Import " + Counted(plan.Events, "event", "events") + ", " +
                            Counted(plan.ToDos, "to-do item", "to-do items") + " and " +
                            Counted(plan.Addresses, "address", "addresses") + " from " + tk::ExtractFileName(path) +

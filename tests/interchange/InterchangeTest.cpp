@@ -394,6 +394,12 @@ TEST(Interchange, ImportAsksFirstAndNoChangesNothing) {
     EXPECT_TRUE(ImportFile(f.data, file));
     EXPECT_EQ(f.data.EventCount, 1);
     EXPECT_EQ(boxes.Calls.back().Text, "Imported 1 event, 0 to-do items and 0 addresses.");
+    // Again: nothing to ask about.
+    boxes.Answer(tk::mrOk);
+    EXPECT_FALSE(ImportFile(f.data, file));
+    EXPECT_EQ(boxes.Calls.back().Text, "Everything in import_no.ics is already there (1 entry).");
+    EXPECT_EQ(boxes.Calls.back().Type, tk::mtInformation);
+    EXPECT_EQ(f.data.EventCount, 1);
     EXPECT_TRUE(boxes.Unexpected.empty());
 }
 

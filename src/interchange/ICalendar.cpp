@@ -316,14 +316,15 @@ bool ShiftsAgainstLocalTime(icaltimetype start) {
     if (start.is_date || !start.zone) return false;
     icaltimetype t = start;
     int64_t first = -1;
-    for (int day = 0; day <= 366; day += 1) {
+    // Week by week: a weekly event's own days, and no daylight-time gap is shorter.
+    for (int day = 0; day <= 371; day += 7) {
         const time_t utc = icaltime_as_timet_with_zone(t, t.zone);
         std::tm local{};
         if (!localtime_r(&utc, &local)) return false;
         const int64_t minutes = local.tm_hour * 60 + local.tm_min;
         if (first < 0) first = minutes;
         else if (minutes != first) return true;
-        icaltime_adjust(&t, 1, 0, 0, 0);
+        icaltime_adjust(&t, 7, 0, 0, 0);
     }
     return false;
 }

@@ -281,6 +281,12 @@ void TMainWin::FormResize() {
         const int x = std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width()));
         const int y = std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height()));
         if (x != f.x() || y != f.y()) move(x, y);
+        // A window manager may give the frame its borders only after this resize
+        // (they are off while maximised): look again once it has.
+        QTimer::singleShot(100, this, [this] {
+            if (!ResizeInProgress && WindowState() == tk::wsNormal && !tk::WorkArea().contains(frameGeometry()))
+                GuardedFromSystem([this] { FormResize(); });
+        });
     }
     LastClientWidth = ClientWidth();
     tk::SetScreenCursor(tk::crHourGlass);

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -206,3 +207,27 @@ TEST_F(Desktop, EveryWindowShowsItsOwnPictureOnTheScreen) {
     ASSERT_EQ(shares.size(), 2u);
     for (const auto& [name, share] : shares) EXPECT_GT(share, 0.9) << name;
 }
+
+#ifdef ZELTA_EXE
+// At 8 bits a pixel nothing of the program can be painted (every window would be
+// black, its message boxes too): it says why on its error output and ends.
+TEST(DesktopDepth, OnAnEightBitScreenTheProgramSaysWhyInsteadOfShowingBlackWindows) {
+    if (!xdesk::Missing().empty()) GTEST_SKIP() << "no X desktop: " << xdesk::Missing();
+    const std::string display = xdesk::StartServer(8);
+    if (display.empty()) GTEST_SKIP() << "a second X server did not start";
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ZELTA_INSTANCE_KEY", QString("zelta-depth-test-%1").arg(QCoreApplication::applicationPid()));
+    p.setProcessEnvironment(env);
+    p.start(ZELTA_EXE, {"--dir", dir.path()});
+    const bool ended = p.waitForFinished(30000);
+    if (!ended) p.kill(), p.waitForFinished(5000);
+    xdesk::EndServer();
+    ASSERT_TRUE(ended) << "it kept running with windows no one can see";
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_NE(p.readAllStandardError().indexOf("8 bits a pixel"), -1);
+}
+#endif

@@ -74,35 +74,51 @@ template <class F> bool WaitFor(F ok, int ms) {
 
 const std::string& Missing() { return Why; }
 
-std::string Start() {
-    for (const char* tool : {"Xvfb", "openbox", "xprop"})
-        if (!OnPath(tool)) return Why = std::string(tool) + " is not installed";
-    // The server picks a free display and writes its number to the pipe.
+namespace {
+pid_t Extra = 0;
+
+// Starts Xvfb on a free display (it writes the number to a pipe): ":N", or "".
+std::string Serve(int depth, pid_t& pid) {
     int fds[2];
-    if (::pipe(fds) != 0) return Why = "no pipe";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"};
-    Server = Spawn(args);
+    if (::pipe(fds) != 0) return {};
+    pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x" + std::to_string(depth),
+                 "-nolisten", "tcp"});
     ::close(fds[1]);
-    if (!Server) {
-        ::close(fds[0]);
+    std::string number;
+    if (pid) {
+        // Under load the server may take a while; 30 s at most.
+        fd_set set;
+        timeval tv{30, 0};
+        FD_ZERO(&set);
+        FD_SET(fds[0], &set);
+        char c;
+        if (::select(fds[0] + 1, &set, nullptr, nullptr, &tv) > 0)
+            while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    }
+    ::close(fds[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
+void End(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 5000)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    pid = 0;
+}
+} // namespace
+
+std::string Start() {
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
+        if (!OnPath(tool)) return Why = std::string(tool) + " is not installed";
+    const std::string display = Serve(24, Server);
+    if (display.empty()) {
+        Stop();
         return Why = "Xvfb did not start";
     }
-    std::string number;
-    char c;
-    // Under load the server may take a while; 30 s at most.
-    fd_set set;
-    timeval tv{30, 0};
-    FD_ZERO(&set);
-    FD_SET(fds[0], &set);
-    if (::select(fds[0] + 1, &set, nullptr, nullptr, &tv) > 0)
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) {
-        Stop();
-        return Why = "Xvfb gave no display number";
-    }
-    const std::string display = ":" + number;
     ::setenv("DISPLAY", display.c_str(), 1);
     Manager = Spawn({"openbox"});
     // The window manager is there once it announces itself on the root window.
@@ -115,17 +131,17 @@ std::string Start() {
     return Why;
 }
 
+std::string StartServer(int depth) {
+    EndServer();
+    return Serve(depth, Extra);
+}
+
+void EndServer() { End(Extra); }
+
 void Stop() {
-    for (pid_t* p : {&Manager, &Server}) {
-        if (*p <= 0) continue;
-        ::kill(*p, SIGTERM);
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(*p, &status, WNOHANG) == *p; }, 5000)) {
-            ::kill(*p, SIGKILL);
-            ::waitpid(*p, &status, 0);
-        }
-        *p = 0;
-    }
+    EndServer();
+    End(Manager);
+    End(Server);
 }
 
 std::string Property(unsigned long window, const char* name) {

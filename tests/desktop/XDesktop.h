@@ -13,6 +13,10 @@ namespace xdesk {
 // "" when the desktop is up, else why not.
 std::string Start();
 void Stop();
+// Another X server without a window manager at the given depth, for one test:
+// its display (":N", "" when it did not start); EndServer ends it.
+std::string StartServer(int depth);
+void EndServer();
 // Why the desktop is not there ("" when it is).
 const std::string& Missing();
 

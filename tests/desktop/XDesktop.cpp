@@ -114,7 +114,13 @@ void End(pid_t& pid) {
 std::string Start() {
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
         if (!OnPath(tool)) return Why = std::string(tool) + " is not installed";
-    const std::string display = Serve(24, Server);
+    // Two servers starting at once may reach for the same display: the loser
+    // ends at once, and tries again.
+    std::string display;
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+        End(Server);
+        display = Serve(24, Server);
+    }
     if (display.empty()) {
         Stop();
         return Why = "Xvfb did not start";
@@ -132,8 +138,12 @@ std::string Start() {
 }
 
 std::string StartServer(int depth) {
-    EndServer();
-    return Serve(depth, Extra);
+    std::string display;
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+        EndServer();
+        display = Serve(depth, Extra);
+    }
+    return display;
 }
 
 void EndServer() { End(Extra); }

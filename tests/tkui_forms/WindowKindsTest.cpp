@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "../support/ModalDriver.h"
+#include "MainStandIn.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FileDialogUi.h"
 #include "toolkit/ui/Form.h"
@@ -27,27 +28,6 @@
 namespace {
 
 bool Front(QWidget* w) { return QApplication::activeModalWidget() == w && w->isVisible() && w->isActiveWindow(); }
-
-// The program's main window with a menu, counting what its commands ran.
-struct MainStandIn {
-    MainStandIn() {
-        Main.SetCaption("Main");
-        Main.SetBounds(0, 0, 640, 480);
-        auto* menu = new tk::MainMenu(&Main);
-        tk::MenuItem* file = menu->Add("File1", "&File");
-        file->Add("Exit1", "E&xit", "Ctrl+Q", [this](QWidget*) { ++Exits; });
-        tk::MenuItem* image = menu->Add("Image2", "&Image");
-        image->Add("NextImage1", "&Next Image...", "", [this](QWidget*) { ++NextImages; });
-        tk::MenuItem* view = menu->Add("View1", "&View");
-        view->Add("Daily1", "&Daily...", "Ctrl+D", [this](QWidget*) { ++Dailies; });
-        tk::SetMainForm(&Main);
-        Main.Show();
-        QTest::qWaitForWindowActive(&Main);
-    }
-    ~MainStandIn() { tk::SetMainForm(nullptr); }
-    tk::Form Main;
-    int Exits = 0, NextImages = 0, Dailies = 0;
-};
 
 // A tool window of the main one that stays on top, as the views are.
 struct ToolStandIn : tk::Form {
@@ -70,7 +50,7 @@ struct Dialog : tk::Form {
 } // namespace
 
 TEST(WindowKinds, DialogsToolWindowsAndTheMainWindowSayWhatTheyAre) {
-    MainStandIn m;
+    MainWindowStandIn m;
     struct Case {
         const char* What;
         std::function<void(tk::Form&)> Make;
@@ -107,7 +87,7 @@ TEST(WindowKinds, DialogsToolWindowsAndTheMainWindowSayWhatTheyAre) {
 // modal form it was shown from.
 TEST(RealModalLoop, AModalWindowBelongsToTheWindowItWasOpenedOver) {
     RealMessageBoxes boxes;
-    MainStandIn m;
+    MainWindowStandIn m;
     ToolStandIn view;
     view.Show();
     // (A tool window counts as active with its owner: wait for the real thing.)
@@ -152,7 +132,7 @@ TEST(RealModalLoop, AModalWindowBelongsToTheWindowItWasOpenedOver) {
 // ordinary windows.
 TEST(RealModalLoop, BoxesFileDialogsAndHelpOpenAboveStayOnTopWindows) {
     RealMessageBoxes boxes;
-    MainStandIn m;
+    MainWindowStandIn m;
     QTemporaryDir dir;
     const QString help = dir.filePath("zelta.hlp");
     {
@@ -202,7 +182,7 @@ TEST(RealModalLoop, BoxesFileDialogsAndHelpOpenAboveStayOnTopWindows) {
 // Hints show over a window of the program that is not the active one (the main
 // window's toolbar with a view in front).
 TEST(Hints, ShowOverAWindowThatIsNotTheActiveOne) {
-    MainStandIn m;
+    MainWindowStandIn m;
     auto* day = new tk::Label(&m.Main);
     day->SetBounds(400, 20, 42, 49);
     day->SetHint("Daily view");
@@ -221,7 +201,7 @@ TEST(Hints, ShowOverAWindowThatIsNotTheActiveOne) {
 // After the menu was used from the keyboard and left (Alt+V, Esc, Esc), plain
 // letters run no menu command and open no menu; Alt and the letter still do.
 TEST(RealModalLoop, PlainLettersNeverRunMenuCommands) {
-    MainStandIn m;
+    MainWindowStandIn m;
     auto popupOpen = [] { return QApplication::activePopupWidget() != nullptr; };
     // To the open menu, else to the main window (this platform leaves no window
     // with the keyboard once a menu has closed; a desktop gives it back).
@@ -242,11 +222,11 @@ TEST(RealModalLoop, PlainLettersNeverRunMenuCommands) {
             p->close();
         }
     }
-    EXPECT_EQ(m.Exits + m.NextImages + m.Dailies, 0);
+    EXPECT_EQ(m.Quits + m.NextImages + m.Dailies + m.Helps + m.Books, 0);
     key(Qt::Key_F, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor(popupOpen, 3000)) << "Alt+F opens File";
     key(Qt::Key_X);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.Exits == 1; }, 3000)) << "its X runs Exit";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.Quits == 1; }, 3000)) << "its X runs Exit";
 }
 
 // Two controls share a letter ("Ty&pe:" and "&pm"): each Alt+letter moves on to

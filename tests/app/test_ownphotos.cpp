@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -501,4 +502,39 @@ TEST_F(OwnPhotos, ProgressWindowLooksRight) {
     tk::GrabToPng(&win, "app_photo_progress");
     win.CancelBtn->Click();
     EXPECT_FALSE(win.Step(3, 4, "Portrait"));
+}
+
+// The real program on Xvfb, driven by keys: Image > My Photographs... on the
+// folder, and the photograph on screen is the first picture.
+TEST(OwnPhotosOnScreen, MyPhotographsShowsTheFirstPicture) {
+#if !defined(ZELTA_EXE) || !defined(MKDATA_EXE)
+    GTEST_SKIP() << "the program or the installation tool is not built";
+#else
+    const std::string script = fs::path(__FILE__).parent_path() / "own_photos_xvfb.sh";
+    const std::string work = MakeTemp("xvfb"), pics = MakeTemp("xvfb_pics");
+    pics::WriteFile(pics + "/Alps.jpg", pics::JpegWithExif(pics::GreenDown(600, 400), 1, "2023:01:05 08:30:00"));
+    pics::WriteFile(pics + "/Beach.jpg", pics::JpegWithExif(pics::RedAcross(900, 400), 0, "2024:07:14 10:00:00"));
+    std::string cmd = script + " " + ZELTA_EXE + " " + MKDATA_EXE + " " + pics + " " + work + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int rc = pclose(p);
+    const int code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    if (code == 77) {
+        fs::remove_all(work), fs::remove_all(pics);
+        GTEST_SKIP() << out;
+    }
+    ASSERT_EQ(code, 0) << out;
+    QImage shot(QString::fromStdString(work + "/shot.png"));
+    ASSERT_FALSE(shot.isNull());
+    // The Alps ramp: dark green at the top, bright green at the bottom (the toolbar sits top right).
+    const QRgb top = pics::MeanAt(shot, 60, 40, 8), bottom = pics::MeanAt(shot, shot.width() / 2, shot.height() - 40, 8);
+    EXPECT_LT(qGreen(top), 60) << std::hex << top;
+    EXPECT_GT(qGreen(bottom), 200) << std::hex << bottom;
+    EXPECT_LT(qRed(bottom), 100) << std::hex << bottom;
+    fs::remove_all(work);
+    fs::remove_all(pics);
+#endif
 }

@@ -2,7 +2,8 @@
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 # file: cpack reads the executable's shared libraries with it for the Debian package.
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils"
+libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
+qt6-image-formats-plugins"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 # Xvfb and xdotool start the sanitized program once on a real X server.

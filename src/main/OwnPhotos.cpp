@@ -140,6 +140,9 @@ TPhotoProgressWin::TPhotoProgressWin(QWidget* parent) : tk::Form(parent) {
     ProgressBar = b.Get<tk::Gauge>("ProgressBar");
     CancelBtn = b.Get<tk::Button>("CancelBtn");
     CancelBtn->OnClick = [this](QWidget*) { CancelPressed = true; };
+    // Escape or a click stops; a Return meant for the folder dialog before it must not.
+    CancelBtn->setFocusPolicy(Qt::NoFocus);
+    CancelBtn->setAutoDefault(false);
     // Only this window takes input while the pictures are converted.
     setWindowModality(Qt::ApplicationModal);
     Created();

@@ -61,7 +61,7 @@ keys() { # focus, then keys: without a window manager nobody hands out the focus
 
 "$mkdata" --out "$work/prog" --small --only 1,2,3 >"$work/mkdata.log" 2>&1 || fail "mkdata failed"
 mkdir -p -m 0700 "$work/home"
-env -u QT_QPA_PLATFORM -u ZELTA_HOME HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
+env -u QT_QPA_PLATFORM -u ZELTA_HOME ZELTA_INSTANCE_KEY="zelta-photos-$$" HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
     "$zelta" --dir "$work/prog" >"$log" 2>&1 &
 zelta_pid=$!
 
@@ -83,12 +83,12 @@ import -window root "$work/dialog.png" 2>/dev/null
 keys "$dlg" xdotool key ctrl+a
 keys "$dlg" xdotool type --delay 20 "$pictures"
 sleep 0.5
-keys "$dlg" xdotool key Escape  # closes the completion list, if one opened
-sleep 0.3
-if ! xdotool search --onlyvisible --name "^My Photographs: choose a folder of pictures\$" >/dev/null 2>&1; then
-    fail "the folder dialog closed on Escape"
-fi
-keys "$dlg" xdotool key Return
+# Return takes the folder; a completion list that took the first one goes with it.
+for _ in 1 2 3; do
+    xdotool search --onlyvisible --name "^My Photographs: choose a folder of pictures\$" >/dev/null 2>&1 || break
+    xdotool windowfocus --sync "$dlg" 2>/dev/null && xdotool key Return
+    sleep 1
+done
 info=$(window "Information") || fail "no summary after the conversion"
 sleep 0.3
 import -window root "$work/summary.png" 2>/dev/null

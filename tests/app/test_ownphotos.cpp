@@ -500,8 +500,10 @@ TEST_F(OwnPhotos, ProgressWindowLooksRight) {
     EXPECT_EQ(win.CancelBtn->Caption(), "Cancel");
     EXPECT_TRUE(win.Step(2, 4, "Beach"));
     tk::GrabToPng(&win, "app_photo_progress");
-    win.CancelBtn->Click();
-    EXPECT_FALSE(win.Step(3, 4, "Portrait"));
+    QTest::keyClick(&win, Qt::Key_Return);
+    EXPECT_TRUE(win.Step(3, 4, "Portrait")) << "Return does not stop the work";
+    QTest::keyClick(&win, Qt::Key_Escape);
+    EXPECT_FALSE(win.Step(3, 4, "Portrait")) << "Escape does";
 }
 
 // The real program on Xvfb, driven by keys: Image > My Photographs... on the

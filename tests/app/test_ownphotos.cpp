@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
@@ -539,4 +541,31 @@ TEST(OwnPhotosOnScreen, MyPhotographsShowsTheFirstPicture) {
     fs::remove_all(work);
     fs::remove_all(pics);
 #endif
+}
+
+// Whatever Qt's image plugins read is a picture: the formats installed here all
+// give the same photograph of the same picture.
+TEST_F(OwnPhotos, EveryFormatTheImagePluginsRead) {
+    const std::string d = MakeTemp("formats");
+    std::vector<std::string> formats;
+    for (const char* f : {"png", "bmp", "webp", "tiff", "tga", "ppm"})
+        if (QImageReader::supportedImageFormats().contains(f) && QImageWriter::supportedImageFormats().contains(f))
+            formats.push_back(f);
+    ASSERT_GE(formats.size(), 3u);
+    std::printf("formats:");
+    for (size_t i = 0; i < formats.size(); ++i) {
+        std::printf(" %s", formats[i].c_str());
+        ASSERT_TRUE(pics::RedAcross(600, 400).save(QString::fromStdString(d + "/" + char('a' + i) + "." + formats[i]),
+                                                   formats[i].c_str(), formats[i] == "webp" ? 100 : -1));
+    }
+    std::printf("\n");
+    TPhotoSetResult r = MakeOwnPhotoSet(d);
+    EXPECT_TRUE(r.Skipped.empty()) << r.Skipped.front();
+    ASSERT_EQ(r.Used.size(), formats.size());
+    for (size_t i = 0; i < formats.size(); ++i) {
+        QImage s = Slot(static_cast<int>(i) + 1);
+        EXPECT_NEAR(qRed(pics::MeanAt(s, 150, 100)), 128, 12) << formats[i];
+        EXPECT_NEAR(qRed(pics::MeanAt(s, 290, 100)), 247, 12) << formats[i];
+    }
+    fs::remove_all(d);
 }

@@ -24,7 +24,10 @@ bool OwnPhotosChosen() { return tk::FileExists(tk::FindCaseBlind(OwnPhotosDir(),
 std::string PhotoDir() { return OwnPhotosChosen() ? OwnPhotosDir() : tk::ProgramDir(); }
 
 std::string WorkingImageFile() {
-    return OwnPhotosChosen() ? tk::FindCaseBlind(OwnPhotosDir(), "zelta.bmp") : tk::UserOrProgramFile("zelta.bmp");
+    if (!OwnPhotosChosen()) return tk::UserOrProgramFile("zelta.bmp");
+    // A set whose working image went missing still starts, on its first photograph.
+    std::string own = tk::FindCaseBlind(OwnPhotosDir(), "zelta.bmp");
+    return tk::FileExists(own) ? own : tk::FindCaseBlind(OwnPhotosDir(), PhotoFileName(1));
 }
 
 std::string WorkingImageTarget() {

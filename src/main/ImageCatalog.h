@@ -27,7 +27,8 @@ std::string OwnPhotosDir();
 bool OwnPhotosChosen();
 // OwnPhotosDir() when chosen, else the program directory.
 std::string PhotoDir();
-// The working image to read: the own set's, else the user's copy, else the installation's.
+// The working image to read: the own set's (its first photograph when the copy is
+// gone), else the user's copy, else the installation's.
 std::string WorkingImageFile();
 // Where a new working image is written.
 std::string WorkingImageTarget();

@@ -183,6 +183,8 @@ TEST_F(OwnPhotos, FolderBecomesFiftyThreeSlotsInTheOrderTaken) {
     EXPECT_EQ(WorkingImageFile(), tk::FindCaseBlind(OwnPhotosDir(), "zelta.bmp"));
     EXPECT_EQ(Bytes(WorkingImageFile()), Bytes(OwnPhotosDir() + "img01.bmp"));
     EXPECT_EQ(Snapshot(dir.Dir), program) << "nothing of the installation changes";
+    std::remove(WorkingImageFile().c_str());
+    EXPECT_EQ(WorkingImageFile(), OwnPhotosDir() + "img01.bmp") << "a lost working image: the set still starts";
     EXPECT_TRUE(NoBuildsLeft(Data));
 }
 

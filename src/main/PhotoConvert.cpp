@@ -110,12 +110,15 @@ bool ConvertPicture(const std::string& path, int w, int h, tk::Bitmap& out, std:
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const double uw = turned ? stored.height() : stored.width(), uh = turned ? stored.width() : stored.height();
     const double keptW = std::min(uw, uh * 3 / 2);
-    // Decoding at twice the photograph's size is plenty for a smooth reduction;
-    // one scale for both sides, so the turn does not matter.
-    const double scale = 2.0 * w / keptW;
-    if (scale < 1.0)
-        reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(stored.width() * scale))),
-                                   std::max(1, static_cast<int>(std::lround(stored.height() * scale)))));
+    // Twice the photograph's size is plenty for a smooth reduction. A JPEG decodes
+    // at 1/2, 1/4 or 1/8 of its size for a fraction of the time and memory; other
+    // sizes would be decoded whole and scaled once more, so only those are asked
+    // for. One scale for both sides, so the turn does not matter.
+    const double wanted = 2.0 * w / keptW;
+    int denom = 1;
+    while (denom < 8 && wanted * denom * 2 <= 1.0) denom *= 2;
+    if (denom > 1)
+        reader.setScaledSize(QSize((stored.width() + denom - 1) / denom, (stored.height() + denom - 1) / denom));
     QImage img = reader.read();
     if (img.isNull()) {
         const qint64 pixels = static_cast<qint64>(stored.width()) * stored.height();

@@ -329,7 +329,11 @@ TEST_F(OwnPhotos, HugePicturesAreReadScaledDownOrRefused) {
     std::printf("\n");
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 600 * 1024) << "kilobytes more at the peak";
     ASSERT_EQ(r.Used.size() + r.Skipped.size(), 3u);
-    EXPECT_NE(std::find(Names(r.Used).begin(), Names(r.Used).end(), "c big"), Names(r.Used).end());
+    const std::vector<std::string> used = Names(r.Used);
+    EXPECT_NE(std::find(used.begin(), used.end(), "c big"), used.end());
+    // Whole, it would pass the decoder's 256 MB limit; at 1/8 it is read (its
+    // picture data is cut off, so it comes out grey, but it comes out).
+    EXPECT_NE(std::find(used.begin(), used.end(), "a huge"), used.end()) << "the JPEG is decoded scaled down";
     bool pngRefused = false;
     for (auto& s : r.Skipped) pngRefused |= s.rfind("b huge.png: too large to read (20000 x 20000)", 0) == 0;
     EXPECT_TRUE(pngRefused);

@@ -76,7 +76,8 @@ std::vector<std::string> Names(const std::vector<TPictureFile>& files) {
 }
 
 bool NoBuildsLeft(const std::string& data) {
-    for (const auto& e : fs::directory_iterator(data))
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data + "/zelta", ec))
         if (e.path().filename().string().rfind("photos.new-", 0) == 0) return false;
     return true;
 }
@@ -121,6 +122,9 @@ protected:
 
 TEST_F(OwnPhotos, FolderBecomesFiftyThreeSlotsInTheOrderTaken) {
     const auto program = Snapshot(dir.Dir);
+    // What a run that ended in the middle of a build left behind goes with the next one.
+    fs::create_directories(Data + "/zelta/photos.new-Ab12Cd");
+    pics::WriteFile(Data + "/zelta/photos.new-Ab12Cd/img01.bmp", "half");
     TPhotoSetResult r = MakeOwnPhotoSet(Pics);
     ASSERT_FALSE(r.Cancelled);
     EXPECT_EQ(Names(r.Used), (std::vector<std::string>{"Alps", "Beach", "Portrait", "garden"}))

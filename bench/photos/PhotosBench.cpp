@@ -49,34 +49,16 @@ const std::string& Picture() {
     return path;
 }
 
-void BM_DecodeWhole(benchmark::State& state) {
+// Arguments: the size asked for (0 x 0: the picture whole).
+void BM_Decode(benchmark::State& state) {
     const std::string& p = Picture();
     for (auto _ : state) {
         QImageReader r(QString::fromStdString(p));
+        if (state.range(0) > 0) r.setScaledSize(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
         benchmark::DoNotOptimize(r.read());
     }
 }
-BENCHMARK(BM_DecodeWhole)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeHalf(benchmark::State& state) {
-    const std::string& p = Picture();
-    for (auto _ : state) {
-        QImageReader r(QString::fromStdString(p));
-        r.setScaledSize(QSize(2000, 1500));
-        benchmark::DoNotOptimize(r.read());
-    }
-}
-BENCHMARK(BM_DecodeHalf)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeAnySize(benchmark::State& state) {
-    const std::string& p = Picture();
-    for (auto _ : state) {
-        QImageReader r(QString::fromStdString(p));
-        r.setScaledSize(QSize(3072, 2304));
-        benchmark::DoNotOptimize(r.read());
-    }
-}
-BENCHMARK(BM_DecodeAnySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->Args({0, 0})->Args({2000, 1500})->Args({3072, 2304})->Unit(benchmark::kMillisecond);
 
 void BM_Quantize(benchmark::State& state) {
     EnsureApp();

@@ -63,7 +63,8 @@ std::string SafeLine(std::string s) {
 
 } // namespace
 
-std::vector<TPictureFile> FindPictureFiles(const std::string& dir, bool* tooMany) {
+std::vector<TPictureFile> FindPictureFiles(const std::string& dir, bool* tooMany,
+                                           const std::function<bool(int, int)>& reading) {
     if (tooMany) *tooMany = false;
     std::vector<TPictureFile> files;
     std::error_code ec;
@@ -83,7 +84,10 @@ std::vector<TPictureFile> FindPictureFiles(const std::string& dir, bool* tooMany
         files.resize(MaxPictureFiles);
         if (tooMany) *tooMany = true;
     }
-    for (TPictureFile& f : files) f.DateTaken = ExifDateOf(f.Path);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (reading && i % 50 == 0 && !reading(static_cast<int>(i), static_cast<int>(files.size()))) return {};
+        files[i].DateTaken = ExifDateOf(files[i].Path);
+    }
     std::stable_sort(files.begin(), files.end(), [](const TPictureFile& a, const TPictureFile& b) {
         if (a.DateTaken.empty() != b.DateTaken.empty()) return !a.DateTaken.empty();
         return a.DateTaken < b.DateTaken; // the EXIF form sorts as text
@@ -176,7 +180,12 @@ std::string PhotoSetDescriptions(const std::vector<TPictureFile>& weeks) {
 TPhotoSetResult WritePhotoSet(const std::string& from, const std::string& to, int w, int h,
                               const TPhotoProgress& progress) {
     TPhotoSetResult r;
-    std::vector<TPictureFile> files = FindPictureFiles(from, &r.TooMany);
+    std::vector<TPictureFile> files = FindPictureFiles(from, &r.TooMany, [&](int done, int total) {
+        r.Cancelled = progress && !progress(0, PhotoCount, "Reading the dates: " + std::to_string(done) + " of " +
+                                                               std::to_string(total));
+        return !r.Cancelled;
+    });
+    if (r.Cancelled) return r;
     r.Found = static_cast<int>(files.size());
     std::vector<std::string> written;
     auto removeWritten = [&] {

@@ -28,8 +28,10 @@ constexpr int MaxPictureFiles = 20000;
 
 // The picture files of dir (by their extension), dated ones first in the order
 // they were taken, then the rest by name. `tooMany` is set when the folder held
-// more than MaxPictureFiles of them (the first ones by name are kept).
-std::vector<TPictureFile> FindPictureFiles(const std::string& dir, bool* tooMany = nullptr);
+// more than MaxPictureFiles of them (the first ones by name are kept). `reading`
+// hears of every 50th file whose date is read; false stops (the list is then empty).
+std::vector<TPictureFile> FindPictureFiles(const std::string& dir, bool* tooMany = nullptr,
+                                           const std::function<bool(int done, int total)>& reading = {});
 
 // Reads one picture and makes it a w x h photograph; false with the reason when
 // the file cannot be read, is too small or too large to decode.

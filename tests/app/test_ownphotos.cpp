@@ -213,6 +213,9 @@ TEST_F(OwnPhotos, CancelHalfWayChangesNothing) {
     });
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(seen, 8);
+    // Stopped while the dates are read (a large folder takes a while).
+    r = MakeOwnPhotoSet(other, [](int, int, const std::string& what) { return what.rfind("Reading the dates", 0) != 0; });
+    EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(Snapshot(OwnPhotosDir()), first);
     EXPECT_TRUE(NoBuildsLeft(Data));
 

@@ -18,8 +18,9 @@ struct TExifFacts {
     int Orientation = 0;
 };
 
-// How many leading bytes of a file are enough to find its EXIF block.
-constexpr size_t ExifHeadBytes = 256 * 1024;
+// How many leading bytes of a file are enough to find its EXIF block (a JPEG's
+// segment holds at most 64 KB and comes first, after little else).
+constexpr size_t ExifHeadBytes = 128 * 1024;
 
 TExifFacts ReadExifFacts(const uint8_t* data, size_t size);
 TExifFacts ReadTiffExif(const uint8_t* tiff, size_t size);

@@ -586,7 +586,8 @@ TEST_F(Tool, PhotographsFromAFolderOfPictures) {
     pics::WriteFile((pics / "a-meadow.jpg").string(), pics::JpegBytes(pics::GreenDown(600, 400)));
     pics::WriteFile((pics / "c-broken.png").string(), "\x89PNG\r\n\x1a\nnot really");
     std::string out;
-    ASSERT_EQ(RunTool("--small --photos " + pics.string() + " --out " + d.string(), &out), 0) << out;
+    ASSERT_EQ(RunTool("--small --photos " + pics.string() + " --out " + d.string() + " --cd " + (Root / "cd").string(), &out), 0) << out;
+    EXPECT_EQ(Bytes(Root / "cd" / "img53.bmp"), Bytes(d / "img53.bmp")) << "the CD folder gets the same photographs";
     EXPECT_NE(out.find("53 weekly photographs made from 2 pictures"), std::string::npos) << out;
     for (const auto& name : ExpectedFiles()) EXPECT_TRUE(fs::exists(d / name)) << name;
     EXPECT_TRUE(fs::exists(d / "images.BMP"));

@@ -120,6 +120,7 @@ int Run(const Options& o) {
         std::printf("mkdata: %s\n", summary.c_str());
         descriptions = r.Descriptions;
         out.Written += mk::PhotoCount;
+        for (int n = 1; n <= mk::PhotoCount && !o.Cd.empty(); ++n) cd.Put(PhotoName(n), tk::ReadWholeFile(out.Path(PhotoName(n))));
         WriteImageSheet(out.Path(""));
         ++out.Written;
         std::vector<uint8_t> first = tk::ReadWholeFile(out.Path(PhotoName(1)));

@@ -223,8 +223,12 @@ void CheckAlarms(TUserData& data) {
         before = q.Waiting();
         q.AddDue(data, due);
         q.WakeSnoozed(now);
-        for (uint32_t id : q.Waiting())
-            if (std::find(before.begin(), before.end(), id) == before.end()) rang.push_back(id);
+        for (uint32_t id : q.Waiting()) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            // A snoozed reminder whose event was changed or removed meanwhile is over.
+            if (q.EventOf(data, id) == 0) q.Dismiss(id);
+            else rang.push_back(id);
+        }
     }
     const size_t rung = rang.size();
     if (rung > 0) {

@@ -170,6 +170,30 @@ TEST(ReminderList, SnoozedForFiveMinutesRingsAgainAloneAndNotBefore) {
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
+TEST(ReminderList, ASnoozedReminderOfAnEventEditedMeanwhileNeverRings) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 9, 59, 58);
+    for (const char* text : {"Dentist", "Tea"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
+    tk::ScriptedUi ui;
+    ui.ExpectModal([&](tk::Form& f) { return Press(f, "SnoozeAllBtn"); });
+    CheckAlarms(user.Data);
+    ASSERT_EQ(Reminders().Items.size(), 2u);
+    TEventRec moved = user.Event(1);
+    moved.DateTime = At(2026, 3, 11, 10);
+    ReplaceEvent(user.Data, 1, moved); // Dentist, a day later
+    FixedClock::Shift(5 * 60);
+    std::vector<std::string> rang;
+    ui.ExpectModal([&](tk::Form& f) {
+        auto* m = dynamic_cast<TEvMsg*>(&f);
+        rang.push_back(m ? m->EvScript->Text() : "a list");
+        return tk::mrOk;
+    });
+    CheckAlarms(user.Data);
+    EXPECT_EQ(rang, std::vector<std::string>{"Tea"}) << "alone: Dentist's reminder is over";
+    EXPECT_TRUE(Reminders().Items.empty());
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
 TEST(ReminderList, SnoozeAllAndLaterKeepTheRemindersDismissAllDropsThem) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);

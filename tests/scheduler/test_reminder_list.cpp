@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -436,6 +437,41 @@ TEST(KeptReminders, TheFileReadsBackWhatWasWrittenAndNothingElse) {
                               "W -5 0 0123\n" + good.substr(good.find('\n') + 1);
     back.Parse(user.Data, mixed);
     EXPECT_EQ(back.Items.size(), 2u);
+}
+
+TEST(KeptReminders, DamagedFilesNeverGiveAnEntryThatNamesNoEventOrNoDate) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 10);
+    for (const char* text : {"a", "b", "c"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
+    TReminderQueue q;
+    q.AddDue(user.Data, {{1, At(2026, 3, 10, 10)}, {2, At(2026, 3, 10, 10)}, {3, At(2026, 3, 10, 10)}});
+    q.Snooze(q.Items[2].Id, At(2026, 3, 10, 11));
+    const std::string good = q.Serialize();
+    std::mt19937 rng(30);
+    const std::string alphabet = "WS 0123456789abcdefxe.-+\nnaninf";
+    int kept = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = good;
+        for (int k = 1 + n % 4; k > 0; --k) {
+            const size_t at = rng() % (text.size() + 1);
+            switch (rng() % 4) {
+            case 0: if (at < text.size()) text[at] = alphabet[rng() % alphabet.size()]; break;
+            case 1: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+            case 2: if (at < text.size()) text.erase(at, 1 + rng() % 8); break;
+            default: text.resize(at); break;
+            }
+        }
+        TReminderQueue back;
+        back.Parse(user.Data, text);
+        ASSERT_LE(back.Items.size(), 3u + 3u) << text; // a line may be cut in two, never more than that
+        for (const TReminder& r : back.Items) {
+            ASSERT_NE(FindEventLike(user.Data, r.Event, r.Hint), 0) << text;
+            ASSERT_TRUE(r.Occurrence >= 1 && r.Occurrence < 3652060) << text;
+            ASSERT_TRUE(r.SnoozedUntil == 0 || (r.SnoozedUntil >= 1 && r.SnoozedUntil < 3652060)) << text;
+        }
+        kept += static_cast<int>(back.Items.size());
+    }
+    EXPECT_GT(kept, 10000) << "the damage leaves good lines often enough to reach them";
 }
 
 TEST(LatestOccurrence, TheLastOccurrenceInTheWindowForEachKind) {

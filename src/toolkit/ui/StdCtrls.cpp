@@ -488,12 +488,12 @@ void MaskEdit::SetEditMask(const std::string& mask) {
     Mask = mask;
     // "mask;keep;blank": the blank is the character after the second ';', '_' when absent.
     std::string body = mask;
-    Blank = '_';
+    BlankChar = '_';
     const size_t s1 = mask.find(';');
     if (s1 != std::string::npos) {
         body = mask.substr(0, s1);
         const size_t s2 = mask.find(';', s1 + 1);
-        if (s2 != std::string::npos && s2 + 1 < mask.size()) Blank = mask[s2 + 1];
+        if (s2 != std::string::npos && s2 + 1 < mask.size()) BlankChar = mask[s2 + 1];
     }
     std::string qt;
     Literals.clear();
@@ -525,7 +525,7 @@ void MaskEdit::SetEditMask(const std::string& mask) {
         }
     }
     qt += ';';
-    qt += Blank;
+    qt += BlankChar;
     setInputMask(QStr(qt));
 }
 
@@ -533,7 +533,7 @@ std::string MaskEdit::Text() const {
     if (Literals.empty()) return Edit::Text();
     std::string shown = StdStr(displayText());
     for (size_t i = 0; i < shown.size() && i < Literals.size(); ++i)
-        if (Literals[i] == '\0' && shown[i] == Blank) shown[i] = ' ';
+        if (Literals[i] == '\0' && shown[i] == BlankChar) shown[i] = ' ';
     return shown;
 }
 
@@ -544,6 +544,41 @@ void MaskEdit::SetText(const std::string& t) {
     const int pos = cursorPosition();
     setText(QStr(t));
     if (hasFocus()) setCursorPosition(std::min(pos, int(displayText().size())));
+    else ToFirstPlace();
+}
+
+void MaskEdit::ToFirstPlace() {
+    const size_t first = Literals.find('\0');
+    setCursorPosition(first == std::string::npos ? 0 : int(first));
+}
+
+bool MaskEdit::Blank() const {
+    const std::string shown = StdStr(displayText());
+    for (size_t i = 0; i < shown.size() && i < Literals.size(); ++i)
+        if (Literals[i] == '\0' && shown[i] != BlankChar) return false;
+    return true;
+}
+
+void MaskEdit::showEvent(QShowEvent* e) {
+    Edit::showEvent(e);
+    if (!hasFocus()) ToFirstPlace();
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* e) {
+    Edit::focusInEvent(e);
+    // Coming back to the window (after a message box) keeps the place; a click
+    // places the cursor itself (below).
+    const Qt::FocusReason r = e->reason();
+    if (!Literals.empty() && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MouseFocusReason)
+        ToFirstPlace();
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* e) {
+    const bool blank = !Literals.empty() && Blank();
+    Edit::mousePressEvent(e);
+    // A blank field has nothing to place the cursor in: typing starts at its
+    // first place wherever the click was.
+    if (blank && e->button() == Qt::LeftButton) ToFirstPlace();
 }
 
 // ---- Memo ----

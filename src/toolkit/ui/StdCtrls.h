@@ -179,6 +179,8 @@ public:
 // characters are kept literals. Text keeps the literals and gives blanks as
 // spaces: the empty time field is "  :  ", the empty date "  /  /  ". Text set
 // from code while the field has the focus keeps the cursor where it was.
+// Typing starts at the first input place whenever the field is shown, reached
+// by the keyboard or clicked while blank, so no digit typed lands past its end.
 class MaskEdit : public Edit {
 public:
     explicit MaskEdit(QWidget* parent);
@@ -189,10 +191,17 @@ public:
     // The text as shown, blanks as the mask's blank character.
     std::string EditText() const { return StdStr(displayText()); }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
 private:
+    void ToFirstPlace();
+    bool Blank() const;
     std::string Mask;
     std::string Literals; // per position: the literal, or '\0' for an input place
-    char Blank = '_';
+    char BlankChar = '_';
 };
 
 // Multi-line text. Lines are joined with "\r\n" in Text.

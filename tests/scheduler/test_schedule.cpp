@@ -226,10 +226,13 @@ TEST(ScheduleDlg, DateChangesKeepTheTimeOfDay) {
     EXPECT_EQ(FormatStamp(d.Event.DateTime, "yyyy-mm-dd hh:nn"), "2024-02-29 15:45");
     ui.Messages.Answer(tk::mrOk);
     d.Year->SetText("2025");
+    EXPECT_TRUE(ui.Messages.Calls.empty()) << "not while typing";
+    d.YearExit();
     EXPECT_EQ(ui.Messages.Calls.back().Text, "Day is invalid");
     EXPECT_EQ(FormatStamp(d.Event.DateTime, "yyyy-mm-dd hh:nn"), "2025-02-28 15:45");
     ui.Messages.Answer(tk::mrOk);
     d.Year->SetText("0");
+    d.YearExit();
     EXPECT_EQ(ui.Messages.Calls.back().Text, "Year is invalid");
     EXPECT_EQ(d.Year->Text(), "2025");
     ui.Messages.Answer(tk::mrOk);

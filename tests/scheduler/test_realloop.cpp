@@ -13,6 +13,10 @@
 #include "scheduler/SelectDateDialog.h"
 #include "scheduler/SelectEventDialog.h"
 #include "toolkit/ui/MessageUi.h"
+#include "toolkit/ui/Sound.h"
+#include "toolkit/core/Ansi.h"
+
+#include <QClipboard>
 
 namespace {
 
@@ -185,6 +189,57 @@ TEST(RealLoop, SelectDateChecksTheYearOnEnter) {
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_EQ(seen, BoxLog{{"Year is invalid"}});
     EXPECT_EQ(dlg.Date, MakeDate(2027, 1, 31));
+}
+
+// Characters that the records' code page cannot hold (Greek, Chinese, an emoji)
+// are refused as they are typed or pasted, each time with a beep: the fields
+// show what is saved, and nothing turns into "?" unseen.
+TEST(RealLoop, ScheduleFieldsRefuseWhatTheRecordsCannotHold) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 9), "");
+    // One key per character as a keyboard gives it, an emoji as one key of two units.
+    auto typeEach = [](const QString& text) {
+        QWidget* f = QApplication::focusWidget();
+        for (int i = 0; i < text.size(); ++i) {
+            const int len = text[i].isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, text.mid(i, len), Qt::NoModifier);
+            i += len - 1;
+        }
+    };
+    const QString typed = QString::fromUtf8("Caf\u00e9 \u03a9\u4e2d\U0001F600 ok \u20ac");
+    std::string descript, notes;
+    int beepsTyped = -1, beepsPasted = -1;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        const int before = tk::BeepCount();
+        ModalDriver::Click(dlg.EdDescript);
+        typeEach(typed);
+        ModalDriver::Click(dlg.EdNotes);
+        typeEach(typed);
+        beepsTyped = tk::BeepCount() - before;
+        QApplication::clipboard()->setText(QString::fromUtf8("-a\u03a9b"));
+        ModalDriver::Key(Qt::Key_V, Qt::ControlModifier);
+        ModalDriver::Click(dlg.EdDescript);
+        ModalDriver::Key(Qt::Key_End);
+        ModalDriver::Key(Qt::Key_V, Qt::ControlModifier);
+        beepsPasted = tk::BeepCount() - before - beepsTyped;
+        descript = dlg.EdDescript->Text();
+        notes = dlg.EdNotes->Text();
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), srOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    const std::string shown = "Caf\u00e9  ok \u20ac-ab";
+    EXPECT_EQ(descript, shown);
+    EXPECT_EQ(notes, shown);
+    EXPECT_EQ(beepsTyped, 6) << "one for each refused key";
+    EXPECT_EQ(beepsPasted, 2) << "one for each paste";
+    EXPECT_EQ(tk::AnsiToUtf8(dlg.Event.Descript.str()), shown);
+    EXPECT_EQ(tk::AnsiToUtf8(dlg.Event.Notes.str()), shown);
+    EXPECT_EQ(std::string(dlg.Event.Descript.view()), "Caf\xe9  ok \x80-ab");
 }
 
 TEST(RealLoop, RecurringChainAndAddAnother) {

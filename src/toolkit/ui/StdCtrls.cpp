@@ -1,6 +1,8 @@
 #include "toolkit/ui/StdCtrls.h"
 
 #include "toolkit/ui/Form.h"
+#include "toolkit/core/Ansi.h"
+#include "toolkit/ui/Sound.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QValidator>
 
 #include <cctype>
 
@@ -467,9 +470,51 @@ void SpeedButton::paintEvent(QPaintEvent*) {
 
 // ---- Edit ----
 
+namespace {
+
+// The texts of the records are Windows-1252: a character it cannot hold is
+// refused as it comes in (typed, pasted, dropped), with a beep, so that what the
+// field shows is what is saved. Returns whether anything was taken out; pos
+// follows the characters that stay.
+bool TakeOutUnholdable(QString& text, int* pos) {
+    bool out = false;
+    QString kept;
+    kept.reserve(text.size());
+    int newPos = pos ? *pos : 0;
+    for (int i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const int len = pair ? 2 : 1;
+        const uint32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (tk::AnsiHolds(cp)) {
+            kept += text.mid(i, len);
+        } else {
+            out = true;
+            if (pos && i < *pos) newPos -= std::min(len, *pos - i);
+        }
+        i += len;
+    }
+    if (out) {
+        text = kept;
+        if (pos) *pos = newPos;
+    }
+    return out;
+}
+
+class AnsiValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (TakeOutUnholdable(input, &pos)) Beep();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 Edit::Edit(QWidget* parent) : Control(parent) {
     ClickOnRelease = true;
     resize(121, 21);
+    setValidator(new AnsiValidator(this));
     QObject::connect(this, &QLineEdit::textChanged, this, [this] {
         if (OnChange) OnChange(this);
     });
@@ -589,6 +634,7 @@ Memo::Memo(QWidget* parent) : Control(parent) {
     viewport()->setMouseTracking(true);
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (Cutting) return;
+        TakeOutUnholdable();
         if (MaxLen > 0) {
             const QString t = toPlainText();
             const int breaks = int(t.count(QLatin1Char('\n')));
@@ -604,6 +650,30 @@ Memo::Memo(QWidget* parent) : Control(parent) {
         }
         if (OnChange) OnChange(this);
     });
+}
+
+void Memo::TakeOutUnholdable() {
+    const QString t = toPlainText();
+    QString kept = t;
+    if (!::tk::TakeOutUnholdable(kept, nullptr)) return;
+    // Out from the end, so the earlier places stay; the cursor follows.
+    Cutting = true;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (int i = int(t.size()) - 1; i >= 0; --i) {
+        const bool pair = t[i].isLowSurrogate() && i > 0 && t[i - 1].isHighSurrogate();
+        const int start = pair ? i - 1 : i;
+        const uint32_t cp = pair ? QChar::surrogateToUcs4(t[i - 1], t[i]) : t[i].unicode();
+        if (!AnsiHolds(cp)) {
+            c.setPosition(start);
+            c.setPosition(i + 1, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        i = start;
+    }
+    c.endEditBlock();
+    Cutting = false;
+    Beep();
 }
 
 std::string Memo::Text() const {

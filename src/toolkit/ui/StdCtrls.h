@@ -157,7 +157,9 @@ private:
     std::string Text;
 };
 
-// Setting Text from code runs OnChange, as typing does.
+// Setting Text from code runs OnChange, as typing does. Edits and memos hold
+// record texts (Windows-1252): a character that code page cannot hold is
+// refused as it comes in, with a beep.
 class Edit : public Control<QLineEdit> {
 public:
     explicit Edit(QWidget* parent);
@@ -227,6 +229,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    void TakeOutUnholdable();
     int MaxLen = 0;
     bool Cutting = false;
 };

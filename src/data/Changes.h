@@ -41,7 +41,7 @@ public:
         --Data.OpenBatches;
         Data.ViewsLive = WasLive;
     }
-    // 0 puts the flag back without an announcement.
+    // With 0 only what was held meanwhile is announced.
     void End(uint8_t changes);
 
 private:

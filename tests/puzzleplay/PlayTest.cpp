@@ -221,7 +221,7 @@ TEST_F(PlayFixture, DropFarOutsideIsClampedOntoTheBoard) {
         GPiece* p = Pz().Pieces.At(IndexOf(2, 1));
         TPoint16 e = p->Extent();
         EXPECT_EQ(p->Status, psLoose);
-        TPoint16 ctr = p->Centre();
+        const TPoint32 ctr = p->Centre();
         EXPECT_GE(ctr.x, 0);
         EXPECT_LE(ctr.x, 640);
         EXPECT_GE(ctr.y, 0);
@@ -275,7 +275,7 @@ TEST_F(PlayFixture, RightClickInTheTrayTurnsInPlace) {
     int idx = Pz().FirstWithStatus(psTray);
     p = Pz().Pieces.At(idx);
     // A point inside the piece's shape: its centre region.
-    TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     ASSERT_TRUE(p->HitTest(c.x, c.y));
     const int scroll = w->Band->HorzPosition();
     w->BandMouseDown(tk::mbRight, c.x - scroll, c.y);
@@ -300,7 +300,7 @@ TEST_F(PlayFixture, RightClickOnTheBoardTurnsALoosePiece) {
     TPuzzleWin* w = Playing();
     GPiece* p = DropAt(w, 0, 2, 100, 100);
     ASSERT_EQ(p->Status, psLoose);
-    TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     w->BoardMouseDown(tk::mbRight, c.x, c.y);
     p = Pz().Pieces.At(IndexOf(0, 2));
     EXPECT_EQ(p->Rotation, 2);
@@ -388,7 +388,7 @@ TEST_F(PlayFixture, SavedGameComesBackAndLooksRight) {
     ASSERT_EQ(DropHome(w, 1, 0)->Status, psPlaced);
     ASSERT_EQ(DropHome(w, 0, 1)->Status, psPlaced);
     GPiece* loose = DropAt(w, 3, 2, 300, 200);
-    TPoint16 c = loose->Centre();
+    const TPoint32 c = loose->Centre();
     w->BoardMouseDown(tk::mbRight, c.x, c.y); // turned where it lies
     std::vector<TPieceRec> recs;
     for (int i = 0; i <= Pz().Pieces.List.LastIndex(); ++i) recs.push_back(Pz().Pieces.At(i)->Record());

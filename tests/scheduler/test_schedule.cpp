@@ -356,8 +356,9 @@ TEST(EventOpener, AnEventRemovedWhileItsDialogWasOpenIsFoundByItsContents) {
     EXPECT_EQ(EditEvent(user.Data, 2), srRemove);
     EXPECT_EQ(user.Data.EventCount, 0);
 
-    // OK on an event that is gone keeps the typed work as a new event.
+    // OK on an event that is gone asks; Yes keeps the typed work as a new event.
     Add(user.Data, MakeEvent(At(2026, 3, 12, 9), "mine"));
+    ui.Messages.Answer(tk::mrYes);
     ui.ExpectModal([&](tk::Form& f) {
         DeleteEvent(user.Data, 1);
         static_cast<TScheduleDlg&>(f).EdDescript->SetText("mine, edited");
@@ -366,6 +367,8 @@ TEST(EventOpener, AnEventRemovedWhileItsDialogWasOpenIsFoundByItsContents) {
     EXPECT_EQ(EditEvent(user.Data, 1), srOk);
     ASSERT_EQ(user.Data.EventCount, 1);
     EXPECT_EQ(user.Event(1).Descript.str(), "mine, edited");
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtConfirmation);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

@@ -132,7 +132,12 @@ TDailyWin::TDailyWin(TUserData& data, bool live) : TToolWin(twDaily), Data(data)
     CurrentDay = TodayStamp();
     if (Live) {
         TheDailyWin() = this;
-        ListenForRefresh([this] { ShowDay(0.0); });
+        ListenForRefresh([this] {
+            // Past midnight the page of the day that was today moves on to the new today.
+            const TDateStamp today = std::floor(TodayStamp());
+            if (SeenToday != 0.0 && today != SeenToday && CurrentDay == SeenToday) ShowDay(today);
+            else ShowDay(0.0);
+        });
     }
     Created();
 }
@@ -165,7 +170,8 @@ void TDailyWin::ShowDay(TDateStamp date) {
     WeekDayLabel->SetCaption(FormatStamp(CurrentDay, "dddd"));
     MonthDay->SetCaption(FormatStamp(CurrentDay, "mmmm d,"));
     Year->SetCaption(FormatStamp(CurrentDay, "yyyy"));
-    const bool today = CurrentDay == std::floor(TodayStamp());
+    SeenToday = std::floor(TodayStamp());
+    const bool today = CurrentDay == SeenToday;
     for (tk::Label* l : {MonthDay, Year}) {
         tk::TFont f = DateFont();
         f.Color = today ? tk::clBlue : tk::clBlack;

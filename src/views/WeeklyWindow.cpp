@@ -183,7 +183,12 @@ TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : TToolWin(twWeekly), Data(da
     Monday = MondayOf(TodayStamp());
     if (Live) {
         TheWeeklyWin() = this;
-        ListenForRefresh([this] { ShowWeek(0.0); });
+        ListenForRefresh([this] {
+            // Past midnight the week that held today moves on to the new today's.
+            const TDateStamp today = std::floor(TodayStamp());
+            if (SeenToday != 0.0 && today != SeenToday && Monday == MondayOf(SeenToday)) ShowWeek(today);
+            else ShowWeek(0.0);
+        });
     }
     Created();
 }
@@ -203,6 +208,7 @@ void TWeeklyWin::ShowWeek(TDateStamp date) {
     Label1->SetWidth(MonthWeek->Width() + 10);
     BlackRect->SetLeft(MonthWeek->Left() + MonthWeek->Width() + 10 - BlackRect->Width());
     const TDateStamp today = std::floor(TodayStamp());
+    SeenToday = today;
     const TSlotHost host{*this, Data};
     for (int day = 1; day <= 7; ++day) {
         TSlot& slot = Days[static_cast<size_t>(day)];

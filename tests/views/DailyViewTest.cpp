@@ -270,3 +270,35 @@ TEST_F(ViewsTest, DailyPrintFaceLeavesTheOpenViewAsItWas) {
     w.ShowDay(MakeDate(1996, 6, 20));
     tk::GrabToPng(&w, "views/daily");
 }
+
+// The arrows of full slots lie beside the hour numbers, never over them; the
+// first slot's too. A picture of both.
+TEST_F(ViewsTest, DailyArrowsLeaveTheHourNumbersFree) {
+    for (int i = 0; i < 6; ++i) Add({"early " + std::to_string(i), 8, 5, 1996, 7, i});
+    for (int i = 0; i < 3; ++i) Add({"nine " + std::to_string(i), 8, 5, 1996, 9, i});
+    TDailyWin& w = OpenDaily(MakeDate(1996, 5, 8));
+    ASSERT_TRUE(w.Slots[7].Arrow->Visible());
+    ASSERT_TRUE(w.Slots[9].Arrow->Visible());
+    tk::GrabToPng(&w, "views/daily_arrows");
+    // The first slot shows its hour number (drawn at 12..25, 39..50) beside its arrow.
+    const QRect hour7(12, 39, 13, 12);
+    EXPECT_FALSE(w.Slots[7].Arrow->geometry().intersects(hour7));
+    EXPECT_FALSE(w.Slots[7].Arrow->geometry().intersects(w.Slots[7].Candle->geometry()));
+    EXPECT_LE(w.Slots[7].Candle->geometry().bottom(), w.Slots[7].Box->geometry().bottom());
+}
+
+// On paper there are no buttons and no today: the arrows to the next and the
+// previous day are not printed, and today's date is printed black.
+TEST_F(ViewsTest, DailyPrintFaceHasNoButtonsAndNoTodayColour) {
+    TDailyWin w(UserData, false);
+    w.ShowDay(MakeDate(1996, 5, 8)); // today
+    EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlue) << "on screen";
+    w.SetPrintFace(true);
+    for (QWidget* b : std::initializer_list<QWidget*>{w.PrevDay, w.NextDay, w.DayIcon}) EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlack);
+    EXPECT_EQ(w.Year->Font().Color, tk::clBlack);
+    tk::GrabToPng(&w, "views/daily_print_today");
+    w.SetPrintFace(false);
+    EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlue) << "back on screen";
+    EXPECT_FALSE(w.PrevDay->isHidden());
+}

@@ -891,12 +891,43 @@ void RadioButton::SetChecked(bool c) {
     setAutoExclusive(true);
 }
 
+namespace {
+
+// The etched frame of a group: a grey line with a white one beside it, which
+// shows on the silver of the dialogs (the style's own frame hardly does), and
+// the caption over it on the group's background.
+void PaintGroupFrame(QGroupBox& g) {
+    QPainter p(&g);
+    const QFontMetrics fm(g.font());
+    const QString title = g.title();
+    const int top = title.isEmpty() ? 0 : fm.height() / 2;
+    const int w = g.width(), h = g.height();
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, top, w - 2, h - top - 2);
+    p.setPen(Qt::white);
+    p.drawLine(1, top + 1, w - 3, top + 1);
+    p.drawLine(1, top + 1, 1, h - 3);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, top, w - 1, h - 1);
+    if (title.isEmpty()) return;
+    const QRect box(6, 0, fm.horizontalAdvance(QString(title).remove(QLatin1Char('&'))) + 6, fm.height());
+    p.fillRect(box, g.palette().brush(QPalette::Window));
+    p.setPen(g.palette().color(g.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(box, Qt::AlignCenter | Qt::TextShowMnemonic, title);
+}
+
+} // namespace
+
 GroupBox::GroupBox(QWidget* parent) : Control(parent) {
     ClickOnRelease = true;
     resize(185, 105);
 }
 
+void GroupBox::paintEvent(QPaintEvent*) { PaintGroupFrame(*this); }
+
 RadioGroup::RadioGroup(QWidget* parent) : Control(parent) { resize(185, 105); }
+
+void RadioGroup::paintEvent(QPaintEvent*) { PaintGroupFrame(*this); }
 
 void RadioGroup::SetItems(const std::vector<std::string>& items) {
     for (QRadioButton* b : Buttons) delete b;

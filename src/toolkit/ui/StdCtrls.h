@@ -308,6 +308,9 @@ public:
     explicit GroupBox(QWidget* parent);
     std::string Caption() const { return StdStr(title()); }
     void SetCaption(const std::string& c) { setTitle(QStr(c)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 // A group box of radio buttons made from Items. ItemIndex -1: none checked.
@@ -327,6 +330,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
 
 private:
     void Arrange();

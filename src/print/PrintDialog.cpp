@@ -178,8 +178,14 @@ void TPrint_Dlg::OkBtnClick() {
             SetModalResult(tk::mrNone);
             return;
         }
+        // ".pdf" added to the name typed makes a file the dialog did not ask about.
+        const std::string file = WithPdfExtension(path);
+        if (!tk::MayReplace(file, path)) {
+            SetModalResult(tk::mrNone);
+            return;
+        }
         try {
-            printer.BeginPdfFile(WithPdfExtension(path));
+            printer.BeginPdfFile(file);
         } catch (const tk::EFileWriteError& e) {
             tk::MessageDlg(e.what(), tk::mtError, tk::mbOK);
             SetModalResult(tk::mrNone);

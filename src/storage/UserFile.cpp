@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "calendar/Holidays.h"
+#include "storage/Identities.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -39,7 +40,7 @@ template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     T rec;
     for (size_t i = 1; i <= count; ++i) {
         r.Read(&rec, sizeof rec);
-        table.InsertCopy(i, rec);
+        table.InsertCopy(i, rec, TRecordId{}); // the identity file gives the identities
     }
     return count;
 }
@@ -67,7 +68,7 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     TAddressRec addr;
     for (size_t i = 1; i <= addrCount; ++i) {
         r.Read(&addr, sizeof addr);
-        data.Addresses.InsertCopy(i, addr);
+        data.Addresses.InsertCopy(i, addr, TRecordId{});
     }
     data.AddrCount = addrCount;
     data.ToDoCount = ReadTable(r, data.ToDos);
@@ -162,8 +163,16 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     data.UserPuzzle = NewUserPuzzle();
     // What a save killed midway left beside the file is of no use.
     tk::RemoveStaleTemporaries(path);
+    tk::RemoveStaleTemporaries(IdentityFilePath(path));
 
-    bool ok = tk::FileExists(path) ? ReadUserBytes(data, tk::ReadWholeFile(path), path) : RegisterNewUser(data);
+    bool ok;
+    if (tk::FileExists(path)) {
+        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
+        ok = ReadUserBytes(data, bytes, path);
+        if (ok) AttachIdentities(data, bytes, IdentityFilePath(path));
+    } else {
+        ok = RegisterNewUser(data);
+    }
     if (!ok) return false;
 
     TDateStamp today = TodayStamp();
@@ -208,6 +217,12 @@ bool SaveUserData(TUserData& data) {
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
     tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
+    // The identities after the file they describe: a save cut short between the
+    // two leaves an identity file naming the older user file, and the next load
+    // matches by content.
+    StampChanges(data);
+    const std::vector<uint8_t> ids = IdentityFileBytes(data, bytes);
+    tk::SafeWriteFile(IdentityFilePath(data.FileName.str()), ids.data(), ids.size());
     return true;
 }
 

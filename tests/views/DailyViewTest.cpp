@@ -3,6 +3,7 @@
 // the date colours, adding and editing by double-click, the print face.
 #include "ViewsFixture.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 
@@ -301,4 +302,20 @@ TEST_F(ViewsTest, DailyPrintFaceHasNoButtonsAndNoTodayColour) {
     w.SetPrintFace(false);
     EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlue) << "back on screen";
     EXPECT_FALSE(w.PrevDay->isHidden());
+}
+
+// Every weekday's name stands inside the stitches of the title's patch (104
+// pixels between them): "Wednesday" in a smaller font, the others as they were.
+TEST_F(ViewsTest, DailyWeekdayStaysInsideTheTitleStitches) {
+    TDailyWin& w = OpenDaily(MakeDate(1996, 5, 6)); // a Monday
+    for (int d = 0; d < 7; ++d) {
+        w.ShowDay(MakeDate(1996, 5, 6 + d));
+        const std::string name = w.WeekDayLabel->Caption();
+        const int width = QFontMetrics(w.WeekDayLabel->font()).horizontalAdvance(QString::fromStdString(name));
+        EXPECT_LE(width, 104) << name;
+        if (name != "Wednesday") EXPECT_EQ(w.WeekDayLabel->Font().Height, 20) << name;
+    }
+    w.ShowDay(MakeDate(1996, 5, 8));
+    EXPECT_LT(w.WeekDayLabel->Font().Height, 20);
+    tk::GrabToPng(&w, "views/daily_wednesday");
 }

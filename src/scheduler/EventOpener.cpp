@@ -53,7 +53,7 @@ int EditEvent(TUserData& data, int index) {
     const uint16_t now = FindEventLike(data, stored, static_cast<uint16_t>(index));
     if (result == srOk) {
         if (now != 0) ReplaceEvent(data, now, dlg.Event);
-        else if (tk::MessageDlg("This event was removed while you were editing it\r(by its reminder).\r\r"
+        else if (tk::MessageDlg("This event was removed while you were editing it.\r\r"
                                 "Do you want to keep your edited copy?",
                                 tk::mtConfirmation, tk::mbYesNo) == tk::mrYes)
             InsertEvent(data, dlg.Event);

@@ -139,7 +139,7 @@ TEST_F(ChangesUnderDialogs, OkOnAnEventRemovedMeanwhileAsks) {
         drive.Start();
         EXPECT_EQ(EditEvent(UserData, 1), srOk);
         EXPECT_TRUE(drive.Finished()) << drive.Failure;
-        EXPECT_EQ(question, "This event was removed while you were editing it\n(by its reminder).\n\n"
+        EXPECT_EQ(question, "This event was removed while you were editing it.\n\n"
                             "Do you want to keep your edited copy?");
         ASSERT_EQ(UserData.EventCount, keep ? 2 : 1);
         EXPECT_EQ(FirstLine(11), keep ? "Dentist at 11" : "");

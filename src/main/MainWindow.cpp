@@ -2,6 +2,7 @@
 #include "toolkit/ui/FormDesc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Help.h"
 #include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 bool ResizeInProgress = false;
 
@@ -546,4 +548,9 @@ void TMainWin::TimerTimer() {
     if (!UserData.DataValid) return;
     WeeklyImageCheck(UserData, NowStamp(), CurrentCatalogIndex(), [this](int w) { ChangeImage(w); });
     if (MainWinHooks().CheckAlarms) MainWinHooks().CheckAlarms(*this);
+    // At midnight the views draw again: today's marks move, and a view that
+    // showed the old today's page goes on to the new one.
+    const TDateStamp today = std::floor(TodayStamp());
+    if (LastToday != 0.0 && today != LastToday) RefreshViews(rmEvents, UserData);
+    LastToday = today;
 }

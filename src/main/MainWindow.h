@@ -65,6 +65,7 @@ public:
     tk::FileListBox* FileListBox;
     tk::MainMenu* MainMenu1;
     tk::Timer* Timer;
+    TDateStamp LastToday = 0.0; // the day of the timer's last tick
 
     // The run's search range of the Find dialog.
     TDateStamp FindFrom = 0, FindTo = 0;

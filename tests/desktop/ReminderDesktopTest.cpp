@@ -79,13 +79,19 @@ TEST_F(ReminderDesktop, ThreeDueBehindAnotherProgramGiveOneListAboveItWithEveryB
     ASSERT_EQ(Run("ann", true, [&](TMainWin& main) {
         QTimer::singleShot(55000, &main, [] { ModalDriver::EndModalWindows(); });
         drive.Then("another program", [&] { Other.start("xlogo", {"-geometry", "1280x1024+0+0"}); });
-        drive.When("the other program in front", [] {
-            if (Xdotool({"getactivewindow", "getwindowname"}) == "xlogo") return true;
-            if (unsigned long id = OtherWindow()) Xdotool({"windowactivate", QString::number(id)});
-            return false;
+        // Asked of the X server only once our windows are no longer active (each
+        // question starts a process; the other tests run meanwhile).
+        int polls = 0;
+        drive.When("the other program in front", [&] {
+            if (!tk::ProgramInBackground()) {
+                if (++polls % 20 == 0)
+                    if (unsigned long id = OtherWindow()) Xdotool({"windowactivate", QString::number(id)});
+                return false;
+            }
+            return Xdotool({"getactivewindow", "getwindowname"}) == "xlogo";
         }, [&] {
             // What the desktop notification goes by: no window of ours is active.
-            inBackground = QTest::qWaitFor([] { return tk::ProgramInBackground(); }, 10000);
+            inBackground = tk::ProgramInBackground();
             for (const char* text : {"Dentist", "Call Ann", "Tea with Bea"}) {
                 TEventRec e{};
                 e.DateTime = At(10, 0, 0);
@@ -117,7 +123,7 @@ TEST_F(ReminderDesktop, ThreeDueBehindAnotherProgramGiveOneListAboveItWithEveryB
             Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
         });
         drive.When("no reminder left", ModalDriver::NoModalWindow, [&main] { main.Exit1Click(); });
-        drive.Start(50);
+        drive.Start(100);
     }), 0);
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_TRUE(inBackground) << "the program was not in the background";

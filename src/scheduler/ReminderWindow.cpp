@@ -1,5 +1,8 @@
 #include "scheduler/ReminderWindow.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -143,6 +146,14 @@ void SaveState() {
     }
 }
 
+// The program may have been told to end while a reminder was open (a signal, the
+// session's end): the main window is closed already. The request to quit came
+// while the reminder's own loop ran and is lost with it, so it is made again.
+void QuitIfTheProgramIsEnding() {
+    if (tk::Form* main = tk::MainForm(); main && main->isHidden())
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
 void RingOne(TUserData& data, uint32_t id) {
     const TReminder shown = *Reminders().Find(id);
     TEvMsg msg(data);
@@ -161,6 +172,7 @@ void RingOne(TUserData& data, uint32_t id) {
         }
     } counted(&msg);
     const int result = msg.ShowModal();
+    QuitIfTheProgramIsEnding();
     if (msg.MovedToList) return; // still waiting: the list shows it
     if (result == tk::mrAbort)
         if (uint16_t now = FindEventLike(data, shown.Event, shown.Hint)) DeleteEvent(data, now);
@@ -184,6 +196,7 @@ void ShowWaiting(TUserData& data) {
             ~TUnset() { ShownList = nullptr; }
         } unset;
         list.ShowModal();
+        QuitIfTheProgramIsEnding();
         // However it closed, the lines left wait for the next reminder.
         for (uint32_t id : list.Lines()) q.Defer(id);
         SaveState();

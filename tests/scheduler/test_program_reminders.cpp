@@ -2,6 +2,9 @@
 // due at once give one list window, not a cascade.
 #include "Support.h"
 
+#include <csignal>
+#include <fstream>
+
 #include "../support/ModalDriver.h"
 #include "../support/ProgramRun.h"
 #include "scheduler/Alarms.h"
@@ -42,4 +45,24 @@ TEST_F(ReminderProgram, TwoEventsDueAtOnceGiveOneListTheTimerKeepsOpenUntilBothA
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(OpenReminders, 0);
+}
+
+// A signal (the session ending) while the list is open ends the program as at
+// any exit; what was not answered is kept for the next start.
+TEST_F(ReminderProgram, ASignalWhileTheListIsOpenEndsTheProgramAndKeepsTheReminders) {
+    FixedClock clock(2026, 3, 10, 9, 59, 58);
+    ModalDriver drive(9000);
+    std::string stateFile;
+    ASSERT_EQ(Run("leaver", true, [&](TMainWin&) {
+        Add(UserData, MakeEvent(At(2026, 3, 10, 10), "first"));
+        Add(UserData, MakeEvent(At(2026, 3, 10, 10), "second"));
+        stateFile = ReminderStateFile(UserData.FileName.view());
+        drive.When("the list", [] { return OpenList() && OpenList()->isVisible(); }, [] { std::raise(SIGTERM); });
+        drive.Start();
+    }), 0);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    std::ifstream kept(stateFile);
+    const std::string text((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text; // the header and both reminders
+    std::remove(stateFile.c_str());
 }

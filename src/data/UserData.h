@@ -173,6 +173,18 @@ private:
     std::vector<T*> Slots{nullptr};
 };
 
+// An event's first date split the way the occurrence test uses it. The calendar
+// engine keeps one per list position between questions; an entry counts only
+// while Stamp is the record's DateTime, so a moved or edited record is split anew.
+struct TSplitFirstDate {
+    TDateStamp Stamp = 0;
+    TDateStamp Time = 0;   // the time of day, against the day SplitDate gives
+    uint16_t Year = 0;     // 0: no calendar date
+    uint8_t Month = 0, Day = 0;
+    uint8_t Weekday = 0;   // 1 Sunday .. 7 Saturday
+    bool Kept = false;
+};
+
 struct TUserData {
     bool DataValid = false;
     ShortString<255> FileName;
@@ -187,6 +199,8 @@ struct TUserData {
     TRecTable<TToDoRec> ToDos;
     uint16_t EventCount = 0;
     TRecTable<TEventRec> Events;
+    // The engine's split first dates, by event index (see TSplitFirstDate).
+    mutable std::vector<TSplitFirstDate> EventFirstDates;
     std::unique_ptr<TPuzzleStore> UserPuzzle;
     bool ViewsLive = false;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dates/Dates.h"
@@ -157,20 +158,41 @@ public:
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
         return p;
     }
+    // Replaces the table with `count` records copied from `bytes`, all in one
+    // block (a load makes tens of thousands of records at once).
+    void AssignBlock(const void* bytes, size_t count) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Clear();
+        if (count == 0) return;
+        Block = static_cast<T*>(::operator new(count * sizeof(T)));
+        BlockCount = count;
+        std::memcpy(static_cast<void*>(Block), bytes, count * sizeof(T));
+        Slots.resize(count + 1);
+        for (size_t i = 0; i < count; ++i) Slots[i + 1] = Block + i;
+    }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
         assert(pos >= 1 && pos <= Size());
-        delete Slots[pos];
+        Free(Slots[pos]);
         Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(pos));
     }
     void Clear() {
-        for (size_t i = 1; i < Slots.size(); ++i) delete Slots[i];
+        for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
         Slots.assign(1, nullptr);
+        ::operator delete(static_cast<void*>(Block));
+        Block = nullptr;
+        BlockCount = 0;
     }
     void Swap(size_t a, size_t b) { std::swap((*this)[a], (*this)[b]); }
 
 private:
+    // A record of the block is freed with the block; the others one by one.
+    void Free(T* p) {
+        if (!(Block && p >= Block && p < Block + BlockCount)) delete p;
+    }
     std::vector<T*> Slots{nullptr};
+    T* Block = nullptr; // the records of the last AssignBlock, until Clear
+    size_t BlockCount = 0;
 };
 
 // An event's first date split the way the occurrence test uses it. The calendar

@@ -31,16 +31,14 @@ void ClearTables(TUserData& data) {
     data.AddrCount = data.ToDoCount = data.EventCount = 0;
 }
 
-// Reads a word count and that many records into the table.
+// Reads a word count and that many records into the table, in one block.
 template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     uint16_t count = r.Word();
     // Refuse a count the file cannot hold before allocating anything for it.
     if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
-    T rec;
-    for (size_t i = 1; i <= count; ++i) {
-        r.Read(&rec, sizeof rec);
-        table.InsertCopy(i, rec);
-    }
+    const uint8_t* records = r.Data() + r.Position();
+    r.Skip(static_cast<size_t>(count) * sizeof(T));
+    table.AssignBlock(records, count);
     return count;
 }
 
@@ -64,11 +62,9 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     // The address count sits before AddrCurrent, so its check comes here.
     if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining())
         r.Fail("unexpected end of file");
-    TAddressRec addr;
-    for (size_t i = 1; i <= addrCount; ++i) {
-        r.Read(&addr, sizeof addr);
-        data.Addresses.InsertCopy(i, addr);
-    }
+    const uint8_t* records = r.Data() + r.Position();
+    r.Skip(static_cast<size_t>(addrCount) * sizeof(TAddressRec));
+    data.Addresses.AssignBlock(records, addrCount);
     data.AddrCount = addrCount;
     data.ToDoCount = ReadTable(r, data.ToDos);
     RenumberToDos(data);

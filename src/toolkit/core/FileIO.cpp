@@ -114,6 +114,10 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     Fd fd(OpenChecked(path.c_str(), O_RDONLY));
     if (fd.get() < 0) throw EInOutError(path, Reason(errno));
     std::vector<uint8_t> data;
+    // Room for the whole file at once, so a big file is not copied as it grows.
+    struct stat st{};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(static_cast<size_t>(st.st_size));
     uint8_t buf[65536];
     for (;;) {
         ssize_t n;

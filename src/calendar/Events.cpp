@@ -50,7 +50,7 @@ TSplitFirstDate SplitFirstDate(TDateStamp s) {
 }
 
 // The split first date of event index, kept between questions.
-const TSplitFirstDate& KeptFirstDate(const TUserData& data, uint16_t index) {
+[[gnu::always_inline]] inline const TSplitFirstDate& KeptFirstDate(const TUserData& data, uint16_t index) {
     std::vector<TSplitFirstDate>& kept = data.EventFirstDates;
     if (kept.size() <= index) kept.resize(std::max<size_t>(data.EventCount, index) + 1u);
     TSplitFirstDate& f = kept[index];
@@ -64,17 +64,19 @@ const TSplitFirstDate& KeptFirstDate(const TUserData& data, uint16_t index) {
 struct TMonthStart {
     int Year, Month;   // [1, 9999], [1, 12]
     int32_t FirstDay;  // day number of the month's 1st
+    int Weekday;       // [1, 7], the weekday of the 1st
 };
 bool StartMonth(TDateStamp from, TMonthStart& out) {
     uint16_t y, m, d;
     SplitDate(from, y, m, d);
     if (y == 0) {
         if (from >= 1) return false;
-        out = {1, 1, 1};
+        out = {1, 1, 1, DayOfWeekOf(1)};
         return true;
     }
     // The day SplitDate placed `from` on, minus the days before it in its month.
-    out = {y, m, static_cast<int32_t>(std::trunc(from + HalfMs)) - (d - 1)};
+    const int32_t first = static_cast<int32_t>(std::trunc(from + HalfMs)) - (d - 1);
+    out = {y, m, first, DayOfWeekOf(first)};
     return true;
 }
 
@@ -95,7 +97,7 @@ struct TRangeMonths {
     int Last = -1;
 };
 
-const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
+[[gnu::always_inline]] inline const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
     thread_local TRangeMonths kept;
     if (from != kept.From) {
         kept.From = from;
@@ -121,7 +123,12 @@ bool ForEachMonthlyCandidate(const TSplitFirstDate& f, uint8_t kind, const TMont
 
     if (kind == rkYearly) {
         // One candidate per year of the range: Ms/Ds of that year, if it has the day.
-        for (int y = first.Year; y <= last / 12; ++y) { // [1, 9999]
+        // A candidate inside a range lies in one of the range's months (the date
+        // helpers round a moment to its day the same way), so the years whose
+        // month Ms the range does not touch are left out.
+        const int from = first.Year + (ms < first.Month ? 1 : 0);
+        const int to = last / 12 - (ms - 1 > last % 12 ? 1 : 0);
+        for (int y = from; y <= to; ++y) { // [1, 9999]
             TDateStamp c;
             if (TryMakeDate(y, ms, ds, c) && take(c + t, y)) return true;
         }
@@ -133,7 +140,7 @@ bool ForEachMonthlyCandidate(const TSplitFirstDate& f, uint8_t kind, const TMont
     const int k = (ds - 1) / 7;                   // [0, 4]: which of the month's weekdays w
     int y = first.Year, m = first.Month;
     int32_t firstDay = first.FirstDay;
-    int fw = DayOfWeekOf(firstDay);               // [1, 7], weekday of the 1st
+    int fw = first.Weekday;                       // [1, 7], weekday of the 1st
     for (int mi = y * 12 + m - 1; mi <= last; ++mi) {
         const int len = DaysInMonth(y, m);       // [28, 31]
         // A month without that day has no occurrence; it is never moved to the month's end.
@@ -215,7 +222,7 @@ uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
     const int in = set.InCalendar;
     if (in == 0) return 0;
     const TRangeSet::TMonths& first = set.Months[0];
-    const TMonthStart start{first.Year, first.FirstIndex % 12 + 1, first.FirstDay};
+    const TMonthStart start{first.Year, first.FirstIndex % 12 + 1, first.FirstDay, first.Weekday};
     const bool yearly = event.Recurrence == rkYearly;
     ForEachMonthlyCandidate(split(), event.Recurrence, start, set.Months[static_cast<size_t>(in - 1)].Last,
                             [&](TDateStamp c, int tag) {
@@ -276,7 +283,7 @@ uint16_t ReplaceEvent(TUserData& data, uint16_t index, TEventRec& event) {
 
 bool EventOccursIn(const TUserData& data, uint16_t index, TDateStamp from, TDateStamp to) {
     assert(index >= 1 && index <= data.EventCount);
-    return OccursIn(*data.Events[index], from, to, [&] { return KeptFirstDate(data, index); });
+    return OccursIn(*data.Events[index], from, to, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
 }
 
 bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to) {
@@ -295,6 +302,7 @@ TRangeSet::TRangeSet(std::span<const TDateStamp> bounds) {
         m.Year = first.Year;
         m.FirstIndex = first.Year * 12 + first.Month - 1;
         m.FirstDay = first.FirstDay;
+        m.Weekday = first.Weekday;
         m.Last = EndMonth(Bounds[static_cast<size_t>(r) + 1]);
         // Starts past the calendar's end stay past it for every later range.
         if (m.InCalendar) InCalendar = r + 1;
@@ -303,7 +311,7 @@ TRangeSet::TRangeSet(std::span<const TDateStamp> bounds) {
 
 uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges) {
     assert(index >= 1 && index <= data.EventCount);
-    return RangeMask(*data.Events[index], ranges, [&] { return KeptFirstDate(data, index); });
+    return RangeMask(*data.Events[index], ranges, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
 }
 
 uint64_t EventRecRangeMask(const TEventRec& event, const TRangeSet& ranges) {
@@ -387,7 +395,7 @@ uint64_t DayMask(const TEventRec& event, TDateStamp first, int days, Split split
 
 uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days) {
     assert(index >= 1 && index <= data.EventCount);
-    return DayMask(*data.Events[index], first, days, [&] { return KeptFirstDate(data, index); });
+    return DayMask(*data.Events[index], first, days, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
 }
 
 uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {

@@ -27,14 +27,16 @@ namespace {
 
 const TDateStamp Shown = MakeDate(2026, 6, 17);
 
+// The application lives to the end of the process: destroyed among the exit
+// handlers, after Qt's own statics, it crashed the run's exit.
 void EnsureApp() {
-    static std::unique_ptr<QApplication> app;
+    static QApplication* app = nullptr;
     if (app) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "bench_views";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
 }
 
 TUserData& DataWith(int count) {

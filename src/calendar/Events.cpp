@@ -191,6 +191,7 @@ uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
     uint64_t mask = 0;
     switch (event.Recurrence) {
     case rkNone: {
+        if (s < b[0]) return 0; // most of a big list lies before the page
         const int r = rangeOf(s, n);
         return r < 0 ? 0 : uint64_t{1} << r;
     }
@@ -204,8 +205,9 @@ uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
         const double period = PeriodOf(event.Recurrence);
         const TDateStamp end = b[n];
         const TDateStamp c0 = PeriodicNext(s, period, b[0]);
+        if (!(c0 < end)) return 0;
         for (int r = static_cast<int>(std::upper_bound(b + 1, b + n + 1, c0) - (b + 1)); r < n; ++r) {
-            const TDateStamp c = PeriodicNext(s, period, b[r]);
+            const TDateStamp c = r == 0 ? c0 : PeriodicNext(s, period, b[r]);
             if (!(c < end)) break;
             if (s < b[r + 1] && c < b[r + 1]) mask |= uint64_t{1} << r;
         }

@@ -1,8 +1,9 @@
 // Saving and loading a user data file with 1024 and with 65535 records in each
 // table, next to plain copies of the same number of bytes: in memory, and
 // through a file that is written, fsynced and read back the simple way. At the
-// end the load and save times are printed as ratios to the plain read and the
-// plain write + fsync (medians over the repetitions).
+// end the load and save times are printed as ratios to the plain read (into a
+// buffer kept between runs, and into a new one) and the plain write + fsync
+// (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,9 +79,13 @@ struct TTimes {
     ~TTimes() {
         for (int64_t n : {1024, 65535}) {
             const double load = Of("load", n), read = Of("read", n), save = Of("save", n), write = Of("write", n);
+            const double fresh = Of("fresh read", n);
             if (load > 0 && read > 0)
                 std::printf("3 x %lld records: load %.0f us / plain read %.0f us = %.2f\n", static_cast<long long>(n),
                             load * 1e6, read * 1e6, load / read);
+            if (load > 0 && fresh > 0)
+                std::printf("3 x %lld records: load %.0f us / plain read into a new buffer %.0f us = %.2f\n",
+                            static_cast<long long>(n), load * 1e6, fresh * 1e6, load / fresh);
             if (save > 0 && write > 0)
                 std::printf("3 x %lld records: save %.0f us / plain write + fsync %.0f us = %.2f\n",
                             static_cast<long long>(n), save * 1e6, write * 1e6, save / write);
@@ -136,6 +141,19 @@ void BM_PlainFileRead(benchmark::State& state) {
     });
 }
 
+// The same read into a buffer made for it, as a load must: the first touch of
+// that much new memory is part of any load's time.
+void BM_PlainFileReadFresh(benchmark::State& state) {
+    Fixture& f = F(state.range(0));
+    Timed(state, "fresh read", [&] {
+        std::unique_ptr<char[]> bytes(new char[f.Size]);
+        int fd = ::open(f.Path.c_str(), O_RDONLY);
+        if (::read(fd, bytes.get(), f.Size) != static_cast<ssize_t>(f.Size)) state.SkipWithError("read");
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.get());
+    });
+}
+
 void BM_Memcpy(benchmark::State& state) {
     Fixture& f = F(state.range(0));
     std::vector<char> from(f.Size, 'x'), to(f.Size);
@@ -151,4 +169,5 @@ BENCHMARK(BM_SaveUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_PlainFileWrite)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileRead)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFileReadFresh)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);

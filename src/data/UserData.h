@@ -158,17 +158,25 @@ public:
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
         return p;
     }
-    // Replaces the table with `count` records copied from `bytes`, all in one
-    // block (a load makes tens of thousands of records at once).
-    void AssignBlock(const void* bytes, size_t count) {
-        static_assert(std::is_trivially_copyable_v<T>);
+    // Makes the table the `count` records at `records`, which lie in memory that
+    // `keep` holds (a loaded file's bytes): nothing is allocated or copied per
+    // record, and the memory lives until the table lets go of its last record.
+    void AdoptBlock(T* records, size_t count, std::shared_ptr<void> keep) {
+        static_assert(std::is_trivially_copyable_v<T> && alignof(T) == 1);
         Clear();
         if (count == 0) return;
-        Block = static_cast<T*>(::operator new(count * sizeof(T)));
+        Block = records;
         BlockCount = count;
-        std::memcpy(static_cast<void*>(Block), bytes, count * sizeof(T));
+        BlockOwner = std::move(keep);
         Slots.resize(count + 1);
         for (size_t i = 0; i < count; ++i) Slots[i + 1] = Block + i;
+    }
+    // The same with a copy of the `count` records at `bytes`, in one block.
+    void AssignBlock(const void* bytes, size_t count) {
+        if (count == 0) return Clear();
+        std::shared_ptr<uint8_t[]> block(new uint8_t[count * sizeof(T)]);
+        std::memcpy(block.get(), bytes, count * sizeof(T));
+        AdoptBlock(reinterpret_cast<T*>(block.get()), count, std::move(block));
     }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
@@ -179,7 +187,7 @@ public:
     void Clear() {
         for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
         Slots.assign(1, nullptr);
-        ::operator delete(static_cast<void*>(Block));
+        BlockOwner.reset();
         Block = nullptr;
         BlockCount = 0;
     }
@@ -191,8 +199,9 @@ private:
         if (!(Block && p >= Block && p < Block + BlockCount)) delete p;
     }
     std::vector<T*> Slots{nullptr};
-    T* Block = nullptr; // the records of the last AssignBlock, until Clear
+    T* Block = nullptr; // the records of the last AdoptBlock, until Clear
     size_t BlockCount = 0;
+    std::shared_ptr<void> BlockOwner;
 };
 
 // An event's first date split the way the occurrence test uses it. The calendar

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -158,25 +159,22 @@ public:
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
         return p;
     }
-    // Makes the table the `count` records at `records`, which lie in memory that
-    // `keep` holds (a loaded file's bytes): nothing is allocated or copied per
-    // record, and the memory lives until the table lets go of its last record.
-    void AdoptBlock(T* records, size_t count, std::shared_ptr<void> keep) {
-        static_assert(std::is_trivially_copyable_v<T> && alignof(T) == 1);
+    // Replaces the table with `count` records copied from `bytes` (a load makes
+    // tens of thousands at once) into one block. Each record starts on an 8-byte
+    // boundary, as a record of its own would: the packed fields keep the
+    // alignment they have in a separately allocated record.
+    void AssignBlock(const void* bytes, size_t count) {
+        static_assert(std::is_trivially_copyable_v<T>);
         Clear();
         if (count == 0) return;
-        Block = records;
-        BlockCount = count;
-        BlockOwner = std::move(keep);
+        Block = static_cast<uint8_t*>(::operator new(count * Stride, std::align_val_t{BlockAlign}));
+        BlockBytes = count * Stride;
         Slots.resize(count + 1);
-        for (size_t i = 0; i < count; ++i) Slots[i + 1] = Block + i;
-    }
-    // The same with a copy of the `count` records at `bytes`, in one block.
-    void AssignBlock(const void* bytes, size_t count) {
-        if (count == 0) return Clear();
-        std::shared_ptr<uint8_t[]> block(new uint8_t[count * sizeof(T)]);
-        std::memcpy(block.get(), bytes, count * sizeof(T));
-        AdoptBlock(reinterpret_cast<T*>(block.get()), count, std::move(block));
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(Block + i * Stride, from + i * sizeof(T), sizeof(T));
+            Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
+        }
     }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
@@ -187,21 +185,23 @@ public:
     void Clear() {
         for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
         Slots.assign(1, nullptr);
-        BlockOwner.reset();
+        ::operator delete(Block, std::align_val_t{BlockAlign});
         Block = nullptr;
-        BlockCount = 0;
+        BlockBytes = 0;
     }
     void Swap(size_t a, size_t b) { std::swap((*this)[a], (*this)[b]); }
 
 private:
+    static constexpr size_t BlockAlign = 16;
+    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
     // A record of the block is freed with the block; the others one by one.
     void Free(T* p) {
-        if (!(Block && p >= Block && p < Block + BlockCount)) delete p;
+        const auto* at = reinterpret_cast<const uint8_t*>(p);
+        if (!(Block && at >= Block && at < Block + BlockBytes)) delete p;
     }
     std::vector<T*> Slots{nullptr};
-    T* Block = nullptr; // the records of the last AdoptBlock, until Clear
-    size_t BlockCount = 0;
-    std::shared_ptr<void> BlockOwner;
+    uint8_t* Block = nullptr; // the records of the last AssignBlock, until Clear
+    size_t BlockBytes = 0;
 };
 
 // An event's first date split the way the occurrence test uses it. The calendar

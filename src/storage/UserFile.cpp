@@ -6,7 +6,6 @@
 #include "storage/UserFile.h"
 
 #include <cstring>
-#include <memory>
 
 #include "calendar/Holidays.h"
 #include "todo/ToDoList.h"
@@ -32,27 +31,14 @@ void ClearTables(TUserData& data) {
     data.AddrCount = data.ToDoCount = data.EventCount = 0;
 }
 
-// The bytes being read, and who holds them when the tables may keep their
-// records where they lie (a file read for loading) instead of copying them.
-struct TSource {
-    const std::vector<uint8_t>& Bytes;
-    std::shared_ptr<std::vector<uint8_t>> Keep; // null: copy
-};
-
-// `count` records at the reader's position into the table, in one block.
-template <class T> void TakeRecords(tk::ByteReader& r, const TSource& src, TRecTable<T>& table, uint16_t count) {
-    const size_t at = r.Position();
-    r.Skip(static_cast<size_t>(count) * sizeof(T));
-    if (src.Keep) table.AdoptBlock(reinterpret_cast<T*>(src.Keep->data() + at), count, src.Keep);
-    else table.AssignBlock(src.Bytes.data() + at, count);
-}
-
-// Reads a word count and that many records into the table.
-template <class T> uint16_t ReadTable(tk::ByteReader& r, const TSource& src, TRecTable<T>& table) {
+// Reads a word count and that many records into the table, in one block.
+template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     uint16_t count = r.Word();
     // Refuse a count the file cannot hold before allocating anything for it.
     if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
-    TakeRecords(r, src, table, count);
+    const uint8_t* records = r.Data() + r.Position();
+    r.Skip(static_cast<size_t>(count) * sizeof(T));
+    table.AssignBlock(records, count);
     return count;
 }
 
@@ -66,7 +52,7 @@ template <class T> void WriteTable(tk::ByteWriter& w, uint16_t count, const TRec
         w.Write(table[i], sizeof(T));
 }
 
-void ReadBody(TUserData& data, tk::ByteReader& r, const TSource& src) {
+void ReadBody(TUserData& data, tk::ByteReader& r) {
     r.Read(&data.Prefs, sizeof data.Prefs);
     r.Read(&data.Find, sizeof data.Find);
     data.AddrSortDesc = r.Byte();
@@ -76,11 +62,13 @@ void ReadBody(TUserData& data, tk::ByteReader& r, const TSource& src) {
     // The address count sits before AddrCurrent, so its check comes here.
     if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining())
         r.Fail("unexpected end of file");
-    TakeRecords(r, src, data.Addresses, addrCount);
+    const uint8_t* records = r.Data() + r.Position();
+    r.Skip(static_cast<size_t>(addrCount) * sizeof(TAddressRec));
+    data.Addresses.AssignBlock(records, addrCount);
     data.AddrCount = addrCount;
-    data.ToDoCount = ReadTable(r, src, data.ToDos);
+    data.ToDoCount = ReadTable(r, data.ToDos);
     RenumberToDos(data);
-    data.EventCount = ReadTable(r, src, data.Events);
+    data.EventCount = ReadTable(r, data.Events);
     data.UserPuzzle->Load(r);
     // The puzzle block ends the file. Anything after it means a count or a
     // length read earlier was wrong, and the tables hold other data than was saved.
@@ -88,8 +76,7 @@ void ReadBody(TUserData& data, tk::ByteReader& r, const TSource& src) {
     if (data.UserPuzzle->StateOf() != pzNone) InvalidateMainWindow();
 }
 
-bool ReadUserBytes(TUserData& data, const TSource& src, const std::string& path) {
-    const std::vector<uint8_t>& bytes = src.Bytes;
+bool ReadUserBytes(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& path) {
     tk::ByteReader r(bytes.data(), bytes.size(), path);
     uint8_t magic[6];
     r.Read(magic, sizeof magic);
@@ -110,7 +97,7 @@ bool ReadUserBytes(TUserData& data, const TSource& src, const std::string& path)
     }
     tk::SetScreenCursor(tk::crHourGlass);
     try {
-        ReadBody(data, r, src);
+        ReadBody(data, r);
     } catch (...) {
         // Nothing of a damaged file is kept.
         ClearTables(data);
@@ -172,14 +159,7 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     // What a save killed midway left beside the file is of no use.
     tk::RemoveStaleTemporaries(path);
 
-    bool ok;
-    if (tk::FileExists(path)) {
-        // The tables keep their records in the bytes read.
-        auto bytes = std::make_shared<std::vector<uint8_t>>(tk::ReadWholeFile(path));
-        ok = ReadUserBytes(data, TSource{*bytes, bytes}, path);
-    } else {
-        ok = RegisterNewUser(data);
-    }
+    bool ok = tk::FileExists(path) ? ReadUserBytes(data, tk::ReadWholeFile(path), path) : RegisterNewUser(data);
     if (!ok) return false;
 
     TDateStamp today = TodayStamp();
@@ -192,7 +172,7 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
 bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name) {
     ClearTables(data);
     data.UserPuzzle = NewUserPuzzle();
-    return ReadUserBytes(data, TSource{bytes, nullptr}, name);
+    return ReadUserBytes(data, bytes, name);
 }
 
 std::vector<uint8_t> UserFileBytes(const TUserData& data) {

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -27,17 +26,6 @@ namespace {
 
 const TDateStamp Shown = MakeDate(2026, 6, 17);
 
-// The application lives to the end of the process: destroyed among the exit
-// handlers, after Qt's own statics, it crashed the run's exit.
-void EnsureApp() {
-    static QApplication* app = nullptr;
-    if (app) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_views";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-}
 
 TUserData& DataWith(int count) {
     static TUserData small, large;
@@ -92,21 +80,18 @@ template <class Body> void Timed(benchmark::State& state, const char* view, Body
 }
 
 void BM_ShowDay(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TDailyWin win(data, false);
     Timed(state, "ShowDay", [&] { win.ShowDay(Shown); });
 }
 
 void BM_ShowWeek(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TWeeklyWin win(data, false);
     Timed(state, "ShowWeek", [&] { win.ShowWeek(Shown); });
 }
 
 void BM_ShowMonth(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TMonthlyWin win(data, false);
     Timed(state, "ShowMonth", [&] { win.ShowMonthOf(Shown); });
@@ -117,3 +102,15 @@ void BM_ShowMonth(benchmark::State& state) {
 BENCHMARK(BM_ShowDay)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowWeek)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// The application lives in main: one held in a static would be destroyed after
+// Qt's own statics at exit, and the program would crash after its results.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

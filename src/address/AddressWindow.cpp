@@ -7,12 +7,12 @@
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
 #include "art/Art.h"
-#include "main/ToolWindows.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Screen.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -102,7 +102,7 @@ TAddressWin*& TheAddressWin() {
 
 } // namespace
 
-TAddressWin::TAddressWin(TUserData& data) : Data(data) {
+TAddressWin::TAddressWin(TUserData& data) : TToolWin(twAddress), Data(data) {
     tk::Built b = tk::BuildForm(*this, AddressForm());
     Image1 = b.Get<tk::Image>("Image1");
     AddrIcon = b.Get<tk::Image>("AddrIcon");
@@ -165,15 +165,13 @@ TAddressWin::TAddressWin(TUserData& data) : Data(data) {
     // back: the page must follow, or a click or Delete would act on an entry
     // other than the one marked.
     TheAddressWin() = this;
-    SetRefreshReaction(twAddress, [this] { ShowPage(); });
+    ListenForRefresh([this] { ShowPage(); });
     Created();
 }
 
 TAddressWin::~TAddressWin() {
-    if (TheAddressWin() == this) {
-        TheAddressWin() = nullptr;
-        SetRefreshReaction(twAddress, {});
-    }
+    StopListening();
+    if (TheAddressWin() == this) TheAddressWin() = nullptr;
 }
 
 std::string TAddressWin::NameText(const TAddressRec& rec, uint8_t sortKey) {
@@ -402,10 +400,7 @@ void TAddressWin::FormKeyDown(int& key) {
 }
 
 void ShowAddressEntry(int index) {
-    tk::SetScreenCursor(tk::crHourGlass);
-    ShowToolWin(twAddress, true, true);
-    BringToolWinToFront(twAddress);
-    tk::SetScreenCursor(tk::crDefault);
+    OpenToolWin(twAddress);
     auto* win = dynamic_cast<TAddressWin*>(ToolWinWidget(twAddress));
     if (!win) return;
     if (index >= 1 && index <= UserData.AddrCount) UserData.AddrCurrent = static_cast<uint16_t>(index);
@@ -414,4 +409,5 @@ void ShowAddressEntry(int index) {
 
 void InstallAddressBook() {
     RegisterToolWinClass(twAddress, [] { return new TAddressWin(UserData); });
+    SetShowRecord(twAddress, ShowAddressEntry);
 }

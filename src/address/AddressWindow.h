@@ -7,12 +7,12 @@
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/StdCtrls.h"
+#include "windows/ToolWin.h"
 
 class TPersonDlg;
 
-class TAddressWin : public tk::Form {
+class TAddressWin : public TToolWin {
 public:
     explicit TAddressWin(TUserData& data = UserData);
     ~TAddressWin() override;

@@ -2,12 +2,12 @@
 
 #include "app/AboutDialog.h"
 #include "app/Logo.h"
-#include "app/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "main/DescriptionDialog.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
+#include "windows/MessageWindow.h"
 
 // One paragraph of includes per subsystem.
 

@@ -1,5 +1,8 @@
 #include "app/InstallWindows.h"
 
+#include "app/AboutDialog.h"
+#include "main/MainWindow.h"
+
 // One include and one call per subsystem, each in its own paragraph.
 
 #include "scheduler/SchedulerInstall.h"
@@ -34,5 +37,10 @@ void InstallWindows() {
     InstallPrinting();
 
     InstallInterchange();
+
+    MainWinHooks().About = [](TMainWin&) {
+        TAboutBoxDlg dlg;
+        dlg.ShowModal();
+    };
 
 }

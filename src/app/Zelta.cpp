@@ -15,15 +15,13 @@
 #include <QTimer>
 
 #include "app/Logo.h"
-#include "app/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "data/Settings.h"
-#include "storage/UserFile.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
 #include "puzzle/Puzzle.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
 #include "toolkit/core/Errors.h"
@@ -31,6 +29,8 @@
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Screen.h"
 #include "toolkit/ui/SingleInstance.h"
+#include "windows/MessageWindow.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ uint16_t InsertEvent(TUserData& data, TEventRec& event) {
     }
     data.Events.InsertCopy(pos, event);
     data.EventCount = static_cast<uint16_t>(data.Events.Size());
-    RefreshViews(rmEvents, data);
+    AnnounceChanges(chEvents, data);
     return static_cast<uint16_t>(pos);
 }
 
@@ -272,14 +272,17 @@ void DeleteEvent(TUserData& data, uint16_t index) {
     assert(index >= 1 && index <= data.EventCount);
     data.Events.Erase(index);
     data.EventCount = static_cast<uint16_t>(data.Events.Size());
-    RefreshViews(rmEvents, data);
+    AnnounceChanges(chEvents, data);
 }
 
 uint16_t ReplaceEvent(TUserData& data, uint16_t index, TEventRec& event) {
-    TViewsBatch batch(data);
+    TChangeBatch batch(data);
+    // An edited event is the same event: its identity moves to its new place.
+    TRecordId id = data.Events.Id(index);
     DeleteEvent(data, index);
     uint16_t pos = InsertEvent(data, event); // the delete made room
-    batch.End(rmEvents);
+    if (pos != 0) data.Events.Id(pos) = std::move(id);
+    batch.End(chEvents);
     return pos;
 }
 

@@ -1,13 +1,12 @@
 #include "calendar/FindDialog.h"
 
-#include "address/AddressWindow.h"
 #include "calendar/Events.h"
 #include "calendar/Search.h"
 #include "scheduler/EventOpener.h"
-#include "todo/ToDoWindow.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
+#include "windows/ToolWins.h"
 
 namespace {
 namespace d = tk::desc;
@@ -129,8 +128,8 @@ void ShowFindMatch(TUserData& data, const TFindRange& range, bool first) {
         while (f.MatchKind == mkEvent && !EventOccursIn(data, f.MatchIndex, range.From, range.To))
             FindNextMatch(data, first);
     switch (f.MatchKind) {
-    case mkToDo: ShowToDoItem(f.MatchIndex); break;
-    case mkAddress: ShowAddressEntry(f.MatchIndex); break;
+    case mkToDo: ShowRecord(twToDo, f.MatchIndex); break;
+    case mkAddress: ShowRecord(twAddress, f.MatchIndex); break;
     case mkEvent: EditEvent(data, f.MatchIndex); break;
     default: break;
     }

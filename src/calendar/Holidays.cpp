@@ -6,7 +6,7 @@
 
 #include "calendar/Events.h"
 #include "data/Settings.h"
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ bool ParseGeneratedLine(std::string_view line, uint8_t type, TEventRec& event) {
 
 void RebuildGenerated(TUserData& data, int kind) {
     if (kind != gkHolidays && kind != gkMoons) return;
-    TViewsBatch batch(data); // puts ViewsLive back even if reading the settings fails
+    TChangeBatch batch(data); // puts ViewsLive back even if reading the settings fails
     Generate(data, kind);
-    batch.End(rmEvents);
+    batch.End(chEvents);
 }

@@ -8,7 +8,7 @@
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 namespace {
 namespace d = tk::desc;

@@ -5,21 +5,20 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/AboutDialog.h"
 #include "art/Art.h"
-#include "dates/Dates.h"
 #include "data/Settings.h"
-#include "main/Descriptions.h"
+#include "dates/Dates.h"
 #include "main/DescriptionDialog.h"
+#include "main/Descriptions.h"
 #include "main/ImageCatalog.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
 #include "main/Wallpaper.h"
 #include "puzzle/Video.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Help.h"
+#include "windows/ToolWindows.h"
 
 bool ResizeInProgress = false;
 
@@ -144,13 +143,13 @@ TMainWin::TMainWin() {
     OnClose = [this](QWidget*, tk::TCloseAction&) {
         if (OnClosed) OnClosed();
     };
-    SetPuzzleHost(this);
+    if (MainWinHooks().Created) MainWinHooks().Created(*this);
     Created();
     WasCreated = true;
 }
 
 TMainWin::~TMainWin() {
-    if (PuzzleHost() == this) SetPuzzleHost(nullptr);
+    if (MainWinHooks().Destroying) MainWinHooks().Destroying(*this);
     if (TheMainWin == this) TheMainWin = nullptr;
 }
 
@@ -220,6 +219,13 @@ void TMainWin::BuildMenus() {
     view->Add("Daily1", "&Daily...", "Ctrl+D", cmd(&TMainWin::DailyBtnClick));
     view->Add("Weekly1", "&Weekly...", "Ctrl+W", cmd(&TMainWin::WeeklyBtnClick));
     view->Add("Monthly1", "&Monthly...", "Ctrl+M", cmd(&TMainWin::MonthlyBtnClick));
+    for (const TMainWinHooks::TViewItem& v : MainWinHooks().MoreViews) {
+        TToolWinKind kind = v.Kind;
+        view->Add(v.Name, v.Caption, v.Shortcut, [this, kind](QWidget*) {
+            Guarded([kind] { RunOpenCommand(kind); });
+            Guarded([this] { UpdateMenus(); });
+        });
+    }
     view->AddSeparator();
     view->Add("Image1", "&Image", "Ctrl+I", cmd(&TMainWin::Image1Click));
     view->AddSeparator();
@@ -264,8 +270,23 @@ void TMainWin::FormResize() {
         }
     } done;
     if (WindowState() != tk::wsMaximized && ClientWidth() > 0 && ClientHeight() > 0) {
-        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth);
+        // The room for the client: the screen's free area less the frame and the menu bar.
+        const QRect room = tk::WorkArea();
+        const int maxW = room.width() - (frameGeometry().width() - width());
+        const int maxH = room.height() - (frameGeometry().height() - height()) - (height() - ClientHeight());
+        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth, maxW, maxH);
         if (s.Width != ClientWidth() || s.Height != ClientHeight()) SetClientSize(s.Width, s.Height);
+        // Its frame inside the free area too.
+        const QRect f = frameGeometry();
+        const int x = std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width()));
+        const int y = std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height()));
+        if (x != f.x() || y != f.y()) move(x, y);
+        // A window manager may give the frame its borders only after this resize
+        // (they are off while maximised): look again once it has.
+        QTimer::singleShot(100, this, [this] {
+            if (!ResizeInProgress && WindowState() == tk::wsNormal && !tk::WorkArea().contains(frameGeometry()))
+                GuardedFromSystem([this] { FormResize(); });
+        });
     }
     LastClientWidth = ClientWidth();
     tk::SetScreenCursor(tk::crHourGlass);
@@ -285,32 +306,25 @@ void TMainWin::FormResize() {
         PBitmap stretched = StretchedBitmap(source, ClientWidth(), ClientHeight());
         Image->SetPicture(*stretched);
     }
-    if (UserData.DataValid && UserData.UserPuzzle && UserData.UserPuzzle->StateOf() != pzNone &&
-        MainWinHooks().RescalePuzzle)
-        MainWinHooks().RescalePuzzle();
+    if (MainWinHooks().Resized) MainWinHooks().Resized();
 }
 
 void TMainWin::PaintClient(QPainter& p, const QRect& update) {
     tk::Canvas cv(p);
-    uint8_t state = (UserData.DataValid && UserData.UserPuzzle) ? UserData.UserPuzzle->StateOf() : uint8_t(pzNone);
     tk::Rect clip{update.left(), update.top(), update.right() + 1, update.bottom() + 1};
     const TMainWinHooks& h = MainWinHooks();
-    bool board = state == pzPlaying && h.PaintBoard;
-    if (!board) {
+    if (!(h.CoversPhotograph && h.CoversPhotograph())) {
         if (!Image->Picture().Empty()) cv.Draw(0, 0, Image->Picture());
         else {
             cv.Brush = {tk::clBlack, tk::bsSolid};
             cv.FillRect({0, 0, ClientWidth(), ClientHeight()});
         }
     }
-    if (state == pzCut && h.PaintCutLines) h.PaintCutLines(cv, clip);
-    if (board) h.PaintBoard(cv, clip);
+    if (h.PaintOver) h.PaintOver(cv, clip);
     BevelFrame(cv, 0, 0, ClientWidth(), ClientHeight(), -1, bfNoFill, tk::clBtnFace);
 }
 
 const tk::Bitmap* TMainWin::BoardPicture() { return Image->Picture().Empty() ? nullptr : &Image->Picture(); }
-
-void TMainWin::RepaintBoardNow() { repaint(); }
 
 void TMainWin::FormMouseDown(tk::TMouseButton button, int x, int y) {
     if (MainWinHooks().BoardMouseDown) MainWinHooks().BoardMouseDown(button, x, y);
@@ -335,58 +349,20 @@ void TMainWin::RaiseInstance() {
 
 // ---- Tool windows ------------------------------------------------------------
 
-void TMainWin::OpenView(TToolWinKind kind) {
-    tk::SetScreenCursor(tk::crHourGlass);
-    ShowToolWin(kind, true, true);
-    BringToolWinToFront(kind);
-    tk::SetScreenCursor(tk::crDefault);
-}
-
-void TMainWin::ToDoBtnClick() { OpenView(twToDo); }
-void TMainWin::AddressBtnClick() { OpenView(twAddress); }
-
-void TMainWin::DailyBtnClick() {
-    ShowToolWin(twWeekly, false, false);
-    ShowToolWin(twMonthly, false, false);
-    OpenView(twDaily);
-}
-
-void TMainWin::WeeklyBtnClick() {
-    ShowToolWin(twDaily, false, false);
-    ShowToolWin(twMonthly, false, false);
-    OpenView(twWeekly);
-}
-
-void TMainWin::MonthlyBtnClick() {
-    ShowToolWin(twDaily, false, false);
-    ShowToolWin(twWeekly, false, false);
-    OpenView(twMonthly);
-}
+// What each spot opens is its install unit's (RunOpenCommand).
+void TMainWin::ToDoBtnClick() { RunOpenCommand(twToDo); }
+void TMainWin::AddressBtnClick() { RunOpenCommand(twAddress); }
+void TMainWin::DailyBtnClick() { RunOpenCommand(twDaily); }
+void TMainWin::WeeklyBtnClick() { RunOpenCommand(twWeekly); }
+void TMainWin::MonthlyBtnClick() { RunOpenCommand(twMonthly); }
 
 void TMainWin::PuzzleBtnClick() {
     if (!ToolWinClassRegistered(twPuzzle)) return;
-    // Reached from the Image menu while playing: starting over would replace the
-    // remembered windows by the puzzle alone and close the game's own window.
-    if (ToolWinExists(twPuzzle)) {
-        BringToolWinToFront(twPuzzle);
-        return;
-    }
-    tk::SetScreenCursor(tk::crHourGlass);
-    if (GPuzzle* pz = PuzzleOf(UserData)) {
-        pz->PuzzleOpen = 1;
-        // The windows come back when the puzzle window closes.
-        std::copy(std::begin(UserData.Prefs.WinOpen), std::end(UserData.Prefs.WinOpen), pz->SavedWinOpen);
-    }
-    CloseAllToolWins();
-    MainToolbar->Hide();
-    ShowToolWin(twPuzzle, true, true);
-    tk::SetScreenCursor(tk::crDefault);
+    RunOpenCommand(twPuzzle);
 }
 
 void TMainWin::Image1Click() {
-    // The puzzle window goes as its exit would take it: not to come back alone at the next start.
-    if (ToolWinExists(twPuzzle))
-        if (GPuzzle* pz = PuzzleOf(UserData)) pz->PuzzleOpen = 0;
+    if (MainWinHooks().BeforeViewImage) MainWinHooks().BeforeViewImage();
     CloseAllToolWins();
 }
 
@@ -460,6 +436,11 @@ void TMainWin::UpdateMenus() {
         Item(ViewItems[k])->SetEnabled(s.ViewEnabled[k]);
         if (k != twPuzzle) Item(ViewItems[k])->SetChecked(s.ViewChecked[k]);
     }
+    for (const TMainWinHooks::TViewItem& v : MainWinHooks().MoreViews)
+        if (tk::MenuItem* item = Item(v.Name)) {
+            item->SetEnabled(s.ViewEnabled[v.Kind]);
+            item->SetChecked(s.ViewChecked[v.Kind]);
+        }
     DrawToolbarPicture(s);
 }
 
@@ -534,8 +515,7 @@ void TMainWin::SearchForHelpOn1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"
 void TMainWin::HowToUseHelp1Click() { tk::WinHelp(tk::ProgramFile("zelta.hlp"), tk::HELP_HELPONHELP); }
 
 void TMainWin::AboutCDCalendar1Click() {
-    TAboutBoxDlg dlg;
-    dlg.ShowModal();
+    if (MainWinHooks().About) MainWinHooks().About(*this);
 }
 
 // ---- Timer -------------------------------------------------------------------------

@@ -6,19 +6,20 @@
 // fill in; until then their menu items and toolbar spots are disabled.
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "main/MainRules.h"
-#include "puzzle/Puzzle.h"
 #include "toolkit/ui/ExtCtrls.h"
 #include "toolkit/ui/Form.h"
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/Menus.h"
 #include "toolkit/ui/StdCtrls.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 class TMainWin;
 
-// What the dialogs, the reminders and the puzzle play add to the main window.
+// What the subsystems add to the main window; each install unit fills its part.
 struct TMainWinHooks {
     std::function<void(TMainWin&)> Schedule;     // SheduleBtnClick
     std::function<void(TMainWin&)> Find;         // Find1Click
@@ -27,11 +28,24 @@ struct TMainWinHooks {
     std::function<void(TMainWin&)> Print;        // Print1Click
     std::function<void(TMainWin&)> Import, Export; // File › Import..., Export...
     std::function<void(TMainWin&)> CheckAlarms;  // the timer's reminder check
-    // Puzzle play on the main window.
-    std::function<void(tk::Canvas&, const tk::Rect& clip)> PaintCutLines, PaintBoard;
+    std::function<void(TMainWin&)> About;        // Help › About
+    // What is drawn and played on the photograph (the puzzle's cut lines and board).
+    std::function<bool()> CoversPhotograph;      // nothing of the photograph is drawn
+    std::function<void(tk::Canvas&, const tk::Rect& clip)> PaintOver;
     std::function<void(tk::TMouseButton, int x, int y)> BoardMouseDown, BoardMouseUp;
     std::function<void(int x, int y)> BoardMouseMove;
-    std::function<void()> RescalePuzzle;
+    std::function<void()> Resized;               // after the photograph was stretched anew
+    std::function<void()> BeforeViewImage;       // View › Image, before the tool windows close
+    // The main window was made / is about to go.
+    std::function<void(TMainWin&)> Created, Destroying;
+    // The View menu's slot after the views: a further tool window's item, added by
+    // its install unit before the main window is made. It runs the kind's open
+    // command and is enabled and checked as the views' items are.
+    struct TViewItem {
+        std::string Name, Caption, Shortcut;
+        TToolWinKind Kind;
+    };
+    std::vector<TViewItem> MoreViews;
 };
 TMainWinHooks& MainWinHooks();
 
@@ -39,7 +53,7 @@ namespace tk {
 class Built;
 }
 
-class TMainWin : public tk::Form, public IPuzzleHost {
+class TMainWin : public tk::Form {
 public:
     TMainWin();
     ~TMainWin() override;
@@ -108,8 +122,8 @@ public:
     // Runs when the window has closed (the program then ends).
     std::function<void()> OnClosed;
 
-    const tk::Bitmap* BoardPicture() override;
-    void RepaintBoardNow() override;
+    // The photograph stretched to the window; null when there is none.
+    const tk::Bitmap* BoardPicture();
 
 protected:
     void PaintClient(QPainter& p, const QRect& update) override;
@@ -117,7 +131,6 @@ protected:
 private:
     void BuildMenus();
     void BindToolbar(const tk::Built& b);
-    void OpenView(TToolWinKind kind);
     void ChangeImage(int n);
     void DrawToolbarPicture(const TMenuState& s);
     int LastClientWidth = 0;

@@ -1,13 +1,13 @@
 #include "main/SelectImageDialog.h"
 #include "toolkit/ui/FormDesc.h"
 
-#include "app/MessageWindow.h"
 #include "data/Helpers.h"
 #include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
 #include "main/ImageSheet.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Paths.h"
+#include "windows/MessageWindow.h"
 
 void BuildImageSheet() {
     if (tk::FileExists(tk::UserOrProgramFile("images.BMP"))) return;

@@ -6,7 +6,7 @@
 #include "dates/Dates.h"
 #include "toolkit/ui/Bitmap.h"
 #include "toolkit/ui/Printer.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 #include <functional>
 

@@ -12,11 +12,11 @@
 #include "art/Art.h"
 #include "data/Helpers.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
 #include "puzzle/CutNumDialog.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Overlay.h"
+#include "windows/ToolWindows.h"
 
 namespace d = tk::desc;
 
@@ -116,7 +116,7 @@ TPuzzleWin* PuzzleWin() { return dynamic_cast<TPuzzleWin*>(ToolWinWidget(twPuzzl
 
 void TPuzzleWin::SetHintWait(void (*wait)(uint32_t)) { HintWait = wait ? wait : &WaitMs; }
 
-TPuzzleWin::TPuzzleWin(TUserData& data) : Data(data) {
+TPuzzleWin::TPuzzleWin(TUserData& data) : TToolWin(twPuzzle), Data(data) {
     tk::Built b = tk::BuildForm(*this, PuzzleForm());
     Panel1 = b.Get<tk::Panel>("Panel1");
     CutBtn = b.Get<tk::SpeedButton>("CutBtn");
@@ -625,14 +625,75 @@ void TPuzzleWin::RescalePuzzle() {
 
 // ---- Installing ----
 
-void InstallPuzzleWindow() {
-    RegisterToolWinClass(twPuzzle, [] { return new TPuzzleWin(UserData); });
+namespace {
+
+// The main window's photograph is the board.
+class TMainBoardHost : public IPuzzleHost {
+public:
+    explicit TMainBoardHost(TMainWin& main) : Main(main) {}
+    const tk::Bitmap* BoardPicture() override { return Main.BoardPicture(); }
+    void RepaintBoardNow() override { Main.repaint(); }
+    bool Of(const TMainWin& main) const { return &Main == &main; }
+
+private:
+    TMainWin& Main;
+};
+
+std::unique_ptr<TMainBoardHost>& MainBoardHost() {
+    static std::unique_ptr<TMainBoardHost> host;
+    return host;
+}
+
+uint8_t PlayState() {
+    return (UserData.DataValid && UserData.UserPuzzle) ? UserData.UserPuzzle->StateOf() : uint8_t(pzNone);
+}
+
+// The puzzle spot: the puzzle window alone, the toolbar hidden.
+void OpenPuzzleAlone() {
+    // Reached from the Image menu while playing: starting over would replace the
+    // remembered windows by the puzzle alone and close the game's own window.
+    if (ToolWinExists(twPuzzle)) {
+        BringToolWinToFront(twPuzzle);
+        return;
+    }
+    tk::SetScreenCursor(tk::crHourGlass);
+    if (GPuzzle* pz = PuzzleOf(UserData)) {
+        pz->PuzzleOpen = 1;
+        // The windows come back when the puzzle window closes.
+        std::copy(std::begin(UserData.Prefs.WinOpen), std::end(UserData.Prefs.WinOpen), pz->SavedWinOpen);
+    }
+    CloseAllToolWins();
+    if (TMainWin* m = MainWin()) m->MainToolbar->Hide();
+    ShowToolWin(twPuzzle, true, true);
+    tk::SetScreenCursor(tk::crDefault);
+}
+
+} // namespace
+
+void InstallPuzzleCommands() {
+    SetOpenCommand(twPuzzle, OpenPuzzleAlone);
     TMainWinHooks& h = MainWinHooks();
-    h.PaintCutLines = [](tk::Canvas& c, const tk::Rect&) {
-        if (GPuzzle* pz = PuzzleOf(UserData)) pz->PaintCutLines(c);
+    h.Created = [](TMainWin& main) {
+        MainBoardHost() = std::make_unique<TMainBoardHost>(main);
+        SetPuzzleHost(MainBoardHost().get());
     };
-    h.PaintBoard = [](tk::Canvas& c, const tk::Rect& clip) {
-        if (GPuzzle* pz = PuzzleOf(UserData)) pz->PaintBoard(c, BoundsRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+    h.Destroying = [](TMainWin& main) {
+        if (!MainBoardHost() || !MainBoardHost()->Of(main)) return;
+        if (PuzzleHost() == MainBoardHost().get()) SetPuzzleHost(nullptr);
+        MainBoardHost().reset();
+    };
+    h.CoversPhotograph = [] { return PlayState() == pzPlaying; };
+    h.PaintOver = [](tk::Canvas& c, const tk::Rect& clip) {
+        uint8_t state = PlayState();
+        GPuzzle* pz = PuzzleOf(UserData);
+        if (!pz) return;
+        if (state == pzCut) pz->PaintCutLines(c);
+        if (state == pzPlaying) pz->PaintBoard(c, BoundsRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
+    };
+    h.BeforeViewImage = [] {
+        // The puzzle window goes as its exit would take it: not to come back alone at the next start.
+        if (ToolWinExists(twPuzzle))
+            if (GPuzzle* pz = PuzzleOf(UserData)) pz->PuzzleOpen = 0;
     };
     h.BoardMouseDown = [](tk::TMouseButton b, int x, int y) {
         if (TPuzzleWin* w = PuzzleWin()) w->BoardMouseDown(b, x, y);
@@ -643,11 +704,16 @@ void InstallPuzzleWindow() {
     h.BoardMouseUp = [](tk::TMouseButton b, int, int) {
         if (TPuzzleWin* w = PuzzleWin()) w->BoardMouseUp(b);
     };
-    h.RescalePuzzle = [] {
+    h.Resized = [] {
         if (!UserData.DataValid) return;
         GPuzzle* pz = PuzzleOf(UserData);
         if (!pz || pz->State == pzNone) return;
         if (TPuzzleWin* w = PuzzleWin()) w->RescalePuzzle();
         else pz->RescalePieces();
     };
+}
+
+void InstallPuzzleWindow() {
+    RegisterToolWinClass(twPuzzle, [] { return new TPuzzleWin(UserData); });
+    InstallPuzzleCommands();
 }

@@ -6,8 +6,8 @@
 #include "data/UserData.h"
 #include "puzzle/Puzzle.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/StdCtrls.h"
+#include "windows/ToolWin.h"
 
 // The tray: a scrolling strip in which the mixed pieces lie side by side.
 class TBand : public tk::ScrollBox {
@@ -15,7 +15,7 @@ public:
     explicit TBand(QWidget* parent);
 };
 
-class TPuzzleWin : public tk::Form {
+class TPuzzleWin : public TToolWin {
 public:
     explicit TPuzzleWin(TUserData& data = UserData);
     ~TPuzzleWin() override;
@@ -88,6 +88,9 @@ private:
 // The open puzzle window, or null.
 TPuzzleWin* PuzzleWin();
 
-// Registers the puzzle as tool window kind twPuzzle and fills the main window's
-// board hooks (painting, mouse, rescaling).
+// Registers the puzzle as tool window kind twPuzzle and installs its commands.
 void InstallPuzzleWindow();
+// The puzzle's part of the main window without the window class: its spot's
+// command, the board hooks (painting, mouse, rescaling), View › Image, and the
+// main window as the board's host.
+void InstallPuzzleCommands();

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 namespace {
 
@@ -57,5 +57,5 @@ void SetUserTypeIcon(TUserData& data, int k, uint8_t icon) {
             changed = true;
         }
     }
-    if (changed && data.ViewsLive) RefreshViews(rmMonthly, data);
+    if (changed) AnnounceChanges(chSettings, data);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "calendar/Holidays.h"
+#include "storage/Identities.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -36,6 +37,7 @@ template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     uint16_t count = r.Word();
     // Refuse a count the file cannot hold before allocating anything for it.
     if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
+    // In one block, with blank identities: the identity file gives them.
     const uint8_t* records = r.Data() + r.Position();
     r.Skip(static_cast<size_t>(count) * sizeof(T));
     table.AssignBlock(records, count);
@@ -158,8 +160,16 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     data.UserPuzzle = NewUserPuzzle();
     // What a save killed midway left beside the file is of no use.
     tk::RemoveStaleTemporaries(path);
+    tk::RemoveStaleTemporaries(IdentityFilePath(path));
 
-    bool ok = tk::FileExists(path) ? ReadUserBytes(data, tk::ReadWholeFile(path), path) : RegisterNewUser(data);
+    bool ok;
+    if (tk::FileExists(path)) {
+        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
+        ok = ReadUserBytes(data, bytes, path);
+        if (ok) AttachIdentities(data, bytes, IdentityFilePath(path));
+    } else {
+        ok = RegisterNewUser(data);
+    }
     if (!ok) return false;
 
     TDateStamp today = TodayStamp();
@@ -204,6 +214,12 @@ bool SaveUserData(TUserData& data) {
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
     tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
+    // The identities after the file they describe: a save cut short between the
+    // two leaves an identity file naming the older user file, and the next load
+    // matches by content.
+    StampChanges(data);
+    const std::vector<uint8_t> ids = IdentityFileBytes(data, bytes);
+    tk::SafeWriteFile(IdentityFilePath(data.FileName.str()), ids.data(), ids.size());
     return true;
 }
 

@@ -1,8 +1,9 @@
 #include "todo/ToDoInstall.h"
 
-#include "main/ToolWindows.h"
 #include "todo/ToDoWindow.h"
+#include "windows/ToolWindows.h"
 
 void InstallToDo() {
     RegisterToolWinClass(twToDo, [] { return new TToDoWin(); });
+    SetShowRecord(twToDo, ShowToDoItem);
 }

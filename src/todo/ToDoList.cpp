@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "toolkit/core/Dialogs.h"
-#include "views/ToolWins.h"
+#include "data/Changes.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ uint16_t InsertToDo(TUserData& data, const TToDoRec& rec) {
     SyncCount(data);
     RenumberToDos(data);
     if (rec.SubNo == 0) return static_cast<uint16_t>(pos);
-    TViewsBatch batch(data);
+    TChangeBatch batch(data);
     DeriveDoneStates(data);
-    batch.End(rmToDos);
+    batch.End(chToDos);
     return static_cast<uint16_t>(pos);
 }
 
@@ -85,12 +85,12 @@ void DeleteToDo(TUserData& data, uint16_t index) {
         SyncCount(data);
         for (size_t i = index; i <= data.ToDoCount && data.ToDos[i]->ItemNo == item; ++i) --data.ToDos[i]->SubNo;
         if (CountSubitems(data, main) > 0) {
-            TViewsBatch batch(data);
+            TChangeBatch batch(data);
             DeriveDoneStates(data);
             batch.End(0);
         }
     }
-    RefreshViews(rmToDos, data);
+    AnnounceChanges(chToDos, data);
 }
 
 uint8_t CountSubitems(const TUserData& data, uint16_t index) {
@@ -118,5 +118,33 @@ void DeriveDoneStates(TUserData& data) {
         }
         a += b + 1u;
     }
-    RefreshViews(rmToDos, data);
+    AnnounceChanges(chToDos, data);
+}
+
+std::vector<TRecordId> ItemIds(const TUserData& data, uint16_t main) {
+    std::vector<TRecordId> ids;
+    for (size_t i = main, end = main + size_t(CountSubitems(data, main)); i <= end; ++i) ids.push_back(data.ToDos.Id(i));
+    return ids;
+}
+
+void RestoreItemIds(TUserData& data, uint16_t main, const std::vector<TRecordId>& ids) {
+    if (ids.empty()) return;
+    data.ToDos.Id(main) = ids[0];
+    const size_t subs = CountSubitems(data, main);
+    std::vector<bool> used(ids.size(), false), given(subs + 1, false);
+    for (size_t s = 1; s <= subs; ++s)
+        for (size_t k = 1; k < ids.size(); ++k)
+            if (!used[k] && ids[k].Hash == ContentHash(*data.ToDos[main + s])) {
+                data.ToDos.Id(main + s) = ids[k];
+                used[k] = given[s] = true;
+                break;
+            }
+    size_t k = 1;
+    for (size_t s = 1; s <= subs; ++s) {
+        if (given[s]) continue;
+        while (k < ids.size() && used[k]) ++k;
+        if (k == ids.size()) break;
+        data.ToDos.Id(main + s) = ids[k];
+        used[k] = true;
+    }
 }

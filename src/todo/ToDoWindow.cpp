@@ -2,14 +2,14 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
 #include "todo/ToDoItemDialog.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Screen.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -202,11 +202,11 @@ void TToDoBox::ToggleCheck(int row) {
                                   : "All subitems of this To Do item are completed.\r\rDo you want to delete "
                                     "this item and all its subitems?";
     if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) return;
-    TViewsBatch batch(Data);
+    TChangeBatch batch(Data);
     DeleteToDo(Data, m);
     if (Data.ToDoCount < Selected) Selected = Data.ToDoCount;
     ShowToDoPage();
-    batch.End(rmToDos);
+    batch.End(chToDos);
     SelectRow(0);
 }
 
@@ -216,18 +216,18 @@ void TToDoBox::DeleteSelected() {
                                ? "Do you want to delete selected To Do subitem?"
                                : "Do you want to delete selected To Do item\r       and all its subitems?";
     if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) return;
-    TViewsBatch batch(Data);
+    TChangeBatch batch(Data);
     DeleteToDo(Data, Selected);
     if (Data.ToDoCount < Selected) Selected = Data.ToDoCount;
     ShowToDoPage();
-    batch.End(rmToDos);
+    batch.End(chToDos);
 }
 
 void TToDoBox::EditItem(uint16_t index) {
     TToDoItemDlg dlg(Data);
     int code;
     do {
-        TViewsBatch batch(Data);
+        TChangeBatch batch(Data);
         dlg.EditIndex = index;
         dlg.ShowModal();
         code = dlg.ResultCode;
@@ -235,7 +235,7 @@ void TToDoBox::EditItem(uint16_t index) {
             // A removed or emptied item leaves a shorter list: the selection must
             // still name a record for the next Enter.
             if (Selected > Data.ToDoCount) Selected = Data.ToDoCount;
-            batch.End(rmToDos);
+            batch.End(chToDos);
             ShowToDoPage();
         }
         index = 0;
@@ -244,7 +244,7 @@ void TToDoBox::EditItem(uint16_t index) {
 
 // ---- The window -----------------------------------------------------------------
 
-TToDoWin::TToDoWin(TUserData& data) : Data(data) {
+TToDoWin::TToDoWin(TUserData& data) : TToolWin(twToDo), Data(data) {
     tk::Built b = tk::BuildForm(*this, ToDoWinDesc());
     Image1 = b.Get<tk::Image>("Image1");
     CheckedImage = b.Get<tk::Image>("CheckedImage");
@@ -273,15 +273,13 @@ TToDoWin::TToDoWin(TUserData& data) : Data(data) {
     OnKeyDown = [this](QWidget*, int& key, tk::TShiftState shift) { FormKeyDown(key, shift); };
 
     TheToDoWin() = this;
-    SetRefreshReaction(twToDo, [this] { Refreshed(); });
+    ListenForRefresh([this] { Refreshed(); });
     Created();
 }
 
 TToDoWin::~TToDoWin() {
-    if (TheToDoWin() == this) {
-        TheToDoWin() = nullptr;
-        SetRefreshReaction(twToDo, {});
-    }
+    StopListening();
+    if (TheToDoWin() == this) TheToDoWin() = nullptr;
 }
 
 void TToDoWin::FormShow() {
@@ -336,9 +334,6 @@ void TToDoWin::FormKeyDown(int& key, tk::TShiftState shift) {
 TToDoWin* ToDoWin() { return TheToDoWin(); }
 
 void ShowToDoItem(int item) {
-    tk::SetScreenCursor(tk::crHourGlass);
-    ShowToolWin(twToDo, true, true);
-    BringToolWinToFront(twToDo);
-    tk::SetScreenCursor(tk::crDefault);
+    OpenToolWin(twToDo);
     if (TToDoWin* win = ToDoWin()) win->Box->SelectItem(item > 0 && item <= 65535 ? static_cast<uint16_t>(item) : 0);
 }

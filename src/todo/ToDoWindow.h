@@ -9,8 +9,8 @@
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/StdCtrls.h"
+#include "windows/ToolWin.h"
 
 constexpr int ToDoRows = 20;
 
@@ -52,7 +52,7 @@ private:
     TUserData& Data;
 };
 
-class TToDoWin : public tk::Form {
+class TToDoWin : public TToolWin {
 public:
     explicit TToDoWin(TUserData& data = UserData);
     ~TToDoWin() override;

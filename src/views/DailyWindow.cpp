@@ -6,12 +6,12 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
 #include "scheduler/EventOpener.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Sound.h"
-#include "views/ToolWins.h"
 #include "views/ViewParts.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -82,7 +82,7 @@ TDailyWin*& TheDailyWin() {
 
 } // namespace
 
-TDailyWin::TDailyWin(TUserData& data, bool live) : Data(data), Live(live) {
+TDailyWin::TDailyWin(TUserData& data, bool live) : TToolWin(twDaily), Data(data), Live(live) {
     tk::Built b = tk::BuildForm(*this, DailyWinDesc());
     DailyBMP = b.Get<tk::Image>("DailyBMP");
     TmpImage = b.Get<tk::Image>("TmpImage");
@@ -134,16 +134,14 @@ TDailyWin::TDailyWin(TUserData& data, bool live) : Data(data), Live(live) {
     CurrentDay = TodayStamp();
     if (Live) {
         TheDailyWin() = this;
-        SetRefreshReaction(twDaily, [this] { ShowDay(0.0); });
+        ListenForRefresh([this] { ShowDay(0.0); });
     }
     Created();
 }
 
 TDailyWin::~TDailyWin() {
-    if (Live && TheDailyWin() == this) {
-        TheDailyWin() = nullptr;
-        SetRefreshReaction(twDaily, {});
-    }
+    StopListening();
+    if (Live && TheDailyWin() == this) TheDailyWin() = nullptr;
 }
 
 void TDailyWin::SlotRange(int hour, TDateStamp& from, TDateStamp& to) const {

@@ -8,15 +8,15 @@
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/StdCtrls.h"
 #include "views/PickUpList.h"
 #include "views/SlotLayout.h"
+#include "windows/ToolWin.h"
 
 constexpr int FirstHour = 7, LastHour = 18;
 
-class TDailyWin : public tk::Form {
+class TDailyWin : public TToolWin {
 public:
     // live = false: a window for printing only, not entered anywhere.
     explicit TDailyWin(TUserData& data = UserData, bool live = true);

@@ -8,13 +8,13 @@
 #include "art/Art.h"
 #include "calendar/Events.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
 #include "scheduler/EventOpener.h"
 #include "scheduler/SelectEventDialog.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/ui/FormDesc.h"
-#include "views/ToolWins.h"
 #include "views/ViewParts.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -91,7 +91,7 @@ TDateStamp FirstOfMonth(TDateStamp date) {
 
 } // namespace
 
-TMonthlyWin::TMonthlyWin(TUserData& data, bool live) : Data(data), Live(live) {
+TMonthlyWin::TMonthlyWin(TUserData& data, bool live) : TToolWin(twMonthly), Data(data), Live(live) {
     tk::Built b = tk::BuildForm(*this, MonthlyWinDesc());
     Frame = b.Get<tk::Image>("Frame");
     BottomImage = b.Get<tk::Image>("BottomImage");
@@ -142,16 +142,14 @@ TMonthlyWin::TMonthlyWin(TUserData& data, bool live) : Data(data), Live(live) {
     FirstDay = FirstOfMonth(data.Prefs.MonthlyDate > 0 ? data.Prefs.MonthlyDate : TodayStamp());
     if (Live) {
         TheMonthlyWin() = this;
-        SetRefreshReaction(twMonthly, [this] { ShowMonth(); });
+        ListenForRefresh([this] { ShowMonth(); });
     }
     Created();
 }
 
 TMonthlyWin::~TMonthlyWin() {
-    if (Live && TheMonthlyWin() == this) {
-        TheMonthlyWin() = nullptr;
-        SetRefreshReaction(twMonthly, {});
-    }
+    StopListening();
+    if (Live && TheMonthlyWin() == this) TheMonthlyWin() = nullptr;
 }
 
 int TMonthlyWin::RowsNeeded() const {

@@ -10,10 +10,10 @@
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/StdCtrls.h"
 #include "views/PickUpList.h"
+#include "windows/ToolWin.h"
 
 constexpr int MonthCells = 42;
 
@@ -33,7 +33,7 @@ struct TDayPanel {
     int TextLines = 0;
 };
 
-class TMonthlyWin : public tk::Form {
+class TMonthlyWin : public TToolWin {
 public:
     explicit TMonthlyWin(TUserData& data = UserData, bool live = true);
     ~TMonthlyWin() override;

@@ -5,7 +5,7 @@
 #include "data/UserData.h"
 #include "dates/Dates.h"
 #include "toolkit/ui/Bitmap.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 // The client area of the daily (twDaily), weekly (twWeekly) or monthly
 // (twMonthly) view showing `date` (its day, its week, its month) in its print

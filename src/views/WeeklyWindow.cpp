@@ -5,13 +5,12 @@
 
 #include "art/Art.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
 #include "scheduler/EventOpener.h"
-#include "todo/ToDoWindow.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Sound.h"
-#include "views/ToolWins.h"
 #include "views/ViewParts.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 namespace d = tk::desc;
 
@@ -124,7 +123,7 @@ std::string WeekCaption(TDateStamp monday) {
     return FormatStamp(monday, "\"Week of \"mmmm d\" - \"") + FormatStamp(sunday, "d, yyyy");
 }
 
-TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : Data(data), Live(live) {
+TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : TToolWin(twWeekly), Data(data), Live(live) {
     tk::Built b = tk::BuildForm(*this, WeeklyWinDesc());
     WeeklyBMP = b.Get<tk::Image>("WeeklyBMP");
     TmpImage = b.Get<tk::Image>("TmpImage");
@@ -140,7 +139,7 @@ TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : Data(data), Live(live) {
     PickUpGrid = b.Get<tk::StringGrid>("PickUpGrid");
     SetClientSize(PageW, PageH);
     PickUp = std::make_unique<TPickUpList>(*this, PickUpGrid, data, TPickUpList::psSlot);
-    PickUp->OnToDoRow = [](int item) { ShowToDoItem(item); };
+    PickUp->OnToDoRow = [](int item) { ShowRecord(twToDo, item); };
 
     auto hidePickUp = [this](QWidget*, tk::TMouseButton, tk::TShiftState, int, int) { PickUp->Hide(); };
     WeeklyBMP->OnMouseUp = hidePickUp;
@@ -185,16 +184,14 @@ TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : Data(data), Live(live) {
     Monday = MondayOf(TodayStamp());
     if (Live) {
         TheWeeklyWin() = this;
-        SetRefreshReaction(twWeekly, [this] { ShowWeek(0.0); });
+        ListenForRefresh([this] { ShowWeek(0.0); });
     }
     Created();
 }
 
 TWeeklyWin::~TWeeklyWin() {
-    if (Live && TheWeeklyWin() == this) {
-        TheWeeklyWin() = nullptr;
-        SetRefreshReaction(twWeekly, {});
-    }
+    StopListening();
+    if (Live && TheWeeklyWin() == this) TheWeeklyWin() = nullptr;
 }
 
 void TWeeklyWin::ShowWeek(TDateStamp date) {
@@ -252,7 +249,7 @@ void TWeeklyWin::TextDblClick(int day, int line) {
     if (!l.Text->Visible() || l.Index <= 0) return;
     if (l.ShowsToDo()) {
         const int item = l.Index;
-        WithHourGlass([item] { ShowToDoItem(item); });
+        WithHourGlass([item] { ShowRecord(twToDo, item); });
         return;
     }
     if (l.Index > Data.EventCount || !IsEditableEvent(*Data.Events[static_cast<size_t>(l.Index)])) return;

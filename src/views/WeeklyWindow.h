@@ -8,13 +8,13 @@
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
-#include "toolkit/ui/Form.h"
 #include "toolkit/ui/Lists.h"
 #include "toolkit/ui/StdCtrls.h"
 #include "views/PickUpList.h"
 #include "views/SlotLayout.h"
+#include "windows/ToolWin.h"
 
-class TWeeklyWin : public tk::Form {
+class TWeeklyWin : public TToolWin {
 public:
     // live = false: a window for printing only, not entered anywhere.
     explicit TWeeklyWin(TUserData& data = UserData, bool live = true);

@@ -11,8 +11,8 @@
 #include "address/AddressList.h"
 #include "address/AddressWindow.h"
 #include "storage/UserFile.h"
-#include "main/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
+#include "windows/ToolWindows.h"
 
 class AddressFixture : public ::testing::Test {
 public:

@@ -585,6 +585,13 @@ TEST_F(AddressFixture, SearchOpenerShowsTheEntry) {
     EXPECT_EQ(UserData.AddrCurrent, 2) << "an index outside the list changes nothing";
 }
 
+TEST_F(AddressFixture, InstalledAsTheAddressKindsRecordShower) {
+    for (const char* n : {"Al", "Bob", "Dan"}) Add(n);
+    EXPECT_TRUE(ShowRecord(twAddress, 2)); // Find's match
+    EXPECT_NE(ToolWinWidget(twAddress), nullptr);
+    EXPECT_EQ(UserData.AddrCurrent, 2);
+}
+
 TEST_F(AddressFixture, PictureOfTheBook) {
     AddAddress(UserData, JohnSmith());
     for (const char* n : {"Sue Miller", "Sam Stone", "Ted Young", "Uma Price", "Tina Gray", "Steve Ross"}) {

@@ -17,8 +17,8 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

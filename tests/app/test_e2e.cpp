@@ -13,22 +13,22 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "TempDir.h"
 #include "../support/Installation.h"
+#include "TempDir.h"
 #include "app/Logo.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "data/Settings.h"
-#include "storage/UserFile.h"
 #include "main/ImageCatalog.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/ui/Help.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "toolkit/ui/StdCtrls.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

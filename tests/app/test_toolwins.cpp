@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -10,12 +11,13 @@
 #include <QWidget>
 
 #include "storage/UserFile.h"
-#include "main/ToolWindows.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Form.h"
+#include "toolkit/ui/Overlay.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "toolkit/ui/StdCtrls.h"
-#include "toolkit/ui/Overlay.h"
+#include "windows/ToolWin.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 
@@ -292,4 +294,37 @@ TEST_F(ToolWins, ClosingTheActiveToolWindowHandsTheKeyboardOn) {
     QTest::qWait(30);
     EXPECT_EQ(QApplication::activeWindow(), &main);
     QApplication::processEvents();
+}
+
+namespace {
+
+// A tool window that counts the refreshes it hears in a counter of the test's, so
+// a reaction left behind by a closed window still shows.
+class CountingWin : public TToolWin {
+public:
+    CountingWin(TToolWinKind kind, int& heard) : TToolWin(kind) { ListenForRefresh([&heard] { ++heard; }); }
+};
+
+} // namespace
+
+// The newest window of a kind hears its refreshes; an older one going does not
+// silence it, and once the listening one goes nobody is called.
+TEST(ToolWinBase, TheNewestWindowListensUntilItGoes) {
+    ResetToolWinRegistry();
+    TUserData data;
+    data.ViewsLive = true;
+    int window = 0, olderHeard = 0, newerHeard = 0;
+    SetToolWin(twWeekly, &window);
+    auto older = std::make_unique<CountingWin>(twWeekly, olderHeard);
+    auto newer = std::make_unique<CountingWin>(twWeekly, newerHeard);
+    AnnounceChanges(chEvents, data);
+    EXPECT_EQ(olderHeard, 0);
+    EXPECT_EQ(newerHeard, 1);
+    older.reset();
+    AnnounceChanges(chToDos, data);
+    EXPECT_EQ(newerHeard, 2) << "the older window's end left the newer one listening";
+    newer.reset();
+    AnnounceChanges(chEvents, data);
+    EXPECT_EQ(newerHeard, 2) << "a closed window hears nothing";
+    ResetToolWinRegistry();
 }

@@ -2,6 +2,8 @@
 // Select Image, Image Description and the main window, with pictures of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QResizeEvent>
 #include <QThread>
@@ -10,24 +12,25 @@
 
 #include "Fixture.h"
 #include "app/Logo.h"
-#include "app/UserDialog.h"
 #include "app/ProgressWindow.h"
+#include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "art/Art.h"
 #include "data/Settings.h"
-#include "storage/UserFile.h"
 #include "main/DescriptionDialog.h"
 #include "main/ImageCatalog.h"
 #include "main/ImageSheet.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
-#include "main/ToolWindows.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/PuzzleWindow.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 
@@ -354,6 +357,47 @@ TEST_F(MainWindow, MenusAndToolbar) {
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
+// A tool window the main window has no item for gets one through the View menu's
+// slot: after the views, before Image, opening its window and checked while open.
+TEST_F(MainWindow, AnInstalledViewItemOpensItsWindow) {
+    tk::ScriptedUi ui;
+    RegisterToolWinClass(twAddress, [] { return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint); });
+    int opened = 0;
+    SetOpenCommand(twAddress, [&opened] {
+        ++opened;
+        OpenToolWin(twAddress);
+    });
+    MainWinHooks().MoreViews.push_back({"Extra1", "E&xtra...", "", twAddress});
+    {
+        TMainWin w;
+        w.Show();
+        tk::MenuItem* view = w.Item("View1");
+        std::vector<std::string> names;
+        for (int i = 0; i < view->Count(); ++i) names.push_back(view->Items(i)->Name());
+        auto at = std::find(names.begin(), names.end(), "Extra1");
+        ASSERT_NE(at, names.end());
+        EXPECT_EQ(*(at - 1), "Monthly1");
+        EXPECT_EQ(w.Item("Extra1")->Caption(), "E&xtra...");
+        view->Click();
+        EXPECT_FALSE(w.Item("Extra1")->Enabled()) << "no user loaded";
+        UserData.DataValid = true;
+        view->Click();
+        EXPECT_TRUE(w.Item("Extra1")->Enabled());
+        EXPECT_FALSE(w.Item("Extra1")->Checked());
+        w.Item("Extra1")->Click();
+        EXPECT_EQ(opened, 1) << "the kind's own open command";
+        EXPECT_TRUE(ToolWinExists(twAddress));
+        EXPECT_TRUE(w.Item("Extra1")->Checked());
+        CloseAllToolWins();
+        QApplication::processEvents();
+    }
+    UserData.DataValid = false;
+    MainWinHooks().MoreViews.clear();
+    SetOpenCommand(twAddress, {});
+    RegisterToolWinClass(twAddress, {});
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
 // Disabled buttons are veiled once: where two hot spots overlap the veils do not
 // add up to a white stripe. Every column of a disabled button is the picture
 // under one veil; the enabled Exit button is the picture itself.
@@ -386,6 +430,10 @@ TEST_F(MainWindow, ToolbarVeilCoversEachPixelOnce) {
 
 TEST_F(MainWindow, ThreeToTwoAndToolbarPlace) {
     tk::ScriptedUi ui;
+    tk::SetScreenSizeForTests(1280, 1024);
+    struct Reset {
+        ~Reset() { tk::SetScreenSizeForTests(0, 0); }
+    } reset;
     TMainWin w;
     w.Show();
     w.SetWindowState(tk::wsNormal);
@@ -401,6 +449,18 @@ TEST_F(MainWindow, ThreeToTwoAndToolbarPlace) {
     w.FormResize();
     EXPECT_EQ(w.ClientWidth(), 600) << "height dragged: the width follows";
     EXPECT_EQ(w.ClientHeight(), 400);
+    // Wider than the screen (the whole screen's height back after a maximised
+    // start): the window shrinks to the screen's width, toolbar and Exit inside.
+    tk::SetScreenSizeForTests(800, 600);
+    w.move(0, 0);
+    w.SetClientSize(800, 560);
+    w.FormResize();
+    EXPECT_GT(w.ClientWidth(), 700);
+    EXPECT_NEAR(w.ClientHeight() * 1.5, w.ClientWidth(), 1.0) << "still 3:2";
+    EXPECT_LE(w.frameGeometry().right(), 799);
+    EXPECT_LE(w.frameGeometry().bottom(), 599);
+    EXPECT_EQ(w.MainToolbar->Left() + w.MainToolbar->Width(), w.ClientWidth() - 8);
+    tk::SetScreenSizeForTests(1280, 1024);
 
     // The working image removed during the run is written back from memory.
     std::remove(dir.Path("zelta.bmp").c_str());
@@ -507,6 +567,7 @@ TEST_F(MainWindow, TimerAsksAboutTheNewWeekOnce) {
 struct PuzzleUser {
     explicit PuzzleUser(std::vector<TToolWinKind> kinds) : Kinds(std::move(kinds)) {
         InstallPuzzleEngine();
+        InstallPuzzleCommands(); // the puzzle spot's command and View › Image's part
         SetNewUserDefaults(UserData);
         UserData.UserPuzzle = NewUserPuzzle();
         UserData.DataValid = true;

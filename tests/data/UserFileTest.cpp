@@ -470,7 +470,8 @@ TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
         }
         tk::ClearFaults();
         EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), old) << "op " << int(c.op);
-        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << "op " << int(c.op);
+        // No temporary is left; the identity file of the last good save stays.
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids"})) << "op " << int(c.op);
     }
     SaveUserData(data);
     EXPECT_NE(ReadBytes(Dir.File("smith.zel")), old);
@@ -543,13 +544,14 @@ TEST_F(UserFile, ALoadReplacesWhateverWasLoadedBefore) {
 TEST_F(UserFile, AnExistingFileIsFoundWhateverTheCaseOfTheName) {
     SavedFile(1, 0, 0);
     std::filesystem::rename(Dir.File("smith.zel"), Dir.File("SMITH.ZEL"));
+    std::filesystem::rename(Dir.File("smith.zel.ids"), Dir.File("SMITH.ZEL.ids"));
     TUserData data;
     tk::ScriptedMessages script; // no registration question
     ASSERT_TRUE(LoadUserData(data, Dir.File("smith.ZEL")));
     EXPECT_EQ(data.FileName.str(), Dir.File("SMITH.ZEL"));
     EXPECT_EQ(data.AddrCount, 1);
     SaveUserData(data);
-    EXPECT_EQ(Dir.Names(), std::vector<std::string>{"SMITH.ZEL"});
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SMITH.ZEL.ids", "SMITH.ZEL"}));
 }
 
 TEST_F(UserFile, APathTooLongForTheRecordIsRefused) {

@@ -22,7 +22,7 @@
 #include "toolkit/core/FormatSettings.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/ScriptedUi.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 namespace {
 
@@ -260,6 +260,25 @@ TEST_F(EditMenu, NothingCheckedFindsNothingAndToDoItemsMatchOncePerPass) {
     EXPECT_EQ(+Data.Find.MatchIndex, 1);
     FindNextCommand(Data, range);
     EXPECT_EQ(+Data.Find.MatchIndex, 2);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+}
+
+// A match is shown by the routine its kind registered, not by Find itself.
+TEST_F(EditMenu, AMatchIsShownThroughItsKindsRoutine) {
+    std::vector<std::pair<TToolWinKind, int>> shown;
+    for (TToolWinKind kind : {twToDo, twAddress})
+        SetShowRecord(kind, [&shown, kind](int index) { shown.push_back({kind, index}); });
+    TToDoRec t{};
+    t.ItemNo = 1;
+    t.Text = "Call Smith";
+    InsertToDo(Data, t);
+    AddAddress("Jane", "Smith");
+    tk::ScriptedUi ui;
+    TFindRange range;
+    ui.ExpectModal(FindScript("smith", true, true, false));
+    FindCommand(Data, range);
+    FindNextCommand(Data, range);
+    EXPECT_EQ(shown, (std::vector<std::pair<TToolWinKind, int>>{{twToDo, 1}, {twAddress, 1}}));
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dates/Dates.h"
 #include "data/UserData.h"
+#include "dates/Dates.h"
 #include "toolkit/core/Clock.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 namespace enginetest {
 

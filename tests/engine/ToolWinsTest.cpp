@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineSupport.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 using namespace enginetest;
 
@@ -59,6 +59,54 @@ TEST_F(ToolWinsTest, RefreshRunsExistingWindowsInFixedOrder) {
     EXPECT_TRUE(calls.empty());
 }
 
+// A change announced on the data floor refreshes the windows that show it, as the
+// models' refresh masks did before they announced changes.
+TEST_F(ToolWinsTest, AnnouncedChangesRefreshTheWindowsThatShowThem) {
+    std::vector<TToolWinKind> calls;
+    for (int k = 0; k < ToolWinKindCount; ++k) {
+        auto kind = static_cast<TToolWinKind>(k);
+        SetToolWin(kind, &Window);
+        SetRefreshReaction(kind, [&calls, kind] { calls.push_back(kind); });
+    }
+    struct {
+        uint8_t Changes;
+        std::vector<TToolWinKind> Expected;
+    } cases[] = {
+        {chEvents, {twDaily, twWeekly, twMonthly}},
+        {chToDos, {twToDo, twDaily, twWeekly}},
+        {chAddresses, {twAddress}},
+        {chSettings, {twMonthly}},  // the event types' icons
+        {chPuzzle, {}},             // the puzzle window has no reaction
+        {chEvents | chToDos | chAddresses, {twToDo, twAddress, twDaily, twWeekly, twMonthly}},
+        {0, {}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        AnnounceChanges(c.Changes, Data);
+        EXPECT_EQ(calls, c.Expected) << "changes " << int(c.Changes);
+    }
+    calls.clear();
+    {
+        TChangeBatch batch(Data);
+        AnnounceChanges(chEvents, Data); // held back by the batch
+        AnnounceChanges(chToDos, Data);
+        batch.End(chEvents | chToDos);
+    }
+    EXPECT_EQ(calls, (std::vector<TToolWinKind>{twToDo, twDaily, twWeekly, twMonthly})) << "one refresh per window";
+}
+
+TEST_F(ToolWinsTest, ShowRecordGoesToTheRoutineOfItsKind) {
+    std::vector<std::pair<TToolWinKind, int>> shown;
+    EXPECT_FALSE(ShowRecord(twToDo, 3)); // nothing registered
+    SetShowRecord(twToDo, [&](int i) { shown.push_back({twToDo, i}); });
+    SetShowRecord(twAddress, [&](int i) { shown.push_back({twAddress, i}); });
+    EXPECT_TRUE(ShowRecord(twAddress, 2));
+    EXPECT_TRUE(ShowRecord(twToDo, 7));
+    EXPECT_EQ(shown, (std::vector<std::pair<TToolWinKind, int>>{{twAddress, 2}, {twToDo, 7}}));
+    ResetToolWinRegistry();
+    EXPECT_FALSE(ShowRecord(twToDo, 7));
+}
+
 TEST_F(ToolWinsTest, ExistenceAndFactory) {
     std::vector<std::pair<bool, bool>> factoryCalls;
     SetToolWinFactory(twDaily, [&](bool open, bool visible) {
@@ -82,15 +130,15 @@ TEST_F(ToolWinsTest, BatchPutsTheFlagBack) {
     SetToolWin(twMonthly, &Window);
     SetRefreshReaction(twMonthly, [&] { calls.push_back(twMonthly); });
     {
-        TViewsBatch batch(Data);
+        TChangeBatch batch(Data);
         EXPECT_FALSE(Data.ViewsLive);
         RefreshViews(rmMonthly, Data);
-        batch.End(rmMonthly);
+        batch.End(chSettings);
     }
     EXPECT_TRUE(Data.ViewsLive);
     EXPECT_EQ(calls.size(), 1u);
     try {
-        TViewsBatch batch(Data);
+        TChangeBatch batch(Data);
         throw std::runtime_error("interrupted");
     } catch (const std::runtime_error&) {
     }
@@ -98,8 +146,8 @@ TEST_F(ToolWinsTest, BatchPutsTheFlagBack) {
     EXPECT_EQ(calls.size(), 1u); // no refresh for an interrupted batch
     Data.ViewsLive = false;
     {
-        TViewsBatch batch(Data);
-        batch.End(rmMonthly);
+        TChangeBatch batch(Data);
+        batch.End(chSettings);
     }
     EXPECT_FALSE(Data.ViewsLive);
     EXPECT_EQ(calls.size(), 1u);

@@ -8,13 +8,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "main/ToolWindows.h"
 #include "print/PrintDialog.h"
 #include "print/PrintInstall.h"
 #include "toolkit/core/FileDialogs.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "views/ViewsInstall.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

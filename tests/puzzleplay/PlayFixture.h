@@ -6,13 +6,13 @@
 #include <QApplication>
 
 #include "data/PuzzleStore.h"
-#include "storage/UserFile.h"
-#include "main/ToolWindows.h"
 #include "puzzle/PuzzleRandom.h"
 #include "puzzle/PuzzleWindow.h"
+#include "storage/UserFile.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Overlay.h"
 #include "toolkit/ui/Sound.h"
+#include "windows/ToolWindows.h"
 
 inline void PaintTestBoard(tk::Bitmap& b, int w, int h) {
     b.SetSize(w, h);

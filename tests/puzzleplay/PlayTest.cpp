@@ -318,7 +318,7 @@ TEST_F(PlayFixture, RescaleMovesPlacedHomeAndKeepsLoose) {
     GPiece* loose = DropAt(w, 2, 2, 123, 77);
     ASSERT_EQ(loose->Status, psLoose);
     PaintTestBoard(Host.Board, 800, 600);
-    MainWinHooks().RescalePuzzle();
+    MainWinHooks().Resized();
     EXPECT_EQ(Pz().CellW, 800 / 3);
     EXPECT_EQ(Pz().CellH, 600 / 3);
     GPiece* placed = Pz().Pieces.At(IndexOf(0, 0));

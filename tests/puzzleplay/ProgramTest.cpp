@@ -20,13 +20,13 @@
 #include "../support/ProgramRun.h"
 #include "data/PuzzleStore.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
 #include "puzzle/CutNumDialog.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleWindow.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "Helpers.h"
 #include "app/AboutDialog.h"
-#include "app/MessageWindow.h"
 #include "app/ProgressWindow.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "windows/MessageWindow.h"
 
 namespace {
 

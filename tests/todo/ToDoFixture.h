@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "storage/UserFile.h"
-#include "main/ToolWindows.h"
 #include "todo/ToDoInstall.h"
 #include "todo/ToDoList.h"
 #include "todo/ToDoWindow.h"
 #include "toolkit/core/Clock.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 // One record of a list, written as the test reads it: "1" a main item, "1.2" a
 // subitem (its numbers are renumbered by the insert anyway).
@@ -53,7 +53,7 @@ protected:
     }
     // Appends rows in order; a subitem follows the last main item.
     void Fill(const std::vector<TRow>& rows) {
-        TViewsBatch batch(UserData);
+        TChangeBatch batch(UserData);
         uint16_t item = 0;
         uint8_t sub = 0;
         for (const TRow& r : rows) {

@@ -18,11 +18,11 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
 #include "todo/ToDoItemDialog.h"
 #include "todo/ToDoWindow.h"
 #include "toolkit/ui/MessageUi.h"
 #include "toolkit/ui/ScriptedUi.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

@@ -284,6 +284,13 @@ TEST_F(ToDoTest, ShowToDoItemOpensAndSelects) {
     EXPECT_EQ(w->Box->Selected, 0);
 }
 
+TEST_F(ToDoTest, InstalledAsTheToDoKindsRecordShower) {
+    FillMain(30);
+    EXPECT_TRUE(ShowRecord(twToDo, 12)); // Find's match, a to-do row of the weekly view
+    ASSERT_NE(ToDoWin(), nullptr);
+    EXPECT_EQ(ToDoWin()->Box->Selected, 12);
+}
+
 TEST_F(ToDoTest, CloseLabelClosesAndReopensAtItsPlace) {
     TToDoWin& w = Open();
     w.move(40, 50);

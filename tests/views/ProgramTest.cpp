@@ -12,12 +12,12 @@
 #include "app/Zelta.h"
 #include "dates/Dates.h"
 #include "main/MainWindow.h"
-#include "main/ToolWindows.h"
 #include "scheduler/ScheduleDialog.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "views/DailyWindow.h"
 #include "views/MonthlyWindow.h"
 #include "views/WeeklyWindow.h"
+#include "windows/ToolWindows.h"
 
 namespace {
 

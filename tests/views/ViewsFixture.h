@@ -9,13 +9,13 @@
 #include <string>
 
 #include "calendar/Events.h"
-#include "storage/UserFile.h"
 #include "dates/Dates.h"
-#include "main/ToolWindows.h"
+#include "storage/UserFile.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/ui/ScriptedUi.h"
-#include "views/ToolWins.h"
 #include "views/ViewsInstall.h"
+#include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 struct TEv {
     std::string Text;

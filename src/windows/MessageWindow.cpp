@@ -1,4 +1,4 @@
-#include "app/MessageWindow.h"
+#include "windows/MessageWindow.h"
 #include "toolkit/ui/FormDesc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 #include <array>
 #include <cassert>
@@ -9,6 +9,8 @@ struct TSlot {
     void* Window = nullptr;
     TRefreshReaction Reaction;
     TToolWinFactory Factory;
+    TShowRecord Show;
+    TOpenCommand Open;
 };
 
 std::array<TSlot, ToolWinKindCount>& Slots() {
@@ -32,7 +34,15 @@ void SetToolWin(TToolWinKind kind, void* window) { SlotOf(kind).Window = window;
 void* ToolWinOf(TToolWinKind kind) { return SlotOf(kind).Window; }
 bool ToolWinExists(TToolWinKind kind) { return SlotOf(kind).Window != nullptr; }
 
-void SetRefreshReaction(TToolWinKind kind, TRefreshReaction reaction) { SlotOf(kind).Reaction = std::move(reaction); }
+void SetRefreshReaction(TToolWinKind kind, TRefreshReaction reaction) {
+    // Once a window wants to hear of changes, the registry listens to the data floor.
+    static const bool listening = [] {
+        SetChangeListener([](uint8_t changes, TUserData& data) { RefreshViews(RefreshMaskOf(changes), data); });
+        return true;
+    }();
+    (void)listening;
+    SlotOf(kind).Reaction = std::move(reaction);
+}
 void SetToolWinFactory(TToolWinKind kind, TToolWinFactory factory) { SlotOf(kind).Factory = std::move(factory); }
 const TToolWinFactory& ToolWinFactory(TToolWinKind kind) { return SlotOf(kind).Factory; }
 
@@ -54,11 +64,27 @@ void RefreshViews(uint8_t mask, TUserData& data) {
     }
 }
 
-void TViewsBatch::End(uint8_t mask) {
-    if (Ended) return;
-    Ended = true;
-    Data.ViewsLive = WasLive;
-    if (WasLive && mask != 0) RefreshViews(mask, Data);
+uint8_t RefreshMaskOf(uint8_t changes) {
+    uint8_t mask = 0;
+    if (changes & chEvents) mask |= rmEvents;
+    if (changes & chToDos) mask |= rmToDos;
+    if (changes & chAddresses) mask |= rmAddress;
+    if (changes & chPuzzle) mask |= rmPuzzle;
+    if (changes & chSettings) mask |= rmMonthly;
+    return mask;
+}
+
+void SetOpenCommand(TToolWinKind kind, TOpenCommand command) { SlotOf(kind).Open = std::move(command); }
+const TOpenCommand& OpenCommand(TToolWinKind kind) { return SlotOf(kind).Open; }
+
+void SetShowRecord(TToolWinKind kind, TShowRecord show) { SlotOf(kind).Show = std::move(show); }
+
+bool ShowRecord(TToolWinKind kind, int index) {
+    // A copy: showing may re-register the routine.
+    TShowRecord show = SlotOf(kind).Show;
+    if (!show) return false;
+    show(index);
+    return true;
 }
 
 void MarkToolWinActive(TToolWinKind kind, TUserData& data) {

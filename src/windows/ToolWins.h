@@ -1,13 +1,16 @@
 #pragma once
-// The registry of the six floating tool windows and the refresh announcements
-// that every data change sends them. No window class is known here: each window
-// enters itself in its slot when created and leaves it when destroyed, and
-// registers what it does on a refresh; the window layer registers per kind the
-// routine that creates or destroys the window (used by ShowToolWin).
+// The registry of the six floating tool windows: their slots, ranks and restore
+// order, what each does on a refresh and how it shows one record. No window class
+// is known here: each window enters itself in its slot when created and leaves it
+// when destroyed; its subsystem's install unit registers the routine that creates
+// or destroys it (used by ShowToolWin) and the one that shows a record. The
+// registry hears the data floor's change announcements and refreshes the windows
+// that show what changed.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "data/Changes.h"
 #include "data/UserData.h"
 
 enum TToolWinKind { twToDo, twAddress, twPuzzle, twDaily, twWeekly, twMonthly };
@@ -46,27 +49,24 @@ bool CallToolWinFactory(TToolWinKind kind, bool open, bool visible);
 // import's refresh). Nothing while data.ViewsLive is false.
 void RefreshViews(uint8_t mask, TUserData& data);
 
-// A batch of changes announced once: clears ViewsLive for the batch (the single
-// changes' refreshes then do nothing) and puts it back as found. End() puts it
-// back and, when it was set, sends one refresh with the mask. Leaving the scope
-// without End() (an exception) only puts the flag back.
-class TViewsBatch {
-public:
-    explicit TViewsBatch(TUserData& data) : Data(data), WasLive(data.ViewsLive) { data.ViewsLive = false; }
-    TViewsBatch(const TViewsBatch&) = delete;
-    TViewsBatch& operator=(const TViewsBatch&) = delete;
-    ~TViewsBatch() {
-        if (!Ended) Data.ViewsLive = WasLive;
-    }
-    // mask 0 puts the flag back without a refresh.
-    void End(uint8_t mask);
-    bool WasLiveBefore() const { return WasLive; }
+// The windows that show a change (data/Changes.h): events the three views, to-dos
+// the notebook and the daily and weekly views, addresses the address book, the
+// settings the views draw with the monthly view (the only one with type icons).
+uint8_t RefreshMaskOf(uint8_t changes);
 
-private:
-    TUserData& Data;
-    bool WasLive;
-    bool Ended = false;
-};
+// Shows record `index` of a kind's list in its window, opening it (Find's match,
+// a to-do row of the weekly view). Registered by the kind's install unit; false
+// when none is.
+using TShowRecord = std::function<void(int index)>;
+void SetShowRecord(TToolWinKind kind, TShowRecord show);
+bool ShowRecord(TToolWinKind kind, int index);
+
+// What the kind's toolbar spot and View menu item do, when more than opening the
+// window and bringing it to the front (the views close each other, the puzzle
+// replaces every window). Registered by the kind's install unit.
+using TOpenCommand = std::function<void()>;
+void SetOpenCommand(TToolWinKind kind, TOpenCommand command);
+const TOpenCommand& OpenCommand(TToolWinKind kind);
 
 // True while windows are reopened in bulk; activations then keep the ranks.
 extern bool RestoringWins;
@@ -84,5 +84,5 @@ std::vector<TToolWinKind> RestoreOrder(const TUserData& data, const TBool winOpe
 void RestoreToolWindows(const TUserData& data, const TBool winOpen[ToolWinKindCount],
                         const std::function<void(TToolWinKind)>& open);
 
-// Forgets every window, reaction and factory (tests).
+// Forgets every window, reaction, factory, show-a-record routine and open command (tests).
 void ResetToolWinRegistry();

@@ -11,7 +11,7 @@
 #include <Qt>
 
 #include "data/UserData.h"
-#include "views/ToolWins.h"
+#include "windows/ToolWins.h"
 
 class QWidget;
 
@@ -31,6 +31,10 @@ QWidget* ToolWinWidget(TToolWinKind kind);
 void CloseAllToolWins(TUserData& data = UserData);
 // Raises and activates an open window.
 void BringToolWinToFront(TToolWinKind kind);
+// Opens the window of a kind (under the hourglass) and brings it to the front.
+void OpenToolWin(TToolWinKind kind);
+// The kind's toolbar spot and View menu item: its registered open command, else OpenToolWin.
+void RunOpenCommand(TToolWinKind kind);
 // Raises the shown tool windows, the front-most last, without activating them:
 // after the main window was raised over them (a second start of the program).
 // Without a window manager nothing else puts them back above it.

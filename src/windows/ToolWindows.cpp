@@ -1,4 +1,4 @@
-#include "main/ToolWindows.h"
+#include "windows/ToolWindows.h"
 
 #include <algorithm>
 #include <array>
@@ -171,6 +171,20 @@ void BringToolWinToFront(TToolWinKind kind) {
         w->raise();
         w->activateWindow();
     }
+}
+
+void OpenToolWin(TToolWinKind kind) {
+    tk::SetScreenCursor(tk::crHourGlass);
+    ShowToolWin(kind, true, true);
+    BringToolWinToFront(kind);
+    tk::SetScreenCursor(tk::crDefault);
+}
+
+void RunOpenCommand(TToolWinKind kind) {
+    // A copy: the command may re-register itself.
+    TOpenCommand command = OpenCommand(kind);
+    if (command) command();
+    else OpenToolWin(kind);
 }
 
 void RaiseToolWindows(const TUserData& data) {

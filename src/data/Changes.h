@@ -1,0 +1,40 @@
+#pragma once
+// Change announcements: a model unit says what changed in the user's data; whoever
+// shows that data (the window registry) listens. Nothing here knows a window.
+// Announcements count only while data.ViewsLive is set: loading and a batch clear it.
+#include <cstdint>
+#include <functional>
+
+#include "data/UserData.h"
+
+// What changed, one bit each.
+constexpr uint8_t chEvents = 0x01, chToDos = 0x02, chAddresses = 0x04, chPuzzle = 0x08,
+                  chSettings = 0x10; // a setting the views draw with (the event types' icons)
+
+// One listener; an empty function removes it.
+using TChangeListener = std::function<void(uint8_t changes, TUserData& data)>;
+void SetChangeListener(TChangeListener listener);
+
+// Tells the listener, unless data.ViewsLive is false or changes is 0.
+void AnnounceChanges(uint8_t changes, TUserData& data);
+
+// Changes announced once: clears ViewsLive for the batch (the single changes'
+// announcements then do nothing) and puts it back as found. End() puts it back
+// and, when it was set, announces the changes. Leaving the scope without End()
+// (an exception) only puts the flag back.
+class TChangeBatch {
+public:
+    explicit TChangeBatch(TUserData& data) : Data(data), WasLive(data.ViewsLive) { data.ViewsLive = false; }
+    TChangeBatch(const TChangeBatch&) = delete;
+    TChangeBatch& operator=(const TChangeBatch&) = delete;
+    ~TChangeBatch() {
+        if (!Ended) Data.ViewsLive = WasLive;
+    }
+    // 0 puts the flag back without an announcement.
+    void End(uint8_t changes);
+
+private:
+    TUserData& Data;
+    bool WasLive;
+    bool Ended = false;
+};

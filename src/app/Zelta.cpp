@@ -1,5 +1,6 @@
 #include "app/Zelta.h"
 #include "app/InstallWindows.h"
+#include "app/AutoSave.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/PuzzleWindow.h"
+#include "storage/UserLock.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
@@ -59,9 +62,10 @@ std::function<void(TMainWin&)>& LoopHook() {
     return hook;
 }
 
-// SIGTERM, SIGHUP and SIGINT end the program the normal way: the handler only
-// writes a byte into a socket pair; the event loop, woken by it, closes the main
-// window, and the save after the loop runs once, as at any exit.
+// SIGTERM, SIGHUP and SIGINT end the program: the handler only writes a byte
+// into a socket pair; the event loop, woken by it, saves, ends every modal
+// window as cancelled and closes the main window; the save after the loop runs
+// as at any exit.
 int SignalFds[2] = {-1, -1};
 constexpr int ShutdownSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -111,6 +115,31 @@ void EndModalWindows() {
     }
 }
 
+// The run's autosave while the user's data is loaded.
+TAutoSave* LiveAutoSave = nullptr;
+
+// The piece in the hand back into the tray, with the window's picture of it.
+void PutBackHeldPiece() {
+    if (auto* w = dynamic_cast<TPuzzleWin*>(ToolWinWidget(twPuzzle))) w->PutBackHeldPiece();
+}
+
+// The process may end without returning here: Qt's X11 connection ends the
+// process (exit) when the X server goes away. What is whole is saved then.
+bool RunEndedNormally = true;
+extern "C" void SaveAtProcessExit() {
+    if (RunEndedNormally || !LiveAutoSave) return;
+    RunEndedNormally = true;
+    try {
+        // The window's picture is beyond reach now; the model's hand is not.
+        if (UserData.UserPuzzle && UserData.UserPuzzle->HoldsPiece()) UserData.UserPuzzle->ReturnHeldPiece();
+        LiveAutoSave->SaveNow();
+    } catch (...) {
+    }
+}
+
+// How long a signalled end may take before the process is ended from here.
+constexpr int SignalGraceMs = 1500;
+
 // Closes the tool windows that still exist once the data has been saved.
 void DestroyToolWindows() {
     for (int k = 0; k < ToolWinKindCount; ++k)
@@ -120,6 +149,7 @@ void DestroyToolWindows() {
 int RunSteps(int argc, char** argv) {
     // 1. Own initialisations before any window.
     tk::InitProgramDir(argc, argv, ExeOverride());
+    tk::ResumeModalRuns();
     ResetSettings();
     Settings();
     tk::LoadDriveTable(Settings().FileName());
@@ -171,9 +201,32 @@ int RunSteps(int argc, char** argv) {
         EndModalWindows();
         QCoreApplication::quit();
     };
-    TShutdownSignals onSignal([&main] { main->Close(); });
+    // A signal or the session's end: what is whole goes to disk at once, every
+    // modal window ends as cancelled, the main window closes. Should anything
+    // still hold the loop, the process ends from a timer after a last save.
+    bool ending = false;
+    auto endRun = [&main, &ending] {
+        if (LiveAutoSave) {
+            PutBackHeldPiece();
+            LiveAutoSave->SaveNow();
+        }
+        if (ending) return;
+        ending = true;
+        tk::EndModalRuns();
+        QTimer::singleShot(SignalGraceMs, [] {
+            if (LiveAutoSave) LiveAutoSave->SaveAtExit();
+            RunEndedNormally = true;
+            RunLock().Release();
+            std::_Exit(0);
+        });
+        main->Close();
+        // The quit request, which the windows may refuse, then the loop's end.
+        QCoreApplication::quit();
+        QCoreApplication::exit(0);
+    };
+    TShutdownSignals onSignal(endRun);
     auto session = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
-                                    [&main](QSessionManager&) { main->Close(); });
+                                    [endRun](QSessionManager&) { endRun(); });
     struct Disconnect {
         QMetaObject::Connection& C;
         ~Disconnect() { QObject::disconnect(C); }
@@ -202,11 +255,28 @@ int RunSteps(int argc, char** argv) {
     main->repaint();
 
     // 10. Who is working today. (A close meanwhile ends the dialog as Cancel.)
+    struct Unlock {
+        ~Unlock() { RunLock().Release(); }
+    } unlock;
     if (!IdentifyUser([&mainClosed] { return mainClosed; }) || mainClosed) {
         if (UserData.DataValid) SaveUserData(UserData);
         FreeUserData(UserData);
         return 0;
     }
+    TAutoSave autosave(UserData);
+    LiveAutoSave = &autosave;
+    RunEndedNormally = false;
+    static const bool atExit = [] {
+        std::atexit(SaveAtProcessExit);
+        return true;
+    }();
+    (void)atExit;
+    struct Unset2 {
+        ~Unset2() {
+            LiveAutoSave = nullptr;
+            RunEndedNormally = true;
+        }
+    } unsetAutosave;
 
     // 11.-13.
     main->UpdateMenus();
@@ -222,10 +292,12 @@ int RunSteps(int argc, char** argv) {
     }
     if (!mainClosed) QApplication::exec();
     RestoringWins = false; // a hold begun at the restore ends with the run
-    SaveUserData(UserData);
+    PutBackHeldPiece();
+    const bool saved = autosave.SaveAtExit();
+    RunEndedNormally = true;
     FreeUserData(UserData);
     DestroyToolWindows();
-    return 0;
+    return saved ? 0 : ExitInOutError;
 }
 
 } // namespace

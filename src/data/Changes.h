@@ -14,8 +14,12 @@ constexpr uint8_t chEvents = 0x01, chToDos = 0x02, chAddresses = 0x04, chPuzzle 
 // One listener; an empty function removes it.
 using TChangeListener = std::function<void(uint8_t changes, TUserData& data)>;
 void SetChangeListener(TChangeListener listener);
+// Further listeners beside that one (the autosave), told after it. The number
+// returned removes the listener again.
+int AddChangeListener(TChangeListener listener);
+void RemoveChangeListener(int id);
 
-// Tells the listener, unless data.ViewsLive is false or changes is 0.
+// Tells the listeners, unless data.ViewsLive is false or changes is 0.
 void AnnounceChanges(uint8_t changes, TUserData& data);
 
 // Changes announced once: clears ViewsLive for the batch (the single changes'

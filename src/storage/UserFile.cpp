@@ -5,9 +5,11 @@
 // an input error naming it; saving goes through the safe-replace writer.
 #include "storage/UserFile.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "calendar/Holidays.h"
+#include "storage/Backups.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -123,6 +125,36 @@ bool RegisterNewUser(TUserData& data) {
     return true;
 }
 
+// A dated copy that reads, offered for a file that does not: true when the
+// user took it (it is then in data and saved as the file).
+bool OpenBackupInstead(TUserData& data, const std::string& path, const tk::EInOutError& damage) {
+    for (const std::string& date : BackupDates(path)) {
+        const std::string copy = BackupPath(path, date);
+        try {
+            std::vector<uint8_t> bytes = tk::ReadWholeFile(copy);
+            // Only a copy of the right kind is offered; the load's own boxes stay quiet.
+            if (bytes.size() < 8 || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0 ||
+                (bytes[6] | bytes[7] << 8) != UserFileVersion)
+                continue;
+            ParseUserFile(data, bytes, copy);
+        } catch (const tk::EInOutError&) {
+            continue;
+        }
+        const std::string aside = path + ".damaged";
+        const std::string question = "The file\r" + path + "\rcannot be read: " + damage.Reason +
+                                     ".\r\rOpen its copy of " + date + " instead?\r(The damaged file is kept as " +
+                                     tk::ExtractFileName(aside) + ".)";
+        if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) break;
+        // Aside first: the save below must not take the damaged file for today's copy.
+        if (std::rename(path.c_str(), aside.c_str()) != 0) throw tk::EInOutError(aside, "cannot rename the damaged file");
+        SaveUserData(data);
+        return true;
+    }
+    ClearTables(data);
+    data.UserPuzzle = NewUserPuzzle();
+    return false;
+}
+
 } // namespace
 
 void SetNewUserDefaults(TUserData& data) {
@@ -163,7 +195,17 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     // What a save killed midway left beside the file is of no use.
     tk::RemoveStaleTemporaries(path);
 
-    bool ok = tk::FileExists(path) ? ReadUserBytes(data, tk::ReadWholeFile(path), path) : RegisterNewUser(data);
+    bool ok = false;
+    if (!tk::FileExists(path)) {
+        ok = RegisterNewUser(data);
+    } else {
+        try {
+            ok = ReadUserBytes(data, tk::ReadWholeFile(path), path);
+        } catch (const tk::EInOutError& e) {
+            if (!OpenBackupInstead(data, path, e)) throw;
+            ok = true;
+        }
+    }
     if (!ok) return false;
 
     TDateStamp today = TodayStamp();
@@ -203,11 +245,19 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return std::move(w.Bytes());
 }
 
-bool SaveUserData(TUserData& data) {
-    const std::vector<uint8_t> bytes = UserFileBytes(data);
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& date) {
+    try {
+        KeepDailyBackup(path, date);
+    } catch (const tk::EInOutError&) {
+        // No copy today (a full disk): the save itself says whether it can be written.
+    }
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
-    tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
+    tk::SafeWriteFile(path, bytes.data(), bytes.size());
+}
+
+bool SaveUserData(TUserData& data) {
+    WriteUserFile(data.FileName.str(), UserFileBytes(data), BackupDateToday());
     return true;
 }
 

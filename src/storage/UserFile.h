@@ -10,11 +10,17 @@ constexpr uint16_t UserFileVersion = 327;
 
 // False when a message was shown (wrong magic or version) or registration was
 // declined; DataValid stays false then. Raises tk::EInOutError on a damaged or
-// unreadable file. An existing file whose name differs only in letter case is
+// unreadable file, unless a dated copy of it reads and the user takes that
+// instead (the damaged file is then kept as "<file>.damaged" and the copy saved
+// as the file). An existing file whose name differs only in letter case is
 // the one loaded (and later saved).
 bool LoadUserData(TUserData& data, const std::string& path);
-// Writes the whole file anew, safely (the old file survives any failure).
+// Writes the whole file anew, safely (the old file survives any failure); the
+// first save of a day keeps the file as it was as a dated copy first.
 bool SaveUserData(TUserData& data);
+// The writing half of a save, for a save whose bytes were made earlier (on
+// another thread): today's dated copy (date "YYYY-MM-DD"), then the safe replace.
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& date);
 void FreeUserData(TUserData& data);
 // The reading and writing of LoadUserData and SaveUserData without the file:
 // the whole file's bytes in memory (name for errors). ParseUserFile empties the

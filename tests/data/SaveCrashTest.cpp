@@ -70,14 +70,14 @@ protected:
         RestoreOld();
         return n;
     }
-    // The next start: the user file loads, and only it is left in the folder.
+    // The next start: the user file loads, and only it (and the day's copy) is left in the folder.
     void StartAgain(const std::string& what) {
         TUserData next;
         tk::ScriptedMessages script;
         EXPECT_TRUE(LoadUserData(next, Path)) << what;
         EXPECT_EQ(next.AddrCount, 300) << what;
         FreeUserData(next);
-        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << what;
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.~2025-03-02~"})) << what;
         struct stat st {};
         ::stat(Path.c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
@@ -156,7 +156,7 @@ TEST_F(SaveCrash, AnErrorAtAnyCallIsNamedAndKeepsTheOldFile) {
                 EXPECT_GT(k, calls - 2) << what << ": a failure passed as success";
                 EXPECT_EQ(ReadBytes(Path), New) << what;
             }
-            EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << what;
+            EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.~2025-03-02~"})) << what;
         }
         EXPECT_EQ(failed, calls - 2) << std::strerror(err);
     }

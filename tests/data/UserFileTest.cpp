@@ -470,7 +470,8 @@ TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
         }
         tk::ClearFaults();
         EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), old) << "op " << int(c.op);
-        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"smith.zel"}) << "op " << int(c.op);
+        // Beside it only the day's copy that an earlier save kept.
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.~2025-01-12~"})) << "op " << int(c.op);
     }
     SaveUserData(data);
     EXPECT_NE(ReadBytes(Dir.File("smith.zel")), old);
@@ -549,7 +550,9 @@ TEST_F(UserFile, AnExistingFileIsFoundWhateverTheCaseOfTheName) {
     EXPECT_EQ(data.FileName.str(), Dir.File("SMITH.ZEL"));
     EXPECT_EQ(data.AddrCount, 1);
     SaveUserData(data);
-    EXPECT_EQ(Dir.Names(), std::vector<std::string>{"SMITH.ZEL"});
+    // The day's copy is the found file's (the other one was kept before the rename).
+    EXPECT_EQ(Dir.Names(),
+              (std::vector<std::string>{"SMITH.ZEL.~2025-01-12~", "SMITH.ZEL", "smith.zel.~2025-01-12~"}));
 }
 
 TEST_F(UserFile, APathTooLongForTheRecordIsRefused) {

@@ -34,7 +34,7 @@ std::vector<std::string> BackupDates(const std::string& file) {
     std::vector<std::string> dates;
     // Exactly this file's copies: the name as it is (a copy of SMITH.ZEL is not smith.zel's).
     for (const std::string& f : tk::FindFiles(dir.empty() ? "." : dir, name + ".~*~")) {
-        if (f.size() != name.size() + 14 || f.compare(0, name.size(), name) != 0) continue;
+        if (f.size() != name.size() + 13 || f.compare(0, name.size(), name) != 0) continue;
         std::string date = f.substr(name.size() + 2, 10);
         if (IsDate(date)) dates.push_back(date);
     }

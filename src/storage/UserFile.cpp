@@ -199,8 +199,11 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     if (!tk::FileExists(path)) {
         ok = RegisterNewUser(data);
     } else {
+        // A file that cannot be read (rights, the disk) may well be whole: only
+        // a damaged one is replaced by a copy.
+        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
         try {
-            ok = ReadUserBytes(data, tk::ReadWholeFile(path), path);
+            ok = ReadUserBytes(data, bytes, path);
         } catch (const tk::EInOutError& e) {
             if (!OpenBackupInstead(data, path, e)) throw;
             ok = true;

@@ -91,28 +91,34 @@ void TAutoSave::IdleSave() {
         Idle.start(Interval);
         return;
     }
+    // Only the bytes are made here; comparing and writing them is the worker's.
     std::vector<uint8_t> bytes = UserFileBytes(Data);
-    size_t hash = 0;
     Dirty = false;
-    if (!Differs(bytes, hash)) return;
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ResultReady = false;
     }
     const std::string path = Data.FileName.str(), date = BackupDateToday();
+    const bool known = Known;
+    const size_t lastHash = LastHash, lastSize = LastSize;
     QPointer<TAutoSave> self(this);
-    Worker = std::thread([this, self, path, date, hash, bytes = std::move(bytes)] {
+    Worker = std::thread([this, self, path, date, known, lastHash, lastSize, bytes = std::move(bytes)] {
         std::string error;
-        try {
-            WriteUserFile(path, bytes, date);
-        } catch (const tk::EInOutError& e) {
-            error = e.Reason.empty() ? "the file cannot be written" : e.Reason;
-        } catch (const std::exception& e) {
-            error = e.what();
+        const size_t hash = HashOf(bytes);
+        const bool same = known && hash == lastHash && bytes.size() == lastSize;
+        if (!same) {
+            try {
+                WriteUserFile(path, bytes, date);
+            } catch (const tk::EInOutError& e) {
+                error = e.Reason.empty() ? "the file cannot be written" : e.Reason;
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
         }
         {
             std::lock_guard<std::mutex> g(ResultLock);
             ResultReady = true;
+            ResultUnchanged = same;
             ResultError = error;
             ResultHash = hash;
             ResultSize = bytes.size();
@@ -124,18 +130,19 @@ void TAutoSave::IdleSave() {
 
 void TAutoSave::Finish() {
     if (Worker.joinable()) Worker.join();
-    bool ready;
+    bool ready, unchanged;
     std::string error;
     size_t hash, size;
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ready = ResultReady;
+        unchanged = ResultUnchanged;
         ResultReady = false;
         error = ResultError;
         hash = ResultHash;
         size = ResultSize;
     }
-    if (!ready) return;
+    if (!ready || unchanged) return;
     if (error.empty()) Succeeded(hash, size);
     else Failure(error);
 }

@@ -3,9 +3,9 @@
 // the data (an announced change, a key or a click anywhere in the program) starts
 // a wait; once the program has been idle IdleMs the whole file is saved the safe
 // way. The bytes are made on the GUI thread, from a whole state only (no batch or
-// load under way, no puzzle piece in the hand); the write and its fsync run on a
-// worker thread, so the window keeps answering. A save whose bytes equal the
-// file's last written ones writes nothing.
+// load under way, no puzzle piece in the hand); comparing them with the last
+// written ones, the write and its fsync run on a worker thread, so the window
+// keeps answering. A save whose bytes equal the last written ones writes nothing.
 //
 // A failing save keeps the data in memory, says so once and tries again later;
 // SaveAtExit then offers to retry or to save a copy elsewhere, and when no
@@ -77,6 +77,7 @@ private:
     std::thread Worker;
     std::mutex ResultLock;
     bool ResultReady = false;
+    bool ResultUnchanged = false;
     std::string ResultError;
     size_t ResultHash = 0, ResultSize = 0;
 };

@@ -1,0 +1,83 @@
+// The idle save of a full user file (65,535 records in each table): what the
+// window waits for (the bytes, made on the GUI thread), what the worker thread
+// does with them (compare, write, fsync, rename), and the whole save on one thread.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+#include "storage/Backups.h"
+#include "storage/UserFile.h"
+
+namespace {
+
+struct FullFile {
+    FullFile() {
+        Dir = (std::filesystem::temp_directory_path() / ("zelta-idle-bench-" + std::to_string(::getpid()))).string() + "/";
+        std::filesystem::create_directories(Dir);
+        Data.FileName = Dir + "full.zel";
+        Data.UserPuzzle = NewUserPuzzle();
+        SetNewUserDefaults(Data);
+        for (size_t i = 1; i <= MaxTableItems; ++i) {
+            TAddressRec a{};
+            a.LastName = "Name " + std::to_string(i);
+            a.Notes = std::string(200, 'n');
+            Data.Addresses.InsertCopy(i, a);
+            TToDoRec t{};
+            t.ItemNo = static_cast<uint16_t>(i);
+            t.Text = "to do " + std::to_string(i);
+            Data.ToDos.InsertCopy(i, t);
+            TEventRec e{};
+            e.DateTime = 739263 + static_cast<double>(i);
+            e.Descript = "event " + std::to_string(i);
+            Data.Events.InsertCopy(i, e);
+        }
+        Data.AddrCount = Data.ToDoCount = Data.EventCount = MaxTableItems;
+        SaveUserData(Data); // the day's copy is made once, here
+        Size = std::filesystem::file_size(Data.FileName.str());
+    }
+    ~FullFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+    std::string Dir;
+    TUserData Data;
+    size_t Size = 0;
+};
+
+FullFile& F() {
+    static FullFile f;
+    return f;
+}
+
+// The GUI thread's part: the bytes.
+void BM_IdleSaveOnTheWindowsThread(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(UserFileBytes(F().Data));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+}
+
+// The worker's part: the hash compared with the last write's, the write, fsync and rename.
+void BM_IdleSaveOnTheWorker(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
+    const std::string date = BackupDateToday();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        WriteUserFile(F().Data.FileName.str(), bytes, date);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+}
+
+// The whole save as one thread would do it: what the window would wait for without the worker.
+void BM_IdleSaveWhole(benchmark::State& state) {
+    const std::string date = BackupDateToday();
+    for (auto _ : state) WriteUserFile(F().Data.FileName.str(), UserFileBytes(F().Data), date);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+}
+
+} // namespace
+
+BENCHMARK(BM_IdleSaveOnTheWindowsThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleSaveOnTheWorker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleSaveWhole)->Unit(benchmark::kMillisecond);

@@ -115,6 +115,12 @@ void EndModalWindows() {
     }
 }
 
+// The X display this process shows its windows on ("" when none is named).
+std::string DisplayName() {
+    const char* d = std::getenv("DISPLAY");
+    return d ? d : "";
+}
+
 // The run's autosave while the user's data is loaded.
 TAutoSave* LiveAutoSave = nullptr;
 
@@ -164,9 +170,19 @@ int RunSteps(int argc, char** argv) {
     UserData.DataValid = false;
 
     // 2. A running instance is brought to the front instead.
+    // Run on another display, it is out of this user's sight: he is told where.
     tk::SingleInstance instance(InstanceKey());
-    if (instance.SendToRunning()) return 0;
+    const std::string display = DisplayName();
+    std::string runningOn;
+    if (instance.SendToRunning(tk::WM_RAISE_INSTANCE, 3000, &runningOn)) {
+        if (!runningOn.empty() && runningOn != display)
+            tk::MessageDlg("ZELTA Calendar is already running for you on display " + runningOn +
+                               ".\r\rOnly one copy runs at a time; it has been brought to the front there.",
+                           tk::mtInformation, tk::mbOK);
+        return 0;
+    }
     instance.Listen();
+    instance.SetAnswer(display);
 
     // 3. The working image is required (the user's own copy, else the installation's).
     if (!tk::FileExists(tk::UserOrProgramFile("zelta.bmp"))) {

@@ -108,21 +108,25 @@ protected:
 
     // An X server of its own: Xvfb picks a free display and names it.
     bool StartX() {
-        X = std::make_unique<QProcess>();
-        X->start(QString::fromStdString(Xvfb),
+        X = StartServer(Display);
+        return X != nullptr;
+    }
+    std::unique_ptr<QProcess> StartServer(std::string& display) {
+        auto x = std::make_unique<QProcess>();
+        x->start(QString::fromStdString(Xvfb),
                  {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!X->waitForStarted(Deadline)) return false;
+        if (!x->waitForStarted(Deadline)) return nullptr;
         std::string out;
         if (!WaitFor(
                 [&] {
-                    X->waitForReadyRead(50);
-                    out += X->readAllStandardOutput().toStdString();
+                    x->waitForReadyRead(50);
+                    out += x->readAllStandardOutput().toStdString();
                     return out.find('\n') != std::string::npos;
                 },
                 Deadline))
-            return false;
-        Display = ":" + out.substr(0, out.find('\n'));
-        return true;
+            return nullptr;
+        display = ":" + out.substr(0, out.find('\n'));
+        return x;
     }
     void StopX() {
         if (!X) return;
@@ -181,11 +185,12 @@ protected:
     void Type(const std::string& text) { Xdo({"type", "--delay", "5", QString::fromStdString(text)}); }
     void Key(const std::string& key) { Xdo({"key", QString::fromStdString(key)}); }
 
-    QProcess& Start(const std::string& home, const std::string& key) {
+    QProcess& Start(const std::string& home, const std::string& key, std::string display = {}) {
+        if (display.empty()) display = Display;
         fs::create_directories(home);
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString::fromStdString(Display));
+        env.insert("DISPLAY", QString::fromStdString(display));
         env.insert("HOME", QString::fromStdString(home));
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home)); // a private one each
         env.insert("XDG_DATA_HOME", QString::fromStdString(home + "/data"));
@@ -345,6 +350,30 @@ TEST_F(RealProgram, ASecondProcessOnTheSameUserFileIsRefused) {
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     ASSERT_TRUE(WaitEnded(first));
     EXPECT_TRUE(HasToDo(UserFile, "Task of the first"));
+}
+
+// The same user (same runtime folder) starting the program on a second display
+// is told where it runs, instead of seeing nothing.
+TEST_F(RealProgram, ASecondStartOnAnotherDisplaySaysWhereTheProgramRuns) {
+    MakeUserFile(false);
+    QProcess& first = Start(Root + "/home", "real-displays");
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(WaitShown("To Do List"));
+    std::string second;
+    auto x2 = StartServer(second);
+    ASSERT_TRUE(x2);
+    QProcess& other = Start(Root + "/home", "real-displays", second);
+    const std::string firstDisplay = Display;
+    Display = second; // xdotool on the second display
+    EXPECT_TRUE(WaitShown("Information"));
+    Snap("second_display");
+    Key("Return");
+    EXPECT_TRUE(WaitEnded(other));
+    EXPECT_EQ(other.exitCode(), 0);
+    Display = firstDisplay;
+    EXPECT_EQ(first.state(), QProcess::Running);
+    x2->terminate();
+    x2->waitForFinished(5000);
 }
 
 TEST_F(RealProgram, ADamagedFileOffersItsNewestGoodCopy) {

@@ -1,10 +1,12 @@
 #include "app/AutoSave.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QPointer>
 
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -25,10 +27,7 @@ constexpr qint64 LongestWaitMs = 30000;
 // After a failure the next try waits longer: the disk will not empty itself at once.
 constexpr int RetryMs = 30000;
 
-size_t HashOf(const std::vector<uint8_t>& bytes) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
+size_t HashOf(const std::vector<uint8_t>& bytes) { return BytesHash(bytes); }
 
 } // namespace
 
@@ -39,6 +38,8 @@ TAutoSave::TAutoSave(TUserData& data, int idleMs) : Data(data), Interval(idleMs)
         if (&d == &Data) Changed();
     });
     QCoreApplication::instance()->installEventFilter(this);
+    // The file as the load found it.
+    Stamp = StampFile(Data.FileName.str());
 }
 
 TAutoSave::~TAutoSave() {
@@ -102,13 +103,17 @@ void TAutoSave::IdleSave() {
     const bool known = Known;
     const size_t lastHash = LastHash, lastSize = LastSize;
     QPointer<TAutoSave> self(this);
-    Worker = std::thread([this, self, path, date, known, lastHash, lastSize, bytes = std::move(bytes)] {
+    Worker = std::thread([this, self, path, date, known, lastHash, lastSize, stamp = Stamp,
+                          bytes = std::move(bytes)]() mutable {
         std::string error;
         const size_t hash = HashOf(bytes);
         const bool same = known && hash == lastHash && bytes.size() == lastSize;
-        if (!same) {
+        // Another program's file is not written over here: the GUI thread asks.
+        const bool behind = !same && ChangedOnDisk(path, stamp);
+        if (!same && !behind) {
             try {
                 WriteUserFile(path, bytes, date);
+                stamp = StampFile(path, bytes);
             } catch (const tk::EInOutError& e) {
                 error = e.Reason.empty() ? "the file cannot be written" : e.Reason;
             } catch (const std::exception& e) {
@@ -119,6 +124,8 @@ void TAutoSave::IdleSave() {
             std::lock_guard<std::mutex> g(ResultLock);
             ResultReady = true;
             ResultUnchanged = same;
+            ResultBehind = behind;
+            ResultStamp = stamp;
             ResultError = error;
             ResultHash = hash;
             ResultSize = bytes.size();
@@ -130,19 +137,31 @@ void TAutoSave::IdleSave() {
 
 void TAutoSave::Finish() {
     if (Worker.joinable()) Worker.join();
-    bool ready, unchanged;
+    bool ready, unchanged, behind;
     std::string error;
     size_t hash, size;
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ready = ResultReady;
         unchanged = ResultUnchanged;
+        behind = ResultBehind;
+        if (ready) Stamp = ResultStamp;
         ResultReady = false;
         error = ResultError;
         hash = ResultHash;
         size = ResultSize;
     }
     if (!ready || unchanged) return;
+    if (behind) {
+        // Asked at once with no window waiting for an answer of its own, else later.
+        Dirty = true;
+        if (QApplication::activeModalWidget() || !SettleOtherFile(false)) {
+            Idle.start(Interval);
+            return;
+        }
+        SaveNow();
+        return;
+    }
     if (error.empty()) Succeeded(hash, size);
     else Failure(error);
 }
@@ -177,8 +196,13 @@ bool TAutoSave::SaveNow() {
         Dirty = false;
         return true;
     }
+    if (ChangedOnDisk(Data.FileName.str(), Stamp) && !SettleOtherFile(AtExit)) {
+        Dirty = false;
+        return true;
+    }
     try {
         WriteUserFile(Data.FileName.str(), bytes, BackupDateToday());
+        Stamp = StampFile(Data.FileName.str(), bytes);
     } catch (const tk::EInOutError& e) {
         Failed = true;
         Dirty = true;
@@ -189,6 +213,44 @@ bool TAutoSave::SaveNow() {
     Idle.stop();
     Succeeded(hash, bytes.size());
     return true;
+}
+
+bool TAutoSave::SettleOtherFile(bool atExit) {
+    const std::string file = Data.FileName.str(), aside = ChangedCopyPath(file);
+    int answer = tk::mrYes; // nobody to ask: this run's changes, the other file aside
+    if (!tk::ModalRunsEnded()) {
+        const std::string no = atExit ? "No: leave the other file as it is; the changes of this run are kept beside it as\r" + aside
+                                      : std::string("No: load the other file; the changes of this run are dropped.");
+        answer = tk::MessageDlg("The file\r" + file +
+                                    "\rwas changed by another program since ZELTA Calendar read or saved it.\r\r"
+                                    "Yes: keep the changes of this run; the other file is kept as\r" +
+                                    aside + "\r" + no,
+                                tk::mtConfirmation, tk::mbYesNo);
+    }
+    if (answer == tk::mrYes) {
+        if (std::rename(file.c_str(), aside.c_str()) != 0 && tk::FileExists(file)) {
+            // The other file cannot be moved: it stays, and this run's data goes beside it.
+            atExit = true;
+        } else {
+            Stamp = TDiskStamp{};
+            return true;
+        }
+    }
+    if (atExit) {
+        const std::vector<uint8_t> bytes = UserFileBytes(Data);
+        try {
+            tk::SafeWriteFile(aside, bytes.data(), bytes.size());
+        } catch (const tk::EInOutError&) {
+        }
+        return false;
+    }
+    if (OnReload) {
+        OnReload();
+        Stamp = StampFile(Data.FileName.str());
+        Known = false;
+    }
+    Dirty = false;
+    return false;
 }
 
 std::string TAutoSave::RescuePath() const {
@@ -203,6 +265,7 @@ std::string TAutoSave::RescuePath() const {
 bool TAutoSave::SaveAtExit() {
     Finish();
     Idle.stop();
+    AtExit = true;
     if (!Data.DataValid) return true;
     // Nothing is half made any more: the run is over.
     if (Data.UserPuzzle && Data.UserPuzzle->HoldsPiece()) Data.UserPuzzle->ReturnHeldPiece();

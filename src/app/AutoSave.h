@@ -7,6 +7,10 @@
 // written ones, the write and its fsync run on a worker thread, so the window
 // keeps answering. A save whose bytes equal the last written ones writes nothing.
 //
+// A file changed behind the program's back (another computer, a restore) is
+// not written over blindly: the user keeps this run's changes (the other file
+// is kept as a dated copy) or loads the other file (OnReload).
+//
 // A failing save keeps the data in memory, says so once and tries again later;
 // SaveAtExit then offers to retry or to save a copy elsewhere, and when no
 // question can be asked (a signal) it writes a copy beside the user's data.
@@ -21,6 +25,7 @@
 #include <QTimer>
 
 #include "data/UserData.h"
+#include "storage/DiskStamp.h"
 
 class TAutoSave : public QObject {
 public:
@@ -50,6 +55,8 @@ public:
     std::string RescuePath() const;
     // Tests watch the worker's writes.
     std::function<void()> OnWritten;
+    // Reads the user file again into the data and shows it (the program sets it).
+    std::function<void()> OnReload;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +67,10 @@ private:
     void Failure(const std::string& reason);
     void Succeeded(size_t hash, size_t size);
     bool Differs(const std::vector<uint8_t>& bytes, size_t& hash) const;
+    // The file on disk is not the one last read or written: true when this run's
+    // data is to be written (the other file kept aside), false when not (the
+    // other file was loaded, or at exit kept with this run's data beside it).
+    bool SettleOtherFile(bool atExit);
 
     TUserData& Data;
     const int Interval;
@@ -67,6 +78,7 @@ private:
     bool Dirty = false;
     bool Failed = false;
     bool Warned = false;
+    bool AtExit = false;
     qint64 DirtySince = 0;
     std::string LastError;
     size_t LastHash = 0, LastSize = 0;
@@ -78,6 +90,9 @@ private:
     std::mutex ResultLock;
     bool ResultReady = false;
     bool ResultUnchanged = false;
+    bool ResultBehind = false;
+    TDiskStamp ResultStamp;
+    TDiskStamp Stamp;
     std::string ResultError;
     size_t ResultHash = 0, ResultSize = 0;
 };

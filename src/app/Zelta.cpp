@@ -281,6 +281,32 @@ int RunSteps(int argc, char** argv) {
     }
     TAutoSave autosave(UserData);
     LiveAutoSave = &autosave;
+    // The other file taken instead of this run's data: read as at the start, and
+    // the windows shown anew on it.
+    autosave.OnReload = [&main] {
+        const std::string path = UserData.FileName.str();
+        // As at the end of a run: the data goes first, then its windows.
+        FreeUserData(UserData);
+        DestroyToolWindows();
+        tk::SetScreenCursor(tk::crHourGlass);
+        bool loaded = false;
+        try {
+            loaded = LoadUserData(UserData, path);
+        } catch (const tk::EInOutError& e) {
+            tk::SetScreenCursor(tk::crDefault);
+            tk::MessageDlg(InOutErrorText(e.File, e.Reason), tk::mtError, tk::mbOK);
+        }
+        if (!loaded) {
+            // Nothing to show or to save: the program ends, the file as it is.
+            main->Close();
+            return;
+        }
+        main->UpdateMenus();
+        RestoreToolWindowsAtStart(*main);
+        main->UpdateMenus();
+        main->repaint();
+        tk::SetScreenCursor(tk::crDefault);
+    };
     RunEndedNormally = false;
     static const bool atExit = [] {
         std::atexit(SaveAtProcessExit);

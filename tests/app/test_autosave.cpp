@@ -165,4 +165,88 @@ TEST_F(AutoSave, AnEndWithNobodyToAskPutsTheWorkBesideTheUsersData) {
     std::remove(copy.c_str());
 }
 
+// Another program's file in its place (another computer, a restore).
+class OtherFile : public AutoSave {
+protected:
+    // The file as another program leaves it: one to-do item of its own.
+    std::vector<uint8_t> WriteOther() {
+        TUserData other;
+        tk::ScriptedMessages quiet;
+        ParseUserFile(other, tk::ReadWholeFile(Data.FileName.str()), "x");
+        TToDoRec t{};
+        t.Text = "from elsewhere";
+        other.ToDos.InsertCopy(1, t);
+        other.ToDoCount = 1;
+        const std::vector<uint8_t> bytes = UserFileBytes(other);
+        tk::SafeWriteFile(Data.FileName.str(), bytes.data(), bytes.size());
+        FreeUserData(other);
+        return bytes;
+    }
+    std::vector<std::string> Kept() { return tk::FindFiles(dir.Dir, "smith.ZEL.~changed-*~"); }
+};
+
+TEST_F(OtherFile, KeepingThisRunsChangesPutsTheOtherFileAside) {
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrYes);
+    TAutoSave save(Data, 50);
+    const auto other = WriteOther();
+    AddToDo("mine");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.Writes() == 1; }, 5000));
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Type, tk::mtConfirmation);
+    EXPECT_NE(boxes.Calls[0].Text.find("was changed by another program"), std::string::npos) << boxes.Calls[0].Text;
+    EXPECT_EQ(ToDosOnDisk(), 1);
+    ASSERT_EQ(Kept().size(), 1u);
+    EXPECT_EQ(tk::ReadWholeFile(dir.Path(Kept()[0])), other);
+    // The file is ours again: the next save asks nothing.
+    AddToDo("mine too");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.Writes() == 2; }, 5000));
+    EXPECT_EQ(boxes.Calls.size(), 1u);
+}
+
+TEST_F(OtherFile, TakingTheOtherFileReloadsItAndWritesNothing) {
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrNo);
+    TAutoSave save(Data, 50);
+    int reloads = 0;
+    save.OnReload = [&] { ++reloads; };
+    const auto other = WriteOther();
+    AddToDo("mine");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(save.Writes(), 0);
+    EXPECT_EQ(tk::ReadWholeFile(Data.FileName.str()), other);
+    EXPECT_TRUE(Kept().empty());
+}
+
+TEST_F(OtherFile, AFileOnlyTouchedIsNoOtherFile) {
+    tk::ScriptedMessages boxes; // a question would be unexpected
+    TAutoSave save(Data, 50);
+    const auto same = tk::ReadWholeFile(Data.FileName.str());
+    tk::SafeWriteFile(Data.FileName.str(), same.data(), same.size()); // new inode and time, same bytes
+    AddToDo("mine");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.Writes() == 1; }, 5000));
+    EXPECT_TRUE(boxes.Calls.empty());
+    EXPECT_EQ(ToDosOnDisk(), 1);
+}
+
+TEST_F(OtherFile, AtTheEndBothAreKeptWhicheverTheAnswer) {
+    for (int answer : {tk::mrYes, tk::mrNo}) {
+        SCOPED_TRACE(answer);
+        for (const std::string& k : Kept()) std::remove(dir.Path(k).c_str());
+        tk::ScriptedMessages boxes;
+        boxes.Answer(answer);
+        TAutoSave save(Data, 10000);
+        const auto other = WriteOther();
+        AddToDo("mine");
+        EXPECT_TRUE(save.SaveAtExit());
+        ASSERT_EQ(boxes.Calls.size(), 1u);
+        ASSERT_EQ(Kept().size(), 1u);
+        const auto aside = tk::ReadWholeFile(dir.Path(Kept()[0]));
+        const auto file = tk::ReadWholeFile(Data.FileName.str());
+        EXPECT_EQ(answer == tk::mrYes ? aside : file, other);
+        EXPECT_NE(answer == tk::mrYes ? file : aside, other);
+    }
+}
+
 } // namespace

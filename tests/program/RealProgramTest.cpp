@@ -338,6 +338,7 @@ TEST_F(RealProgram, ASecondProcessOnTheSameUserFileIsRefused) {
     QProcess& second = Start(Root + "/home2", "real-second");
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(WaitShown("Error")) << "the second says the file is held";
+    Snap("file_in_use");
     const auto lockBytes = Bytes(LockPathOf(UserFile));
     const std::string lock(lockBytes.begin(), lockBytes.end());
     EXPECT_NE(lock.find("process " + std::to_string(first.processId())), std::string::npos) << lock;
@@ -350,6 +351,40 @@ TEST_F(RealProgram, ASecondProcessOnTheSameUserFileIsRefused) {
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     ASSERT_TRUE(WaitEnded(first));
     EXPECT_TRUE(HasToDo(UserFile, "Task of the first"));
+}
+
+// The file replaced behind the program's back (a restore): the next save asks,
+// and taking the other file shows it in the windows.
+TEST_F(RealProgram, AFileChangedBehindItsBackIsAskedAboutAndCanBeTaken) {
+    MakeUserFile(false);
+    QProcess& p = Start(Root + "/home", "real-behind");
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(WaitShown("To Do List"));
+    {
+        TUserData other;
+        tk::ScriptedMessages quiet;
+        ASSERT_TRUE(ParseUserFile(other, Bytes(UserFile), UserFile));
+        TToDoRec t{};
+        t.Text = "restored elsewhere";
+        other.ToDos.InsertCopy(1, t);
+        other.ToDoCount = 1;
+        other.Prefs.WinOpen[twToDo] = 1;
+        const auto bytes = UserFileBytes(other);
+        tk::SafeWriteFile(UserFile, bytes.data(), bytes.size());
+        FreeUserData(other);
+    }
+    ASSERT_TRUE(AddToDo("Task of this run"));
+    ASSERT_TRUE(WaitShown("Confirm")) << "asked before the other file is written over";
+    Snap("other_file_question");
+    Key("alt+n"); // load the other file
+    ASSERT_TRUE(WaitGone("Confirm"));
+    ASSERT_TRUE(WaitShown("To Do List")) << "the windows come back on the other file";
+    Snap("other_file_taken");
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnded(p));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(HasToDo(UserFile, "restored elsewhere"));
+    EXPECT_FALSE(HasToDo(UserFile, "Task of this run"));
 }
 
 // The same user (same runtime folder) starting the program on a second display
@@ -403,6 +438,7 @@ TEST_F(RealProgram, ADamagedFileOffersItsNewestGoodCopy) {
     Type("tester");
     Key("Return");
     ASSERT_TRUE(WaitShown("Confirm")) << "the copy is offered";
+    Snap("damaged_file_offer");
     Key("Return"); // Yes
     ASSERT_TRUE(WaitShown("To Do List"));
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);

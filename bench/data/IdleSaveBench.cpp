@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "storage/Backups.h"
+#include "BenchRecords.h"
 #include "storage/UserFile.h"
 
 namespace {
@@ -19,21 +20,7 @@ struct FullFile {
         Data.FileName = Dir + "full.zel";
         Data.UserPuzzle = NewUserPuzzle();
         SetNewUserDefaults(Data);
-        for (size_t i = 1; i <= MaxTableItems; ++i) {
-            TAddressRec a{};
-            a.LastName = "Name " + std::to_string(i);
-            a.Notes = std::string(200, 'n');
-            Data.Addresses.InsertCopy(i, a);
-            TToDoRec t{};
-            t.ItemNo = static_cast<uint16_t>(i);
-            t.Text = "to do " + std::to_string(i);
-            Data.ToDos.InsertCopy(i, t);
-            TEventRec e{};
-            e.DateTime = 739263 + static_cast<double>(i);
-            e.Descript = "event " + std::to_string(i);
-            Data.Events.InsertCopy(i, e);
-        }
-        Data.AddrCount = Data.ToDoCount = Data.EventCount = MaxTableItems;
+        FillBenchTables(Data, MaxTableItems);
         SaveUserData(Data); // the day's copy is made once, here
         Size = std::filesystem::file_size(Data.FileName.str());
     }

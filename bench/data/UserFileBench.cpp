@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchRecords.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
@@ -24,21 +25,7 @@ struct Fixture {
         Data.FileName = Path;
         Data.UserPuzzle = NewUserPuzzle();
         SetNewUserDefaults(Data);
-        for (int i = 1; i <= 1024; ++i) {
-            TAddressRec a{};
-            a.LastName = "Name " + std::to_string(i);
-            a.Notes = std::string(200, 'n');
-            Data.Addresses.InsertCopy(i, a);
-            TToDoRec t{};
-            t.ItemNo = static_cast<uint16_t>(i);
-            t.Text = "to do " + std::to_string(i);
-            Data.ToDos.InsertCopy(i, t);
-            TEventRec e{};
-            e.DateTime = 739263 + i;
-            e.Descript = "event " + std::to_string(i);
-            Data.Events.InsertCopy(i, e);
-        }
-        Data.AddrCount = Data.ToDoCount = Data.EventCount = 1024;
+        FillBenchTables(Data, 1024);
         SaveUserData(Data);
         Size = std::filesystem::file_size(Path);
     }

@@ -242,6 +242,22 @@ protected:
         for (const std::string& d : BackupDates(UserFile)) fs::remove(BackupPath(UserFile, d));
     }
 
+    // The user file rewritten with a to-do item of its own before the others, as
+    // another program would leave it.
+    bool PutToDoFirst(const std::string& text) {
+        TUserData data;
+        tk::ScriptedMessages quiet;
+        if (!ParseUserFile(data, Bytes(UserFile), UserFile)) return false;
+        TToDoRec t{};
+        t.Text = text;
+        data.ToDos.InsertCopy(1, t);
+        ++data.ToDoCount;
+        const auto bytes = UserFileBytes(data);
+        tk::SafeWriteFile(UserFile, bytes.data(), bytes.size());
+        FreeUserData(data);
+        return true;
+    }
+
     // The New button of the To Do window, then the item typed and added.
     bool AddToDo(const std::string& text, bool confirm = true) {
         if (!WaitShown("To Do List")) return false;
@@ -360,19 +376,7 @@ TEST_F(RealProgram, AFileChangedBehindItsBackIsAskedAboutAndCanBeTaken) {
     QProcess& p = Start(Root + "/home", "real-behind");
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(WaitShown("To Do List"));
-    {
-        TUserData other;
-        tk::ScriptedMessages quiet;
-        ASSERT_TRUE(ParseUserFile(other, Bytes(UserFile), UserFile));
-        TToDoRec t{};
-        t.Text = "restored elsewhere";
-        other.ToDos.InsertCopy(1, t);
-        other.ToDoCount = 1;
-        other.Prefs.WinOpen[twToDo] = 1;
-        const auto bytes = UserFileBytes(other);
-        tk::SafeWriteFile(UserFile, bytes.data(), bytes.size());
-        FreeUserData(other);
-    }
+    ASSERT_TRUE(PutToDoFirst("restored elsewhere"));
     ASSERT_TRUE(AddToDo("Task of this run"));
     ASSERT_TRUE(WaitShown("Confirm")) << "asked before the other file is written over";
     Snap("other_file_question");
@@ -413,17 +417,7 @@ TEST_F(RealProgram, ASecondStartOnAnotherDisplaySaysWhereTheProgramRuns) {
 
 TEST_F(RealProgram, ADamagedFileOffersItsNewestGoodCopy) {
     MakeUserFile(false);
-    {
-        TUserData data;
-        tk::ScriptedMessages quiet;
-        ASSERT_TRUE(LoadUserData(data, UserFile));
-        TToDoRec t{};
-        t.Text = "from the copy";
-        data.ToDos.InsertCopy(1, t);
-        data.ToDoCount = 1;
-        SaveUserData(data);
-        FreeUserData(data);
-    }
+    ASSERT_TRUE(PutToDoFirst("from the copy"));
     const auto good = Bytes(UserFile);
     fs::copy_file(UserFile, BackupPath(UserFile, "2026-12-30"));
     auto damaged = good;

@@ -103,6 +103,19 @@ protected:
     PuzzleProgram() : ProgramRun("puzzle") {}
     static TCutNumDlg* CutDialog() { return dynamic_cast<TCutNumDlg*>(QApplication::activeModalWidget()); }
     static bool PuzzleShown() { return PuzzleWin() && PuzzleWin()->isVisible(); }
+    // The Puzzle spot, Cut Image, OK in the Difficulty Level dialog, Beginner;
+    // shown runs once the puzzle window is.
+    static void DriveToAGame(ModalDriver& drive, TMainWin& main, std::function<void()> shown = {}) {
+        drive.Then("the Puzzle spot", [&main] { ModalDriver::Click(main.PuzzleBtn); });
+        drive.When("the puzzle window", &PuzzleProgram::PuzzleShown, [shown] {
+            if (shown) shown();
+            ModalDriver::Click(PuzzleWin()->CutBtn);
+        });
+        drive.When("the Difficulty Level dialog", [] { return CutDialog() && CutDialog()->isVisible(); },
+                   [] { ModalDriver::Click(CutDialog()->OKBtn); });
+        drive.When("the cut", [] { return ModalDriver::NoModalWindow() && PuzzleOf(UserData)->State == pzCut; },
+                   [] { ModalDriver::Click(PuzzleWin()->EasyMessBtn); });
+    }
 };
 
 // The tray piece whose home on the board lies clear of the puzzle window (a drop
@@ -127,15 +140,7 @@ TEST_F(PuzzleProgram, AGameWithOnePiecePlacedComesBackAfterARestart) {
     bool toolbarHidden = false;
     std::string userFile;
     ASSERT_EQ(Run("tester", true, [&](TMainWin& main) {
-        drive.Then("the Puzzle spot", [&main] { ModalDriver::Click(main.PuzzleBtn); });
-        drive.When("the puzzle window", &PuzzleProgram::PuzzleShown, [&] {
-            toolbarHidden = !main.MainToolbar->isVisible();
-            ModalDriver::Click(PuzzleWin()->CutBtn);
-        });
-        drive.When("the Difficulty Level dialog", [] { return CutDialog() && CutDialog()->isVisible(); },
-                   [] { ModalDriver::Click(CutDialog()->OKBtn); });
-        drive.When("the cut", [] { return ModalDriver::NoModalWindow() && PuzzleOf(UserData)->State == pzCut; },
-                   [] { ModalDriver::Click(PuzzleWin()->EasyMessBtn); });
+        DriveToAGame(drive, main, [&] { toolbarHidden = !main.MainToolbar->isVisible(); });
         // The piece is taken in the tray...
         drive.When("the mixed pieces", [] { return PuzzleOf(UserData)->State == pzPlaying; }, [&] {
             TPuzzleWin& w = *PuzzleWin();
@@ -282,12 +287,7 @@ TEST_F(PuzzleProgram, QuittingWithAPieceInTheHandKeepsItInTheTray) {
     int col = -1, row = -1, cells = 0;
     std::string userFile;
     ASSERT_EQ(Run("tester", true, [&](TMainWin& main) {
-        drive.Then("the Puzzle spot", [&main] { ModalDriver::Click(main.PuzzleBtn); });
-        drive.When("the puzzle window", &PuzzleProgram::PuzzleShown, [] { ModalDriver::Click(PuzzleWin()->CutBtn); });
-        drive.When("the Difficulty Level dialog", [] { return CutDialog() && CutDialog()->isVisible(); },
-                   [] { ModalDriver::Click(CutDialog()->OKBtn); });
-        drive.When("the cut", [] { return ModalDriver::NoModalWindow() && PuzzleOf(UserData)->State == pzCut; },
-                   [] { ModalDriver::Click(PuzzleWin()->EasyMessBtn); });
+        DriveToAGame(drive, main);
         drive.When("the mixed pieces", [] { return PuzzleOf(UserData)->State == pzPlaying; }, [&] {
             TPuzzleWin& w = *PuzzleWin();
             GPuzzle& pz = *PuzzleOf(UserData);

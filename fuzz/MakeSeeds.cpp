@@ -202,6 +202,10 @@ void ImportRegressions() {
     Put("regression/import/hour-36.ics", std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\n"
                                                      "DTSTART:20201105T360000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
                                                      "END:VCALENDAR\r\n"));
+    // A UID of UTF-8 continuation bytes only: the export's line folding found no
+    // place to cut and never ended.
+    Put("regression/import/uid-without-boundary.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo;;;\r\nUID:x" + std::string(100, '\x98') + "\r\nEND:VCARD\r\n");
 }
 
 // Pieces of a big text, each starting at a line that holds `marker`, at most `most` bytes.

@@ -1,8 +1,13 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 # file: cpack reads the executable's shared libraries with it for the Debian package.
+# libsqlite3-dev: the identity file beside each user file. khard, radicale and curl:
+# the export's acceptance test (a contacts program and a CardDAV server take the cards).
+# xvfb, openbox, xdotool, x11-utils (xprop): the desktop tests run the program on
+# an X server of their own with a window manager (they skip without them).
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libical-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils"
+libbenchmark-dev libical-dev libsqlite3-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
+khard radicale curl xvfb openbox xdotool x11-utils"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 # Xvfb and xdotool start the sanitized program once on a real X server.

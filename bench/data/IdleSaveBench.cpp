@@ -1,6 +1,7 @@
 // The idle save of a full user file (65,535 records in each table): what the
-// window waits for (the bytes, made on the GUI thread), what the worker thread
-// does with them (compare, write, fsync, rename), and the whole save on one thread.
+// window waits for (the bytes made and compared on the GUI thread, the identity
+// file's bytes), what the worker thread does with them (write, fsync, rename),
+// and the whole save on one thread.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,33 +39,45 @@ FullFile& F() {
     return f;
 }
 
-// The GUI thread's part: the bytes.
+// The GUI thread's part: the bytes, their hash (compared with the last write's),
+// the identity file's bytes.
 void BM_IdleSaveOnTheWindowsThread(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(UserFileBytes(F().Data));
+    for (auto _ : state) {
+        std::vector<uint8_t> bytes = UserFileBytes(F().Data);
+        benchmark::DoNotOptimize(std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        benchmark::DoNotOptimize(IdentityBytesFor(F().Data, bytes));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }
 
-// The worker's part: the hash compared with the last write's, the write, fsync and rename.
-void BM_IdleSaveOnTheWorker(benchmark::State& state) {
+// Of which the identity file's bytes.
+void BM_IdleSaveIdentities(benchmark::State& state) {
     const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
+    for (auto _ : state) benchmark::DoNotOptimize(IdentityBytesFor(F().Data, bytes));
+}
+
+// The worker's part: the write, fsync and rename of both files.
+void BM_IdleSaveOnTheWorker(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = UserFileBytes(F().Data), ids = IdentityBytesFor(F().Data, bytes);
     const std::string date = BackupDateToday();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-        WriteUserFile(F().Data.FileName.str(), bytes, date);
-    }
+    for (auto _ : state) WriteUserFile(F().Data.FileName.str(), bytes, ids, date);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }
 
 // The whole save as one thread would do it: what the window would wait for without the worker.
 void BM_IdleSaveWhole(benchmark::State& state) {
     const std::string date = BackupDateToday();
-    for (auto _ : state) WriteUserFile(F().Data.FileName.str(), UserFileBytes(F().Data), date);
+    for (auto _ : state) {
+        const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
+        WriteUserFile(F().Data.FileName.str(), bytes, IdentityBytesFor(F().Data, bytes), date);
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }
 
 } // namespace
 
 BENCHMARK(BM_IdleSaveOnTheWindowsThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleSaveIdentities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSaveOnTheWorker)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSaveWhole)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -21,15 +20,6 @@ namespace {
 
 const TDateStamp Shown = MakeDate(2026, 6, 17);
 
-void EnsureApp() {
-    static std::unique_ptr<QApplication> app;
-    if (app) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_views";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-}
 
 TUserData& DataWith(int count) {
     static TUserData small, large;
@@ -60,21 +50,18 @@ TUserData& DataWith(int count) {
 }
 
 void BM_ShowDay(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TDailyWin win(data, false);
     for (auto _ : state) win.ShowDay(Shown);
 }
 
 void BM_ShowWeek(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TWeeklyWin win(data, false);
     for (auto _ : state) win.ShowWeek(Shown);
 }
 
 void BM_ShowMonth(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TMonthlyWin win(data, false);
     for (auto _ : state) win.ShowMonthOf(Shown);
@@ -85,3 +72,15 @@ void BM_ShowMonth(benchmark::State& state) {
 BENCHMARK(BM_ShowDay)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowWeek)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// The application lives in main: one held in a static would be destroyed after
+// Qt's own statics at exit, and the program would crash after its results.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 // once before the sort rather than in every comparison.
 #include "address/AddressList.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <vector>
@@ -89,10 +90,49 @@ uint16_t FirstOfTab(const TUserData& data, int tab) {
 void AddAddress(TUserData& data, const TAddressRec& rec) {
     assert(data.AddrCount == data.Addresses.Size());
     if (!RoomForOneMore(data.AddrCount)) return;
-    data.Addresses.InsertCopy(data.Addresses.Size() + 1, rec);
+    std::vector<std::pair<TAddressRec, TRecordId>> one;
+    one.emplace_back(rec, TRecordId{NewRecordUid(), NowUnixSeconds(), ContentHash(rec)});
+    AddAddresses(data, std::move(one));
+}
+
+void AddAddresses(TUserData& data, std::vector<std::pair<TAddressRec, TRecordId>> recs) {
+    assert(data.AddrCount == data.Addresses.Size());
+    if (recs.empty()) return;
+    assert(data.Addresses.Size() + recs.size() <= MaxTableItems);
+    const size_t old = data.Addresses.Size();
+    const bool descending = data.AddrSortDesc != 0;
+    const uint8_t key = data.AddrSortKey;
+    auto before = [descending](const TSortKey& a, const TSortKey& b) {
+        const int c = a.Compare(b);
+        return descending ? c > 0 : c < 0;
+    };
+    std::vector<TSortKey> keys;
+    keys.reserve(old + recs.size());
+    for (size_t i = 1; i <= old; ++i) keys.push_back(SortKeyOf(*data.Addresses[i], key));
+    bool ordered = true;
+    for (size_t i = 0; i + 1 < old && ordered; ++i) ordered = !before(keys[i + 1], keys[i]);
+    for (auto& [rec, id] : recs) data.Addresses.InsertCopy(data.Addresses.Size() + 1, rec, std::move(id));
     data.AddrCount = static_cast<uint16_t>(data.Addresses.Size());
-    data.AddrCurrent = data.AddrCount;
-    SortAddresses(data, data.AddrSortDesc != 0, data.AddrSortKey);
+    const TAddressRec* last = data.Addresses[data.AddrCount];
+    if (!ordered) {
+        // A list out of order (as another program may save it) is put in order
+        // by the exchange sort, whose order among equal keys it has always had.
+        data.AddrCurrent = data.AddrCount;
+        SortAddresses(data, descending, key);
+        return;
+    }
+    for (size_t i = old + 1; i <= data.AddrCount; ++i) keys.push_back(SortKeyOf(*data.Addresses[i], key));
+    // The new entries in their order among themselves, then merged after the
+    // equal keys already there: what inserting them one by one would give.
+    std::vector<size_t> order(data.AddrCount);
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto byKey = [&](size_t a, size_t b) { return before(keys[a], keys[b]); };
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(old), order.end(), byKey);
+    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(old), order.end(), byKey);
+    for (size_t& k : order) ++k;
+    data.Addresses.Reorder(order);
+    for (size_t i = 1; i <= data.AddrCount; ++i)
+        if (data.Addresses[i] == last) data.AddrCurrent = static_cast<uint16_t>(i);
 }
 
 void DeleteAddress(TUserData& data, uint16_t i) {

@@ -4,6 +4,8 @@
 // eight index tabs; entries without a letter get NoLetterMark, which sorts after Z.
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/UserData.h"
 
@@ -23,9 +25,14 @@ uint16_t FirstWithLetter(const TUserData& data, uint8_t letter);
 int TabOfEntry(const TUserData& data, uint16_t i);
 // The first entry of tab 1..8; 0 when the tab is empty.
 uint16_t FirstOfTab(const TUserData& data, int tab);
-// Appends a copy, makes it current and sorts (it stays current at its place).
-// A full list refuses it with a message and changes nothing.
+// Puts a copy in its place in the order (after the entries whose key equals
+// its own) and makes it current. A full list refuses it with a message and
+// changes nothing.
 void AddAddress(TUserData& data, const TAddressRec& rec);
+// The same for a run of entries with their identities, in one pass over the
+// list (n log n, not one sort per entry); the last becomes current. The caller
+// keeps the count within MaxTableItems.
+void AddAddresses(TUserData& data, std::vector<std::pair<TAddressRec, TRecordId>> recs);
 // Frees entry i; the current index stays within the list.
 void DeleteAddress(TUserData& data, uint16_t i);
 // Stores direction and key, then sorts; the current entry stays current.

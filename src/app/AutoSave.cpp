@@ -92,27 +92,26 @@ void TAutoSave::IdleSave() {
         Idle.start(Interval);
         return;
     }
-    // Only the bytes are made here; comparing and writing them is the worker's.
+    // The bytes are made and compared here; writing them is the worker's.
     std::vector<uint8_t> bytes = UserFileBytes(Data);
+    size_t hash = 0;
     Dirty = false;
+    if (!Differs(bytes, hash)) return;
+    std::vector<uint8_t> ids = IdentityBytesFor(Data, bytes);
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ResultReady = false;
     }
     const std::string path = Data.FileName.str(), date = BackupDateToday();
-    const bool known = Known;
-    const size_t lastHash = LastHash, lastSize = LastSize;
     QPointer<TAutoSave> self(this);
-    Worker = std::thread([this, self, path, date, known, lastHash, lastSize, stamp = Stamp,
-                          bytes = std::move(bytes)]() mutable {
+    Worker = std::thread([this, self, path, date, hash, stamp = Stamp, bytes = std::move(bytes),
+                          ids = std::move(ids)]() mutable {
         std::string error;
-        const size_t hash = HashOf(bytes);
-        const bool same = known && hash == lastHash && bytes.size() == lastSize;
         // Another program's file is not written over here: the GUI thread asks.
-        const bool behind = !same && ChangedOnDisk(path, stamp);
-        if (!same && !behind) {
+        const bool behind = ChangedOnDisk(path, stamp);
+        if (!behind) {
             try {
-                WriteUserFile(path, bytes, date);
+                WriteUserFile(path, bytes, ids, date);
                 stamp = StampFile(path, bytes);
             } catch (const tk::EInOutError& e) {
                 error = e.Reason.empty() ? "the file cannot be written" : e.Reason;
@@ -123,7 +122,6 @@ void TAutoSave::IdleSave() {
         {
             std::lock_guard<std::mutex> g(ResultLock);
             ResultReady = true;
-            ResultUnchanged = same;
             ResultBehind = behind;
             ResultStamp = stamp;
             ResultError = error;
@@ -137,13 +135,12 @@ void TAutoSave::IdleSave() {
 
 void TAutoSave::Finish() {
     if (Worker.joinable()) Worker.join();
-    bool ready, unchanged, behind;
+    bool ready, behind;
     std::string error;
     size_t hash, size;
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ready = ResultReady;
-        unchanged = ResultUnchanged;
         behind = ResultBehind;
         if (ready) Stamp = ResultStamp;
         ResultReady = false;
@@ -151,7 +148,7 @@ void TAutoSave::Finish() {
         hash = ResultHash;
         size = ResultSize;
     }
-    if (!ready || unchanged) return;
+    if (!ready) return;
     if (behind) {
         // Asked at once with no window waiting for an answer of its own, else later.
         Dirty = true;
@@ -201,7 +198,7 @@ bool TAutoSave::SaveNow() {
         return true;
     }
     try {
-        WriteUserFile(Data.FileName.str(), bytes, BackupDateToday());
+        WriteUserFile(Data.FileName.str(), bytes, IdentityBytesFor(Data, bytes), BackupDateToday());
         Stamp = StampFile(Data.FileName.str(), bytes);
     } catch (const tk::EInOutError& e) {
         Failed = true;

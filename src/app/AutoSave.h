@@ -3,9 +3,9 @@
 // the data (an announced change, a key or a click anywhere in the program) starts
 // a wait; once the program has been idle IdleMs the whole file is saved the safe
 // way. The bytes are made on the GUI thread, from a whole state only (no batch or
-// load under way, no puzzle piece in the hand); comparing them with the last
-// written ones, the write and its fsync run on a worker thread, so the window
-// keeps answering. A save whose bytes equal the last written ones writes nothing.
+// load under way, no puzzle piece in the hand), and compared with the last
+// written ones: equal, nothing is written. The write and its fsync run on a
+// worker thread, so the window keeps answering.
 //
 // A file changed behind the program's back (another computer, a restore) is
 // not written over blindly: the user keeps this run's changes (the other file
@@ -89,7 +89,6 @@ private:
     std::thread Worker;
     std::mutex ResultLock;
     bool ResultReady = false;
-    bool ResultUnchanged = false;
     bool ResultBehind = false;
     TDiskStamp ResultStamp;
     TDiskStamp Stamp;

@@ -153,8 +153,11 @@ void DeleteEvent(TUserData& data, uint16_t index) {
 
 uint16_t ReplaceEvent(TUserData& data, uint16_t index, TEventRec& event) {
     TChangeBatch batch(data);
+    // An edited event is the same event: its identity moves to its new place.
+    TRecordId id = data.Events.Id(index);
     DeleteEvent(data, index);
     uint16_t pos = InsertEvent(data, event); // the delete made room
+    if (pos != 0) data.Events.Id(pos) = std::move(id);
     batch.End(chEvents);
     return pos;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Everything that belongs to the current user, in one object. The records are
 // packed because the user data file stores them byte for byte.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "dates/Dates.h"
 #include "data/PuzzleStore.h"
+#include "data/RecordId.h"
 
 static_assert(sizeof(double) == 8 && sizeof(int16_t) == 2, "record layouts need these widths");
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the file format is little-endian and read verbatim");
@@ -128,12 +130,19 @@ static_assert(offsetof(TEventRec, Notes) == 73 && offsetof(TEventRec, Untimed) =
 static_assert(offsetof(TAddressRec, EMail) == 334 && offsetof(TAddressRec, Notes) == 398);
 static_assert(offsetof(TToDoRec, DueDate) == 67 && offsetof(TToDoRec, Done) == 75);
 
+// What a record's identity compares to see whether it changed.
+uint64_t ContentHash(const TAddressRec& a);
+uint64_t ContentHash(const TToDoRec& t);
+uint64_t ContentHash(const TEventRec& e);
+
 // The original capacity of each table; the tables grow past it up to the largest
 // count the file's words can hold.
 constexpr uint16_t MaxListItems = 1024;
 constexpr uint16_t MaxTableItems = 65535;
 
-// A 1-based table of separately allocated records that it owns.
+// A 1-based table of separately allocated records that it owns. Each slot also
+// holds the record's identity, which moves with it through inserts, deletes and
+// exchanges.
 template <class T> class TRecTable {
 public:
     TRecTable() = default;
@@ -151,9 +160,15 @@ public:
     }
     size_t Size() const { return Slots.size() - 1; }
     // Puts a copy of rec at position pos (1..Size()+1); later records move up.
+    // The copy is a new record: a new UID, modified now.
     T* InsertCopy(size_t pos, const T& rec) {
+        return InsertCopy(pos, rec, TRecordId{NewRecordUid(), NowUnixSeconds(), ContentHash(rec)});
+    }
+    // The same with a given identity (a record moved, loaded or imported).
+    T* InsertCopy(size_t pos, const T& rec, TRecordId id) {
         assert(pos >= 1 && pos <= Size() + 1);
         T* p = new T(rec);
+        Ids.insert(Ids.begin() + static_cast<std::ptrdiff_t>(pos), std::move(id));
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
         return p;
     }
@@ -162,15 +177,57 @@ public:
         assert(pos >= 1 && pos <= Size());
         delete Slots[pos];
         Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(pos));
+        Ids.erase(Ids.begin() + static_cast<std::ptrdiff_t>(pos));
     }
     void Clear() {
         for (size_t i = 1; i < Slots.size(); ++i) delete Slots[i];
         Slots.assign(1, nullptr);
+        Ids.assign(1, TRecordId{});
     }
-    void Swap(size_t a, size_t b) { std::swap((*this)[a], (*this)[b]); }
+    void Swap(size_t a, size_t b) {
+        std::swap((*this)[a], (*this)[b]);
+        std::swap(Id(a), Id(b));
+    }
+    // Moves the record at from to position to (both 1..Size()), the records
+    // between shifting by one: one move instead of a run of exchanges.
+    void Move(size_t from, size_t to) {
+        assert(from >= 1 && from <= Size() && to >= 1 && to <= Size());
+        auto rotate = [from, to](auto& v) {
+            auto f = v.begin() + static_cast<std::ptrdiff_t>(from), t = v.begin() + static_cast<std::ptrdiff_t>(to);
+            if (from < to) std::rotate(f, f + 1, t + 1);
+            else if (to < from) std::rotate(t, f, f + 1);
+        };
+        rotate(Slots);
+        rotate(Ids);
+    }
+    // Puts the records in a new order: order[k] is the present index of the
+    // record that goes to place k + 1 (a permutation of 1..Size()).
+    void Reorder(const std::vector<size_t>& order) {
+        assert(order.size() == Size());
+        std::vector<T*> moved(1, nullptr);
+        std::vector<TRecordId> ids(1);
+        moved.reserve(Slots.size());
+        ids.reserve(Ids.size());
+        for (size_t from : order) {
+            moved.push_back(Slots[from]);
+            ids.push_back(std::move(Ids[from]));
+        }
+        Slots = std::move(moved);
+        Ids = std::move(ids);
+    }
+    // The identity of record i.
+    TRecordId& Id(size_t i) {
+        assert(i >= 1 && i <= Size());
+        return Ids[i];
+    }
+    const TRecordId& Id(size_t i) const {
+        assert(i >= 1 && i <= Size());
+        return Ids[i];
+    }
 
 private:
     std::vector<T*> Slots{nullptr};
+    std::vector<TRecordId> Ids = std::vector<TRecordId>(1);
 };
 
 struct TUserData {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "scheduler/EventTypes.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Clock.h"
+#include "storage/Identities.h"
 
 namespace {
 
@@ -52,16 +54,8 @@ std::string ToFileText(std::string_view ansi) {
 }
 
 
-uint32_t Fnv(const void* data, size_t n, uint32_t h = 2166136261u) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
-std::string Uid(const char* kind, size_t index, const void* rec, size_t size) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "zelta-%s%zu-%08x@localhost", kind, index, Fnv(rec, size));
-    return buf;
+icaltimetype UtcTime(int64_t unixSeconds) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(unixSeconds), 0, icaltimezone_get_utc_timezone());
 }
 
 icaltimetype DateOnly(TDateStamp t) {
@@ -136,16 +130,42 @@ std::string XValue(icalcomponent* c, const char* name) {
     return "";
 }
 
+// The text a category has in other programs: a user type's own name without its number.
+std::string CategoryName(const TUserData& data, int type) {
+    if (type >= FirstUserType && type <= LastUserType) {
+        const auto& name = data.Prefs.UserTypeName[type - FirstUserType];
+        if (!name.empty()) return name.str();
+    }
+    return type ? EventTypeName(data, type) : "";
+}
+
 icalcomponent* EventComponent(const TUserData& data, size_t index, const TEventRec& e, icaltimetype stamp) {
     icalcomponent* ev = icalcomponent_new_vevent();
-    icalcomponent_add_property(ev, icalproperty_new_uid(Uid("e", index, &e, offsetof(TEventRec, AlarmFrom)).c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_uid(RecordUid(data, TTableKind::Events, index).c_str()));
     icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(ev, icalproperty_new_dtstart(e.Untimed ? DateOnly(e.DateTime) : LocalDateTime(e.DateTime)));
+    icalcomponent_add_property(ev, icalproperty_new_lastmodified(UtcTime(RecordModified(data, TTableKind::Events, index))));
+    const icaltimetype start = e.Untimed ? DateOnly(e.DateTime) : LocalDateTime(e.DateTime);
+    icalcomponent_add_property(ev, icalproperty_new_dtstart(start));
+    // The record has no end. A length brought in by an import is given back;
+    // otherwise a day-long entry lasts its day and a timed one is a moment, said
+    // outright so that no reader makes it an hour.
+    const int64_t length = data.Events.Id(index).Length;
+    if (e.Untimed) {
+        icaltimetype end = start;
+        icaltime_adjust(&end, std::max<int>(1, static_cast<int>(length / 86400)), 0, 0, 0);
+        icalcomponent_add_property(ev, icalproperty_new_dtend(end));
+    } else if (length > 0) {
+        icaltimetype end = start;
+        icaltime_adjust(&end, 0, 0, 0, static_cast<int>(length));
+        icalcomponent_add_property(ev, icalproperty_new_dtend(end));
+    } else {
+        icalcomponent_add_property(ev, icalproperty_new_duration(icaldurationtype_from_int(0)));
+    }
     icalcomponent_add_property(ev, icalproperty_new_summary(ToFileText(e.Descript.view()).c_str()));
     if (!e.Notes.empty()) icalcomponent_add_property(ev, icalproperty_new_description(ToFileText(e.Notes.view()).c_str()));
     const std::string rule = RuleText(e);
     if (!rule.empty()) icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
-    const std::string type = e.EventType ? EventTypeName(data, e.EventType) : "";
+    const std::string type = CategoryName(data, e.EventType);
     if (!type.empty()) icalcomponent_add_property(ev, icalproperty_new_categories(tk::AnsiToUtf8(type).c_str()));
     AddX(ev, "X-ZELTA-TYPE", std::to_string(e.EventType));
     if (e.RedLetter) AddX(ev, "X-ZELTA-RED-LETTER", "TRUE");
@@ -167,14 +187,14 @@ void AddToDoComponents(const TUserData& data, icalcomponent* cal, icaltimetype s
     for (size_t i = 1; i <= data.ToDos.Size(); ++i) {
         const TToDoRec& t = *data.ToDos[i];
         icalcomponent* td = icalcomponent_new_vtodo();
-        const std::string uid = Uid("t", i, &t, sizeof t);
+        const std::string& uid = RecordUid(data, TTableKind::ToDos, i);
         icalcomponent_add_property(td, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(td, icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(td, icalproperty_new_lastmodified(UtcTime(RecordModified(data, TTableKind::ToDos, i))));
         icalcomponent_add_property(td, icalproperty_new_summary(ToFileText(t.Text.view()).c_str()));
         if (t.DueDate != 0) icalcomponent_add_property(td, icalproperty_new_due(DateOnly(t.DueDate)));
         icalcomponent_add_property(td, icalproperty_new_status(t.Done == 1 ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
-        // Earlier items first: PRIORITY 1..9 as far as it reaches, the exact place beside it.
-        icalcomponent_add_property(td, icalproperty_new_priority(std::min<int>(t.ItemNo, 9)));
+        // The place in the list; PRIORITY is another program's urgency, not an order.
         AddX(td, "X-ZELTA-ITEM", std::to_string(t.ItemNo) + "." + std::to_string(t.SubNo));
         if (t.SubNo == 0) parentUid = uid;
         else if (!parentUid.empty()) icalcomponent_add_property(td, icalproperty_new_relatedto(parentUid.c_str()));
@@ -209,8 +229,8 @@ int TypeOfCategories(const TUserData& data, icalcomponent* c) {
             while (!name.empty() && name.front() == ' ') name.erase(0, 1);
             while (!name.empty() && name.back() == ' ') name.pop_back();
             for (int t = 1; t <= LastUserType; ++t) {
-                const std::string known = EventTypeName(data, t);
-                if (!known.empty() && strcasecmp(known.c_str(), name.c_str()) == 0) return t;
+                for (const std::string& known : {EventTypeName(data, t), CategoryName(data, t)})
+                    if (!known.empty() && strcasecmp(known.c_str(), name.c_str()) == 0) return t;
             }
             start = end + 1;
         }
@@ -267,22 +287,165 @@ int KindOfRule(const icalrecurrencetype& r, TDateStamp start) {
 
 std::string Text(const char* s) { return s ? s : ""; }
 
+bool ContainsNoCase(std::string_view text, std::string_view what);
+
+int64_t UnixOf(icaltimetype t) {
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return 0;
+    return static_cast<int64_t>(icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone()));
+}
+
+TImportedId IdOf(icalcomponent* c) {
+    TImportedId id;
+    const char* uid = icalcomponent_get_uid(c);
+    if (uid && *uid && std::strlen(uid) <= 255) id.Uid = uid;
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_LASTMODIFIED_PROPERTY))
+        id.Modified = UnixOf(icalproperty_get_lastmodified(p));
+    return id;
+}
+
+int CountProperties(icalcomponent* c, icalproperty_kind kind) {
+    int n = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, kind); p; p = icalcomponent_get_next_property(c, kind)) ++n;
+    return n;
+}
+
+// Whether the event's wall time in its own zone falls at another local time on
+// some day of the year after its start: a repeating event kept at one local time
+// is then an hour off on those days.
+bool ShiftsAgainstLocalTime(icaltimetype start) {
+    if (start.is_date || !start.zone) return false;
+    icaltimetype t = start;
+    int64_t first = -1;
+    // Week by week: a weekly event's own days, and no daylight-time gap is shorter.
+    for (int day = 0; day <= 371; day += 7) {
+        const time_t utc = icaltime_as_timet_with_zone(t, t.zone);
+        std::tm local{};
+        if (!localtime_r(&utc, &local)) return false;
+        const int64_t minutes = local.tm_hour * 60 + local.tm_min;
+        if (first < 0) first = minutes;
+        else if (minutes != first) return true;
+        icaltime_adjust(&t, 7, 0, 0, 0);
+    }
+    return false;
+}
+
+// The alarm's offset before the start, in seconds (positive: before). False
+// when the trigger cannot be placed.
+// "-P300S" (seconds without the T): not a duration to libical, which drops the
+// trigger and leaves the text in an error property; some programs write it.
+bool SecondsTrigger(icalcomponent* alarm, int64_t& lead) {
+    for (icalproperty* x = icalcomponent_get_first_property(alarm, ICAL_XLICERROR_PROPERTY); x;
+         x = icalcomponent_get_next_property(alarm, ICAL_XLICERROR_PROPERTY)) {
+        const std::string text = Text(icalproperty_get_xlicerror(x));
+        const size_t at = text.find("TRIGGER property. Removing entire property: ");
+        if (at == std::string::npos) continue;
+        std::string v = text.substr(at + 44);
+        const bool minus = !v.empty() && v[0] == '-';
+        if (!v.empty() && (v[0] == '-' || v[0] == '+')) v.erase(0, 1);
+        if (v.size() < 3 || (v[0] != 'P' && v[0] != 'p') || (v.back() != 'S' && v.back() != 's')) continue;
+        const std::string digits = v.substr(1, v.size() - 2);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        lead = (minus ? 1 : -1) * std::stoll(digits);
+        return true;
+    }
+    return false;
+}
+
+bool AlarmLead(icalcomponent* alarm, icaltimetype start, int64_t length, int64_t& lead) {
+    icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+    if (!tp) return SecondsTrigger(alarm, lead);
+    const icaltriggertype t = icalproperty_get_trigger(tp);
+    if (!icaltime_is_null_time(t.time)) {
+        const int64_t at = UnixOf(t.time), from = UnixOf(start);
+        if (!at || !from) return false;
+        lead = from - at;
+        return true;
+    }
+    lead = -static_cast<int64_t>(icaldurationtype_as_int(t.duration));
+    return true;
+}
+
 void ReadEvent(const TUserData& data, icalcomponent* c, TImportBatch& batch) {
     TImportReport& report = batch.Report;
     const std::string summary = Text(icalcomponent_get_summary(c));
+    const bool cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
+    icalproperty* recurrenceId = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+    if (recurrenceId && cancelled) {
+        report.Lost("cancelled occurrence of a repeating event still shows in its series",
+                    "cancelled occurrences of repeating events still show in their series");
+        return;
+    }
+    if (cancelled) {
+        report.Lost("cancelled event was left out", "cancelled events were left out");
+        return;
+    }
     TEventRec e{};
     bool isDate = false;
-    if (!StampOf(icalcomponent_get_dtstart(c), e.DateTime, isDate)) {
+    const icaltimetype start = icalcomponent_get_dtstart(c);
+    if (!StampOf(start, e.DateTime, isDate)) {
         ++report.Skipped;
         report.Note("\"" + summary + "\": no readable start date");
         return;
     }
+    TImportedId id = IdOf(c);
     e.Untimed = isDate;
+    if (icalproperty* dp = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
+        if (!start.is_date && !start.zone && icalproperty_get_first_parameter(dp, ICAL_TZID_PARAMETER))
+            report.Lost("time in an unknown time zone was read as local time",
+                        "times in unknown time zones were read as local time");
     StoreText(e.Descript, summary, report);
     StoreText(e.Notes, Text(icalcomponent_get_description(c)), report);
     e.EventType = static_cast<uint8_t>(TypeOfCategories(data, c));
     e.IconNo = IconForType(data, e.EventType);
     e.RedLetter = strcasecmp(XValue(c, "X-ZELTA-RED-LETTER").c_str(), "TRUE") == 0;
+
+    // The length: the record shows the start only; the length goes with its identity.
+    if (icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) ||
+        icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype d = icalcomponent_get_duration(c);
+        if (!icaldurationtype_is_bad_duration(d) && !icaldurationtype_is_null_duration(d)) {
+            const int64_t secs = icaldurationtype_as_int(d);
+            if (secs > 0 && secs <= 3660ll * 86400) id.Length = secs;
+        }
+    }
+    const bool severalDays = isDate ? id.Length > 86400 : [&] {
+        if (id.Length <= 0) return false;
+        const TDateStamp end = e.DateTime + double(id.Length) / 86400.0;
+        return std::floor(end - 1.0 / 86400.0) > std::floor(e.DateTime);
+    }();
+    if (severalDays)
+        report.Lost("event ending on a later day shows on its first day only",
+                    "events ending on a later day show on their first day only");
+
+    if (recurrenceId) {
+        // One occurrence of a series moved or changed: the model has no exceptions,
+        // so it becomes an event of its own beside the series.
+        report.Lost("moved or changed occurrence was added as an event of its own (its series still shows the "
+                    "original day)",
+                    "moved or changed occurrences were added as events of their own (their series still show the "
+                    "original days)");
+        const char* rid = icalproperty_get_value_as_string(recurrenceId);
+        if (!id.Uid.empty()) id.Uid += std::string("/") + (rid ? rid : "");
+        if (id.Uid.size() > 255) id.Uid.clear();
+        batch.Events.push_back(e);
+        batch.EventIds.push_back(std::move(id));
+        return;
+    }
+
+    const int rules = CountProperties(c, ICAL_RRULE_PROPERTY);
+    for (icalproperty* x = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); x;
+         x = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* what = icalproperty_get_xlicerror(x);
+        if (what && std::strstr(what, "RRULE"))
+            report.Lost("repeat rule could not be read; only the first occurrence was kept",
+                        "repeat rules could not be read; only the first occurrences were kept");
+    }
+    if (rules > 1)
+        report.Lost("second repeat rule of an event was left out", "second repeat rules of events were left out",
+                    rules - 1);
+    if (const int rdates = CountProperties(c, ICAL_RDATE_PROPERTY))
+        report.Lost("extra date (RDATE) of an event was left out", "extra dates (RDATE) of events were left out",
+                    rdates);
     if (icalproperty* rr = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
         const std::string raw = Text(icalproperty_get_value_as_string(rr));
         const icalrecurrencetype r = icalproperty_get_rrule(rr);
@@ -293,33 +456,55 @@ void ReadEvent(const TUserData& data, icalcomponent* c, TImportBatch& batch) {
             ++report.Simplified;
             report.Note("\"" + summary + "\": its rule ends before it starts; only the start is kept");
             batch.Events.push_back(e);
+            batch.EventIds.push_back(std::move(id));
             return;
         }
-        const int kind = r.freq == ICAL_NO_RECURRENCE ? -1 : KindOfRule(r, e.DateTime);
+        int kind = r.freq == ICAL_NO_RECURRENCE ? -1 : KindOfRule(r, e.DateTime);
+        // Another calendar scale, or a day that moves when the month lacks it: not plain rules.
+        const bool otherScale = ContainsNoCase(raw, "RSCALE=") && !ContainsNoCase(raw, "RSCALE=GREGORIAN");
+        const bool skipMoves = ContainsNoCase(raw, "SKIP=FORWARD") || ContainsNoCase(raw, "SKIP=BACKWARD");
+        uint16_t sy, sm, sd;
+        SplitDate(e.DateTime, sy, sm, sd);
+        if (otherScale || (skipMoves && ((kind == rkMonthlyDate && sd >= 29) || (kind == rkYearly && sm == 2 && sd == 29))))
+            kind = -1;
         if (kind < 0) {
             ++report.Simplified;
             report.Note("\"" + summary + "\": only the first occurrence of \"" + raw + "\"");
         } else {
             e.Recurrence = static_cast<uint8_t>(kind);
-            if (icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY) ||
-                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY)) {
-                ++report.Simplified;
-                report.Note("\"" + summary + "\": the rule's exceptions and extra dates are left out");
-            }
+            if (const int ex = CountProperties(c, ICAL_EXDATE_PROPERTY))
+                report.Lost("excluded date of a repeating event still shows",
+                            "excluded dates of repeating events still show", ex);
+            if (ShiftsAgainstLocalTime(start))
+                report.Lost("repeating event of another time zone shows at a fixed local time, so part of the "
+                            "year it is an hour off",
+                            "repeating events of other time zones show at a fixed local time, so part of the "
+                            "year they are an hour off");
         }
     }
     if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
+        // Two choices: at the time, or five minutes before. The one at or before
+        // the time asked for; when even five minutes is later than asked, that is said.
         e.Alarm = 1;
-        if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
-            const icaltriggertype t = icalproperty_get_trigger(tp);
-            e.FiveMinEarly = icaltime_is_null_time(t.time) && icaldurationtype_as_int(t.duration) == -300;
+        int64_t lead = 0;
+        if (AlarmLead(alarm, start, id.Length, lead)) {
+            e.FiveMinEarly = lead > 0;
+            if (lead > 300)
+                report.Lost("reminder rings five minutes before instead of earlier",
+                            "reminders ring five minutes before instead of earlier");
+            else if (lead < 0)
+                report.Lost("reminder after the start rings at the start", "reminders after the start ring at the start");
         }
+        if (icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT))
+            report.Lost("second reminder of an event was left out", "second reminders of events were left out");
     }
     batch.Events.push_back(e);
+    batch.EventIds.push_back(std::move(id));
 }
 
 struct PendingToDo {
     std::string Uid, Parent;
+    TImportedId Id;
     double Order = 0;
     size_t FileOrder = 0;
     TToDoRec Rec{};
@@ -329,8 +514,17 @@ void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
     std::vector<PendingToDo> all;
     for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VTODO_COMPONENT); c;
          c = icalcomponent_get_next_component(cal, ICAL_VTODO_COMPONENT)) {
+        if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED) {
+            batch.Report.Lost("cancelled to-do item was left out", "cancelled to-do items were left out");
+            continue;
+        }
+        if (icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY))
+            batch.Report.Lost("repeating to-do item was kept once", "repeating to-do items were kept once");
+        if (icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT))
+            batch.Report.Lost("reminder of a to-do item was left out", "reminders of to-do items were left out");
         PendingToDo p;
         p.Uid = Text(icalcomponent_get_uid(c));
+        p.Id = IdOf(c);
         if (icalproperty* rel = icalcomponent_get_first_property(c, ICAL_RELATEDTO_PROPERTY)) {
             icalparameter* type = icalproperty_get_first_parameter(rel, ICAL_RELTYPE_PARAMETER);
             if (!type || icalparameter_get_reltype(type) == ICAL_RELTYPE_PARENT) p.Parent = Text(icalproperty_get_relatedto(rel));
@@ -340,7 +534,15 @@ void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
         const int priority = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY)
                                  ? icalproperty_get_priority(icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))
                                  : 0;
-        p.Order = !item.empty() ? std::atof(item.c_str()) : priority > 0 ? priority : 10;
+        // "item.subitem": two numbers ("1.10" comes after "1.9"), not a decimal.
+        if (!item.empty()) {
+            char* rest = nullptr;
+            const long main = std::strtol(item.c_str(), &rest, 10);
+            const long sub = rest && *rest == '.' ? std::strtol(rest + 1, nullptr, 10) : 0;
+            p.Order = double(std::clamp(main, 0L, 65535L)) + double(std::clamp(sub, 0L, 999L)) / 1000.0;
+        } else {
+            p.Order = priority > 0 ? priority : 10;
+        }
         StoreText(p.Rec.Text, Text(icalcomponent_get_summary(c)), batch.Report);
         if (icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY)) {
             TDateStamp d = 0;
@@ -364,6 +566,7 @@ void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
         }
         TImportedToDo t;
         t.Item = p.Rec;
+        t.Id = p.Id;
         if (!p.Uid.empty()) mainOf[p.Uid] = batch.ToDos.size();
         batch.ToDos.push_back(t);
     }
@@ -377,15 +580,18 @@ void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
         if (it == mainOf.end()) { // the main item is not in the file: the subitem stands alone
             TImportedToDo t;
             t.Item = s->Rec;
+            t.Id = s->Id;
             batch.ToDos.push_back(t);
             continue;
         }
-        auto& list = batch.ToDos[it->second].Subitems;
-        if (list.size() >= 255) {
-            ++batch.Report.Cut;
+        TImportedToDo& main = batch.ToDos[it->second];
+        if (main.Subitems.size() >= 255) {
+            batch.Report.Lost("subitem past the 255 a to-do item can hold was left out",
+                              "subitems past the 255 a to-do item can hold were left out");
             continue;
         }
-        list.push_back(s->Rec);
+        main.Subitems.push_back(s->Rec);
+        main.SubitemIds.push_back(s->Id);
     }
 }
 
@@ -412,7 +618,7 @@ std::string ExportICalendar(const TUserData& data, bool events, bool todos) {
 }
 
 namespace {
-bool ContainsNoCase(std::string_view text, std::string_view what) {
+bool ContainsNoCase(std::string_view text, std::string_view what) { // what: upper case
     return std::search(text.begin(), text.end(), what.begin(), what.end(), [](char a, char b) {
                return std::toupper(static_cast<unsigned char>(a)) == b;
            }) != text.end();
@@ -445,15 +651,25 @@ TImportBatch ReadICalendar(std::string_view text, const TUserData& data) {
         batch.Error = "The file holds no calendar.";
         return batch;
     }
-    icalcomponent* cal = root.get();
-    if (icalcomponent_isa(cal) == ICAL_XROOT_COMPONENT) cal = icalcomponent_get_first_component(cal, ICAL_VCALENDAR_COMPONENT);
-    if (!cal || icalcomponent_isa(cal) != ICAL_VCALENDAR_COMPONENT) {
+    // Files often hold several calendars one after the other: each is read.
+    std::vector<icalcomponent*> calendars;
+    if (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+            calendars.push_back(c);
+    } else if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.push_back(root.get());
+    }
+    if (calendars.empty()) {
         batch.Error = "The file holds no calendar.";
         return batch;
     }
-    for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-        ReadEvent(data, c, batch);
-    ReadToDos(cal, batch);
+    batch.Report.Calendars = static_cast<int>(calendars.size());
+    for (icalcomponent* cal : calendars) {
+        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
+             c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
+            ReadEvent(data, c, batch);
+        ReadToDos(cal, batch);
+    }
     return batch;
 }

@@ -2,6 +2,7 @@
 
 #include "interchange/Interchange.h"
 #include "main/MainWindow.h"
+#include "storage/Identities.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/FileDialogs.h"
@@ -46,17 +47,27 @@ void ExportCommand(TUserData& data) {
     if (chosen.empty()) return;
     const std::string ics = WithExtension(chosen, ".ics");
     const std::string vcf = WithExtension(chosen, ".vcf");
+    // The dialog asked about the name chosen; a file named here is asked about before it is replaced.
+    const bool writeIcs = tk::MayReplace(ics, chosen);
+    const bool writeVcf = data.Addresses.Size() > 0 && tk::MayReplace(vcf, chosen);
+    if (!writeIcs && !writeVcf) {
+        tk::MessageDlg("Nothing was exported.", tk::mtInformation, tk::mbOK);
+        return;
+    }
     std::string done;
     try {
         Hourglass wait;
-        const std::string calendar = ExportICalendar(data);
-        tk::SafeWriteFile(ics, calendar.data(), calendar.size());
-        done = Counted(CountExported(data), "event", "events") + " and " +
-               Counted(int(data.ToDos.Size()), "to-do item", "to-do items") + " to " + ics;
-        if (data.Addresses.Size() > 0) {
+        StampChanges(data); // the times written are the ones the next save keeps
+        if (writeIcs) {
+            const std::string calendar = ExportICalendar(data);
+            tk::SafeWriteFile(ics, calendar.data(), calendar.size());
+            done = Counted(CountExported(data), "event", "events") + " and " +
+                   Counted(int(data.ToDos.Size()), "to-do item", "to-do items") + " to " + ics;
+        }
+        if (writeVcf) {
             const std::string cards = ExportVCards(data);
             tk::SafeWriteFile(vcf, cards.data(), cards.size());
-            done += ",\r" + Counted(int(data.Addresses.Size()), "address", "addresses") + " to " + vcf;
+            done += (done.empty() ? "" : ",\r") + Counted(int(data.Addresses.Size()), "address", "addresses") + " to " + vcf;
         }
     } catch (const tk::EInOutError& e) {
         tk::MessageDlg(std::string("The export failed: ") + e.what(), tk::mtError, tk::mbOK);
@@ -94,12 +105,20 @@ bool ImportFile(TUserData& data, const std::string& path) {
                        tk::mbOK);
         return false;
     }
-    std::size_t todos = 0;
-    for (const TImportedToDo& t : batch.ToDos) todos += 1 + t.Subitems.size();
-    const std::string question = "Import " + Counted(int(batch.Events.size()), "event", "events") + ", " +
-                                 Counted(int(todos), "to-do item", "to-do items") + " and " +
-                                 Counted(int(batch.Addresses.size()), "address", "addresses") + " from " +
-                                 tk::ExtractFileName(path) + "?";
+    // The question counts what the import would bring, not what is already there.
+    const TImportReport plan = PlanImport(data, batch);
+    if (plan.Events + plan.ToDos + plan.Addresses + plan.Updated == 0 && plan.Refused == 0) {
+        tk::MessageDlg("Everything in " + tk::ExtractFileName(path) + " is already there (" +
+                           Counted(plan.Duplicates + plan.KeptOurs, "entry", "entries") + ").",
+                       tk::mtInformation, tk::mbOK);
+        return false;
+    }
+    std::string question = "Import " + Counted(plan.Events, "event", "events") + ", " +
+                           Counted(plan.ToDos, "to-do item", "to-do items") + " and " +
+                           Counted(plan.Addresses, "address", "addresses") + " from " + tk::ExtractFileName(path) +
+                           "?";
+    if (plan.Updated) question += "\r" + Counted(plan.Updated, "entry is", "entries are") + " updated with the file's newer copy.";
+    if (plan.Duplicates) question += "\r" + Counted(plan.Duplicates, "entry is", "entries are") + " already there.";
     if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) return false;
     TImportReport report = batch.Report;
     {

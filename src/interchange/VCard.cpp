@@ -11,10 +11,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
+#include "storage/Identities.h"
 #include "toolkit/core/Ansi.h"
 
 namespace {
+
+bool IsUuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
 
 std::string Escape(std::string_view ansi) {
     const std::string s = tk::AnsiToUtf8(ansi);
@@ -42,6 +53,8 @@ void PutLine(std::string& out, const std::string& line) {
     while (line.size() - pos > limit) {
         size_t cut = pos + limit;
         while (cut > pos && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        // A run of continuation bytes longer than a line is no UTF-8 to keep whole.
+        if (cut == pos) cut = pos + limit;
         out.append(line, pos, cut - pos);
         out += "\r\n ";
         pos = cut;
@@ -108,7 +121,12 @@ bool ParseLine(const std::string& line, ContentLine& out) {
         const size_t eq = param.find('=');
         const std::string key = Upper(eq == std::string::npos ? std::string("TYPE") : param.substr(0, eq));
         const std::string value = eq == std::string::npos ? param : param.substr(eq + 1);
-        if (key == "TYPE") {
+        if (eq == std::string::npos &&
+            (strcasecmp(value.c_str(), "QUOTED-PRINTABLE") == 0 || strcasecmp(value.c_str(), "BASE64") == 0 ||
+             strcasecmp(value.c_str(), "8BIT") == 0)) {
+            out.Encoding = Upper(value); // a bare 2.1 encoding, not a type
+        } else if (eq == std::string::npos && strncasecmp(value.c_str(), "CHARSET", 7) == 0) {
+        } else if (key == "TYPE") {
             size_t start = 0;
             while (start <= value.size()) {
                 size_t end = value.find(',', start);
@@ -184,16 +202,60 @@ std::vector<std::string> Components(const std::string& value) {
 
 bool Has(const std::vector<std::string>& v, const char* s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
+// The number of a "tel:" URI as a person writes it.
+std::string PhoneNumber(std::string number) {
+    if (number.size() >= 4 && strncasecmp(number.c_str(), "tel:", 4) == 0) number.erase(0, 4);
+    if (const size_t semi = number.find(';'); semi != std::string::npos) number.erase(semi); // ";ext=" and such
+    return number;
+}
+
+struct Phone {
+    std::string Number;
+    int Slot; // 0 home, 1 work, 2 fax, 3 any free field (mobile, voice, no type)
+};
+
 void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
     TImportReport& report = batch.Report;
     TAddressRec a{};
+    TImportedId id;
     std::string fn;
     bool any = false;
+    std::vector<Phone> phones;
     for (const ContentLine& l : lines) {
-        if (l.Name == "N") {
+        if (l.Name == "UID") {
+            std::string uid = Unescape(l.Value);
+            if (uid.size() > 9 && strncasecmp(uid.c_str(), "urn:uuid:", 9) == 0 && IsUuid(std::string_view(uid).substr(9)))
+                uid.erase(0, 9);
+            for (char& c : uid)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            if (uid.size() <= 255) id.Uid = uid;
+        } else if (l.Name == "REV") {
+            // 20260105T101500Z or 2026-01-05T10:15:00Z; a date alone is midnight UTC.
+            std::string digits;
+            for (char c : l.Value)
+                if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+            if (digits.size() >= 8) {
+                std::tm t{};
+                t.tm_year = std::stoi(digits.substr(0, 4)) - 1900;
+                t.tm_mon = std::stoi(digits.substr(4, 2)) - 1;
+                t.tm_mday = std::stoi(digits.substr(6, 2));
+                if (digits.size() >= 14) {
+                    t.tm_hour = std::stoi(digits.substr(8, 2));
+                    t.tm_min = std::stoi(digits.substr(10, 2));
+                    t.tm_sec = std::stoi(digits.substr(12, 2));
+                }
+                const time_t when = timegm(&t);
+                if (when > 0) id.Modified = when;
+            }
+        } else if (l.Name == "N") {
             const auto parts = Components(Decoded(l, l.Value));
             StoreText(a.LastName, parts.size() > 0 ? parts[0] : "", report);
-            StoreText(a.FirstName, parts.size() > 1 ? parts[1] : "", report);
+            std::string first = parts.size() > 1 ? parts[1] : "";
+            // Middle names join the first name; a title or suffix has no field.
+            if (parts.size() > 2 && !parts[2].empty()) first += (first.empty() ? "" : " ") + parts[2];
+            StoreText(a.FirstName, first, report);
+            if ((parts.size() > 3 && !parts[3].empty()) || (parts.size() > 4 && !parts[4].empty()))
+                report.Lost("name prefix or suffix (title) was left out", "name prefixes or suffixes (titles) were left out");
             any = true;
         } else if (l.Name == "FN") {
             fn = Unescape(Decoded(l, l.Value));
@@ -201,7 +263,9 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
             const auto parts = Components(Decoded(l, l.Value));
             StoreText(a.Organization, parts.empty() ? "" : parts[0], report);
             any = true;
-        } else if (l.Name == "ADR" && a.PostalAddress.empty()) {
+        } else if (l.Name == "ADR" && !a.PostalAddress.empty()) {
+            report.Lost("second postal address of a card was left out", "second postal addresses of cards were left out");
+        } else if (l.Name == "ADR") {
             std::string text;
             if (!l.Label.empty()) {
                 text = Unescape(Decoded(l, l.Label));
@@ -220,10 +284,9 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
             }
             StoreText(a.PostalAddress, text, report);
         } else if (l.Name == "TEL") {
-            const std::string number = Unescape(Decoded(l, l.Value));
-            ShortString<25>* slot = Has(l.Types, "fax") ? &a.Fax : Has(l.Types, "work") ? &a.WorkPhone : &a.HomePhone;
-            if (slot->empty()) StoreText(*slot, number, report);
-            else ++report.Cut; // a second number of the same kind has no field
+            const std::string number = PhoneNumber(Unescape(Decoded(l, l.Value)));
+            const int slot = Has(l.Types, "fax") ? 2 : Has(l.Types, "work") ? 1 : Has(l.Types, "home") ? 0 : 3;
+            phones.push_back({number, slot});
         } else if (l.Name == "EMAIL") {
             if (a.EMail.empty()) StoreText(a.EMail, Unescape(Decoded(l, l.Value)), report);
             else ++report.Cut;
@@ -231,6 +294,22 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
             StoreText(a.Notes, Unescape(Decoded(l, l.Value)), report);
         }
     }
+    // Numbers of a kind first, then the others (a mobile listed first no longer
+    // takes the home number's field) into a field still free.
+    ShortString<25>* fields[3] = {&a.HomePhone, &a.WorkPhone, &a.Fax};
+    int noField = 0;
+    for (const Phone& p : phones)
+        if (p.Slot < 3) {
+            if (fields[p.Slot]->empty()) StoreText(*fields[p.Slot], p.Number, report);
+            else ++noField;
+        }
+    for (const Phone& p : phones)
+        if (p.Slot == 3) {
+            if (a.HomePhone.empty()) StoreText(a.HomePhone, p.Number, report);
+            else ++noField;
+        }
+    report.Lost("phone number had no field left and was left out", "phone numbers had no field left and were left out",
+                noField);
     if (a.FirstName.empty() && a.LastName.empty() && a.Organization.empty() && !fn.empty()) {
         // Only a formatted name: its last word is the last name.
         const size_t sp = fn.rfind(' ');
@@ -244,6 +323,27 @@ void ReadCard(const std::vector<ContentLine>& lines, TImportBatch& batch) {
         return;
     }
     batch.Addresses.push_back(a);
+    batch.AddressIds.push_back(std::move(id));
+}
+
+// A UUID as the URN vCard 4.0 prefers; any other UID as it came, as text.
+std::string CardUidLine(const std::string& uid) {
+    if (IsUuid(uid)) return "UID:urn:uuid:" + uid;
+    std::string out = "UID;VALUE=text:";
+    for (char c : uid) {
+        if (c == '\\' || c == ',' || c == ';') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string RevisionText(int64_t unixSeconds) {
+    const time_t t = static_cast<time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[24];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
 }
 
 } // namespace
@@ -254,6 +354,8 @@ std::string ExportVCards(const TUserData& data) {
         const TAddressRec& a = *data.Addresses[i];
         PutLine(out, "BEGIN:VCARD");
         PutLine(out, "VERSION:4.0");
+        PutLine(out, CardUidLine(RecordUid(data, TTableKind::Addresses, i)));
+        PutLine(out, "REV:" + RevisionText(RecordModified(data, TTableKind::Addresses, i)));
         PutLine(out, "N:" + Escape(a.LastName.view()) + ";" + Escape(a.FirstName.view()) + ";;;");
         std::string fn = tk::AnsiToUtf8(a.FirstName.view());
         if (!a.LastName.empty()) fn += (fn.empty() ? "" : " ") + tk::AnsiToUtf8(a.LastName.view());
@@ -294,6 +396,7 @@ std::string ExportVCards(const TUserData& data) {
 
 TImportBatch ReadVCards(std::string_view text) {
     TImportBatch batch;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // a UTF-8 mark before the first card
     // Unfold: a line break followed by a blank or a tab continues the line.
     std::vector<std::string> lines;
     std::string cur;
@@ -307,31 +410,42 @@ TImportBatch ReadVCards(std::string_view text) {
             continue;
         }
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (!end && (next == ' ' || next == '\t')) {
-            ++i; // the blank that folds the line
-            continue;
-        }
-        // Quoted-printable values (2.1) continue after a trailing '='.
-        qpSoftBreak = !end && !cur.empty() && cur.back() == '=' && cur.find("QUOTED-PRINTABLE") != std::string::npos;
+        // Quoted-printable values (2.1) continue after a trailing '=', the next
+        // line as it stands (a blank at its start is text).
+        qpSoftBreak = !end && !cur.empty() && cur.back() == '=' && strcasestr(cur.c_str(), "QUOTED-PRINTABLE");
         if (qpSoftBreak) {
             cur.pop_back();
+            continue;
+        }
+        if (!end && (next == ' ' || next == '\t')) {
+            ++i; // the blank that folds the line
             continue;
         }
         if (!cur.empty()) lines.push_back(std::move(cur));
         cur.clear();
     }
     bool inCard = false, sawCard = false;
+    int nested = 0; // depth of a card inside the card (a 2.1 AGENT)
     std::vector<ContentLine> card;
     for (const std::string& raw : lines) {
         ContentLine l;
         if (!ParseLine(raw, l)) continue;
         if (l.Name == "BEGIN" && strcasecmp(l.Value.c_str(), "VCARD") == 0) {
+            if (inCard) {
+                if (nested++ == 0)
+                    batch.Report.Lost("card inside a card (AGENT) was left out", "cards inside cards (AGENT) were left out");
+                continue;
+            }
             inCard = sawCard = true;
             card.clear();
         } else if (l.Name == "END" && strcasecmp(l.Value.c_str(), "VCARD") == 0) {
+            if (nested > 0) {
+                --nested;
+                continue;
+            }
             if (inCard) ReadCard(card, batch);
             inCard = false;
-        } else if (inCard) {
+        } else if (inCard && nested == 0) {
             card.push_back(std::move(l));
         }
     }

@@ -270,8 +270,23 @@ void TMainWin::FormResize() {
         }
     } done;
     if (WindowState() != tk::wsMaximized && ClientWidth() > 0 && ClientHeight() > 0) {
-        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth);
+        // The room for the client: the screen's free area less the frame and the menu bar.
+        const QRect room = tk::WorkArea();
+        const int maxW = room.width() - (frameGeometry().width() - width());
+        const int maxH = room.height() - (frameGeometry().height() - height()) - (height() - ClientHeight());
+        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth, maxW, maxH);
         if (s.Width != ClientWidth() || s.Height != ClientHeight()) SetClientSize(s.Width, s.Height);
+        // Its frame inside the free area too.
+        const QRect f = frameGeometry();
+        const int x = std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width()));
+        const int y = std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height()));
+        if (x != f.x() || y != f.y()) move(x, y);
+        // A window manager may give the frame its borders only after this resize
+        // (they are off while maximised): look again once it has.
+        QTimer::singleShot(100, this, [this] {
+            if (!ResizeInProgress && WindowState() == tk::wsNormal && !tk::WorkArea().contains(frameGeometry()))
+                GuardedFromSystem([this] { FormResize(); });
+        });
     }
     LastClientWidth = ClientWidth();
     tk::SetScreenCursor(tk::crHourGlass);

@@ -174,7 +174,13 @@ void TPrint_Dlg::OkBtnClick() {
             SetModalResult(tk::mrNone);
             return;
         }
-        printer.BeginPdfFile(WithPdfExtension(path));
+        // ".pdf" added to the name typed makes a file the dialog did not ask about.
+        const std::string file = WithPdfExtension(path);
+        if (!tk::MayReplace(file, path)) {
+            SetModalResult(tk::mrNone);
+            return;
+        }
+        printer.BeginPdfFile(file);
     }
     tk::SetScreenCursor(tk::crHourGlass);
     const int size = Format3Btn->Checked() ? 2 : Format2Btn->Checked() ? 1 : 0;

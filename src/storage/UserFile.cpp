@@ -10,6 +10,7 @@
 
 #include "calendar/Holidays.h"
 #include "storage/Backups.h"
+#include "storage/Identities.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -41,7 +42,7 @@ template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     T rec;
     for (size_t i = 1; i <= count; ++i) {
         r.Read(&rec, sizeof rec);
-        table.InsertCopy(i, rec);
+        table.InsertCopy(i, rec, TRecordId{}); // the identity file gives the identities
     }
     return count;
 }
@@ -69,7 +70,7 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     TAddressRec addr;
     for (size_t i = 1; i <= addrCount; ++i) {
         r.Read(&addr, sizeof addr);
-        data.Addresses.InsertCopy(i, addr);
+        data.Addresses.InsertCopy(i, addr, TRecordId{});
     }
     data.AddrCount = addrCount;
     data.ToDoCount = ReadTable(r, data.ToDos);
@@ -137,6 +138,8 @@ bool OpenBackupInstead(TUserData& data, const std::string& path, const tk::EInOu
                 (bytes[6] | bytes[7] << 8) != UserFileVersion)
                 continue;
             ParseUserFile(data, bytes, copy);
+            // Identities by content: the identity file describes the damaged file.
+            AttachIdentities(data, bytes, IdentityFilePath(path));
         } catch (const tk::EInOutError&) {
             continue;
         }
@@ -194,6 +197,7 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     data.UserPuzzle = NewUserPuzzle();
     // What a save killed midway left beside the file is of no use.
     tk::RemoveStaleTemporaries(path);
+    tk::RemoveStaleTemporaries(IdentityFilePath(path));
 
     bool ok = false;
     if (!tk::FileExists(path)) {
@@ -204,6 +208,7 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
         const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
         try {
             ok = ReadUserBytes(data, bytes, path);
+            if (ok) AttachIdentities(data, bytes, IdentityFilePath(path));
         } catch (const tk::EInOutError& e) {
             if (!OpenBackupInstead(data, path, e)) throw;
             ok = true;
@@ -248,7 +253,8 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return std::move(w.Bytes());
 }
 
-void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& date) {
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& ids,
+                   const std::string& date) {
     try {
         KeepDailyBackup(path, date);
     } catch (const tk::EInOutError&) {
@@ -257,10 +263,20 @@ void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, c
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
     tk::SafeWriteFile(path, bytes.data(), bytes.size());
+    // The identities after the file they describe: a save cut short between the
+    // two leaves an identity file naming the older user file, and the next load
+    // matches by content.
+    tk::SafeWriteFile(IdentityFilePath(path), ids.data(), ids.size());
+}
+
+std::vector<uint8_t> IdentityBytesFor(TUserData& data, const std::vector<uint8_t>& bytes) {
+    StampChanges(data);
+    return IdentityFileBytes(data, bytes);
 }
 
 bool SaveUserData(TUserData& data) {
-    WriteUserFile(data.FileName.str(), UserFileBytes(data), BackupDateToday());
+    const std::vector<uint8_t> bytes = UserFileBytes(data);
+    WriteUserFile(data.FileName.str(), bytes, IdentityBytesFor(data, bytes), BackupDateToday());
     return true;
 }
 

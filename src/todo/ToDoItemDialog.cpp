@@ -348,12 +348,14 @@ void TToDoItemDlg::Save(int code) {
         return;
     }
     ResultCode = code;
+    // The edited item stays the same item: its identities come back after the insert.
+    const std::vector<TRecordId> ids = old ? ItemIds(Data, old) : std::vector<TRecordId>{};
     if (old) DeleteToDo(Data, old);
     if (!keepMain) return;
     TToDoRec main = Slots[0];
     main.ItemNo = static_cast<uint16_t>(priority);
     main.SubNo = 0;
-    InsertToDo(Data, main);
+    const uint16_t at = InsertToDo(Data, main);
     uint8_t n = 1;
     auto insertSub = [&](TToDoRec rec) {
         rec.ItemNo = static_cast<uint16_t>(priority);
@@ -363,6 +365,7 @@ void TToDoItemDlg::Save(int code) {
     for (int s = 1; s <= ToDoSubitemSlots; ++s)
         if (!Slots[static_cast<size_t>(s)].Text.empty()) insertSub(Slots[static_cast<size_t>(s)]);
     for (const TToDoRec& rec : Extra) insertSub(rec);
+    if (at != 0) RestoreItemIds(Data, at, ids);
 }
 
 void TToDoItemDlg::OKBtnClick() { Save(rcSaved); }

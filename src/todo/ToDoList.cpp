@@ -120,3 +120,31 @@ void DeriveDoneStates(TUserData& data) {
     }
     AnnounceChanges(chToDos, data);
 }
+
+std::vector<TRecordId> ItemIds(const TUserData& data, uint16_t main) {
+    std::vector<TRecordId> ids;
+    for (size_t i = main, end = main + size_t(CountSubitems(data, main)); i <= end; ++i) ids.push_back(data.ToDos.Id(i));
+    return ids;
+}
+
+void RestoreItemIds(TUserData& data, uint16_t main, const std::vector<TRecordId>& ids) {
+    if (ids.empty()) return;
+    data.ToDos.Id(main) = ids[0];
+    const size_t subs = CountSubitems(data, main);
+    std::vector<bool> used(ids.size(), false), given(subs + 1, false);
+    for (size_t s = 1; s <= subs; ++s)
+        for (size_t k = 1; k < ids.size(); ++k)
+            if (!used[k] && ids[k].Hash == ContentHash(*data.ToDos[main + s])) {
+                data.ToDos.Id(main + s) = ids[k];
+                used[k] = given[s] = true;
+                break;
+            }
+    size_t k = 1;
+    for (size_t s = 1; s <= subs; ++s) {
+        if (given[s]) continue;
+        while (k < ids.size() && used[k]) ++k;
+        if (k == ids.size()) break;
+        data.ToDos.Id(main + s) = ids[k];
+        used[k] = true;
+    }
+}

@@ -4,6 +4,7 @@
 // numbers 1, 2, 3 ... under each main item; a main item with subitems carries a
 // done state derived from them (0 none, 1 all, 2 some done).
 #include <cstdint>
+#include <vector>
 
 #include "data/UserData.h"
 
@@ -23,3 +24,11 @@ uint16_t MainItemOf(const TUserData& data, uint16_t index);
 void RenumberToDos(TUserData& data);
 // Recomputes the done state of every main item with subitems, then refreshes.
 void DeriveDoneStates(TUserData& data);
+
+// The identities of main item `main` and its subitems, in order. An edit that
+// deletes the item and inserts it anew gives them back with RestoreItemIds.
+std::vector<TRecordId> ItemIds(const TUserData& data, uint16_t main);
+// Gives main item `main` its first identity and its subitems the others: a
+// subitem with unchanged content takes its own, the rest follow in order; a
+// subitem beyond them keeps the new identity it has.
+void RestoreItemIds(TUserData& data, uint16_t main, const std::vector<TRecordId>& ids);

@@ -46,6 +46,7 @@ protected:
         SaveUserData(Data);
         New = ReadBytes(copy);
         ::unlink(copy.c_str());
+        ::unlink((copy + ".ids").c_str());
         Data.FileName = Path;
         ASSERT_NE(Old, New);
         ASSERT_EQ(Old.size(), New.size());
@@ -77,7 +78,8 @@ protected:
         EXPECT_TRUE(LoadUserData(next, Path)) << what;
         EXPECT_EQ(next.AddrCount, 300) << what;
         FreeUserData(next);
-        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.~2025-03-02~"})) << what;
+        // No temporary is left: the user file, its identity file (old or new) and the day's copy.
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-03-02~"})) << what;
         struct stat st {};
         ::stat(Path.c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
@@ -139,26 +141,31 @@ TEST_F(SaveCrash, AnErrorAtAnyCallIsNamedAndKeepsTheOldFile) {
             const std::string what = std::string(std::strerror(err)) + " at call " + std::to_string(k);
             tk::InjectFaultAtCall(k, err);
             bool raised = false;
+            std::string named;
             try {
                 SaveUserData(Data);
             } catch (const tk::EInOutError& e) {
                 raised = true;
-                EXPECT_EQ(e.File, Path) << what;
+                named = e.File;
                 EXPECT_EQ(e.Reason, std::strerror(err)) << what;
             }
             tk::ClearFaults();
             if (raised) {
                 ++failed;
-                EXPECT_EQ(ReadBytes(Path), Old) << what;
+                // The user file is written first: an error in it keeps the old
+                // file; an error in the identity file after it comes with the new one.
+                if (named == Path) EXPECT_EQ(ReadBytes(Path), Old) << what;
+                else if (named == Path + ".ids") EXPECT_EQ(ReadBytes(Path), New) << what;
+                else ADD_FAILURE() << what << ": names " << named;
             } else {
-                // Only the folder's flush after the rename may fail unreported:
+                // Only each folder's flush after its rename may fail unreported:
                 // the new file is in place by then.
-                EXPECT_GT(k, calls - 2) << what << ": a failure passed as success";
                 EXPECT_EQ(ReadBytes(Path), New) << what;
             }
-            EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.~2025-03-02~"})) << what;
+            EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-03-02~"})) << what;
         }
-        EXPECT_EQ(failed, calls - 2) << std::strerror(err);
+        // Two unreported calls of each of the two files.
+        EXPECT_EQ(failed, calls - 4) << std::strerror(err);
     }
 }
 

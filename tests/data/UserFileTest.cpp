@@ -480,8 +480,10 @@ TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
         }
         tk::ClearFaults();
         EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), old) << "op " << int(c.op);
-        // Beside it only the day's copy that an earlier save kept.
-        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.~2025-01-12~"})) << "op " << int(c.op);
+        // No temporary is left; the identity file of the last good save and the
+        // day's copy that an earlier save kept stay.
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-01-12~"}))
+            << "op " << int(c.op);
     }
     SaveUserData(data);
     EXPECT_NE(ReadBytes(Dir.File("smith.zel")), old);
@@ -554,6 +556,7 @@ TEST_F(UserFile, ALoadReplacesWhateverWasLoadedBefore) {
 TEST_F(UserFile, AnExistingFileIsFoundWhateverTheCaseOfTheName) {
     SavedFile(1, 0, 0);
     std::filesystem::rename(Dir.File("smith.zel"), Dir.File("SMITH.ZEL"));
+    std::filesystem::rename(Dir.File("smith.zel.ids"), Dir.File("SMITH.ZEL.ids"));
     TUserData data;
     tk::ScriptedMessages script; // no registration question
     ASSERT_TRUE(LoadUserData(data, Dir.File("smith.ZEL")));
@@ -561,8 +564,8 @@ TEST_F(UserFile, AnExistingFileIsFoundWhateverTheCaseOfTheName) {
     EXPECT_EQ(data.AddrCount, 1);
     SaveUserData(data);
     // The day's copy is the found file's (the other one was kept before the rename).
-    EXPECT_EQ(Dir.Names(),
-              (std::vector<std::string>{"SMITH.ZEL", "SMITH.ZEL.~2025-01-12~", "smith.zel.~2025-01-12~"}));
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SMITH.ZEL", "SMITH.ZEL.ids", "SMITH.ZEL.~2025-01-12~",
+                                                     "smith.zel.~2025-01-12~"}));
 }
 
 TEST_F(UserFile, APathTooLongForTheRecordIsRefused) {

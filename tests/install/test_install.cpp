@@ -212,10 +212,11 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
     }
     const std::string ann = DataFolder("ann");
     EXPECT_EQ(ModeOf(ann), 0700u);
-    // With the day's copy of the file as it was before the exit's save.
+    // With the identity file and the day's copy of the file as it was before the exit's save.
     const std::string copy = "ann.ZEL.~" + BackupDateToday() + "~";
-    EXPECT_EQ(Names(ann), (std::set<std::string>{"ann.ZEL", copy, "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
-    for (std::string f : {"ann.ZEL", copy.c_str(), "zelta.INI", "zelta.bmp", "zelwallp.bmp"})
+    EXPECT_EQ(Names(ann),
+              (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", copy, "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
+    for (std::string f : {"ann.ZEL", "ann.ZEL.ids", copy.c_str(), "zelta.INI", "zelta.bmp", "zelwallp.bmp"})
         EXPECT_EQ(ModeOf(ann + f), 0600u) << f;
     tk::IniFile settings(ann + "zelta.INI");
     EXPECT_EQ(settings.ReadString("Desktop", "User_Name", ""), "Ann");
@@ -260,7 +261,7 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
     }
     EXPECT_EQ(Names(DataFolder("bob")),
-              (std::set<std::string>{"bob.ZEL", "bob.ZEL.~" + BackupDateToday() + "~", "zelta.INI"}));
+              (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "bob.ZEL.~" + BackupDateToday() + "~", "zelta.INI"}));
     EXPECT_EQ(Bytes(ann + "ann.ZEL"), saved) << "Ann's file untouched";
     EXPECT_EQ(Names(Root), (std::set<std::string>{"usr", "ann", "bob"})) << "nothing written beside the folders";
 

@@ -13,6 +13,7 @@
 #include "address/AddressList.h"
 #include "calendar/Events.h"
 #include "dates/Dates.h"
+#include "TestZone.h"
 #include "interchange/Interchange.h"
 #include "interchange/InterchangeInstall.h"
 #include "scheduler/EventTypes.h"
@@ -26,23 +27,6 @@
 namespace {
 
 TDateStamp At(int y, int m, int d, int h = 0, int mi = 0) { return MakeDate(y, m, d) + MakeTime(h, mi, 0, 0); }
-
-struct Zone {
-    explicit Zone(const char* tz) {
-        const char* old = std::getenv("TZ");
-        Had = old != nullptr;
-        if (old) Old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone() {
-        if (Had) setenv("TZ", Old.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    bool Had;
-    std::string Old;
-};
 
 TEventRec MakeEvent(TDateStamp when, uint8_t kind, const std::string& text, bool untimed = false) {
     TEventRec e{};
@@ -298,7 +282,7 @@ TEST(Interchange, CalendarsOfOtherProgramsAreRead) {
     EXPECT_EQ(call.Descript.str(), tk::Utf8ToAnsi("Call with Jürgen about the very long agenda that goes on and on past "
                                                   "the folding point of the line").substr(0, 63));
     EXPECT_TRUE(call.Alarm);
-    EXPECT_FALSE(call.FiveMinEarly);
+    EXPECT_TRUE(call.FiveMinEarly); // 15 minutes asked: the earliest choice, and said so
     const TEventRec& standup = b.Events[2];
     EXPECT_DOUBLE_EQ(+standup.DateTime, At(2026, 2, 10, 16)); // 10:00 in New York
     EXPECT_EQ(standup.Recurrence, rkWeekly);
@@ -307,7 +291,11 @@ TEST(Interchange, CalendarsOfOtherProgramsAreRead) {
     const TEventRec& club = b.Events[4];
     EXPECT_EQ(club.Recurrence, rkMonthlyDay); // the third Tuesday, its exception left out
     EXPECT_EQ(b.Report.Cut, 1);
-    EXPECT_EQ(b.Report.Simplified, 2) << ImportSummary(b.Report);
+    EXPECT_EQ(b.Report.Simplified, 1) << ImportSummary(b.Report);
+    EXPECT_EQ(b.Report.LostCount("excluded date"), 1) << ImportSummary(b.Report);
+    EXPECT_EQ(b.Report.LostCount("reminder rings five minutes before"), 1);
+    // New York's daylight time starts two weeks before Berlin's: the standup moves.
+    EXPECT_EQ(b.Report.LostCount("time zone"), 1);
 }
 
 TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
@@ -327,7 +315,7 @@ TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
     ASSERT_EQ(b.Addresses.size(), 3u);
     const TAddressRec& jane = b.Addresses[0];
     EXPECT_EQ(jane.LastName.str(), "Doe");
-    EXPECT_EQ(jane.FirstName.str(), "Jane");
+    EXPECT_EQ(jane.FirstName.str(), "Jane Q."); // the middle name with the first
     EXPECT_EQ(jane.Organization.str(), "Example Corp.");
     EXPECT_EQ(jane.WorkPhone.str(), "+1 555 1000");
     EXPECT_EQ(jane.HomePhone.str(), "+1 555 2000");
@@ -343,8 +331,10 @@ TEST(Interchange, AddressBooksOfOtherProgramsAreRead) {
     EXPECT_EQ(hannah.LastName.str(), "Arendt");
     EXPECT_EQ(hannah.Notes.str(), "A folded note that goes on");
     EXPECT_EQ(hannah.PostalAddress.str(), "The \"Old\" Mill\r\nRiverside"); // the label, caret pairs read
-    EXPECT_EQ(b.Report.Cut, 1);     // the cell number has no field
-    EXPECT_EQ(b.Report.Skipped, 1); // the card without a name
+    EXPECT_EQ(b.Report.Cut, 0);
+    EXPECT_EQ(b.Report.LostCount("phone number"), 1) << ImportSummary(b.Report); // the cell number has no field
+    EXPECT_EQ(b.Report.LostCount("prefix"), 1);                                   // "Dr."
+    EXPECT_EQ(b.Report.Skipped, 1);                                               // the card without a name
 }
 
 TEST(Interchange, BadInputGivesAMessageNotACrash) {
@@ -404,6 +394,12 @@ TEST(Interchange, ImportAsksFirstAndNoChangesNothing) {
     EXPECT_TRUE(ImportFile(f.data, file));
     EXPECT_EQ(f.data.EventCount, 1);
     EXPECT_EQ(boxes.Calls.back().Text, "Imported 1 event, 0 to-do items and 0 addresses.");
+    // Again: nothing to ask about.
+    boxes.Answer(tk::mrOk);
+    EXPECT_FALSE(ImportFile(f.data, file));
+    EXPECT_EQ(boxes.Calls.back().Text, "Everything in import_no.ics is already there (1 entry).");
+    EXPECT_EQ(boxes.Calls.back().Type, tk::mtInformation);
+    EXPECT_EQ(f.data.EventCount, 1);
     EXPECT_TRUE(boxes.Unexpected.empty());
 }
 
@@ -438,6 +434,9 @@ TEST(Interchange, ExportWritesBothFilesWhereTheUserSaid) {
     tk::ScriptedFiles files;
     tk::ScriptedMessages boxes;
     const std::string chosen = Path("mine"); // no extension typed
+    // Not there yet (an earlier run's files would be asked about).
+    std::remove((chosen + ".ics").c_str());
+    std::remove((chosen + ".vcf").c_str());
     files.Answer(chosen);
     boxes.Answer(tk::mrOk);
     ExportCommand(f.data);
@@ -456,6 +455,50 @@ TEST(Interchange, ExportWritesBothFilesWhereTheUserSaid) {
     ExportCommand(f.data);
     EXPECT_EQ(boxes.Calls.back().Type, tk::mtError);
     EXPECT_EQ(boxes.Calls.back().Text.rfind("The export failed: ", 0), 0u) << boxes.Calls.back().Text;
+    EXPECT_TRUE(boxes.Unexpected.empty());
+}
+
+// A file the export names itself (the other extension, the address book beside
+// the calendar) is never replaced without asking; the chosen one the dialog asked about.
+TEST(Interchange, ExportAsksBeforeReplacingAFileItNamedItself) {
+    Fixture f;
+    TEventRec e = MakeEvent(At(2026, 5, 1, 9), rkNone, "Garden fair");
+    InsertEvent(f.data, e);
+    TAddressRec a{};
+    a.LastName = "Smith";
+    AddAddress(f.data, a);
+    const std::string chosen = Path("phone.ics");
+    const std::string cards = Path("phone.vcf");
+    WriteFile(chosen, "old calendar");
+    WriteFile(cards, "the phone's own contacts");
+    tk::ScriptedFiles files;
+    tk::ScriptedMessages boxes;
+    files.Answer(chosen);
+    boxes.Answer(tk::mrNo); // keep phone.vcf
+    boxes.Answer(tk::mrOk);
+    ExportCommand(f.data);
+    ASSERT_EQ(boxes.Calls.size(), 2u);
+    EXPECT_EQ(boxes.Calls[0].Text, "phone.vcf already exists.\rDo you want to replace it?");
+    EXPECT_EQ(boxes.Calls[0].Type, tk::mtConfirmation);
+    const auto kept = tk::ReadWholeFile(cards);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the phone's own contacts");
+    const auto ics = tk::ReadWholeFile(chosen);
+    EXPECT_NE(std::string(ics.begin(), ics.end()).find("Garden fair"), std::string::npos);
+    EXPECT_EQ(boxes.Calls[1].Text.find("address"), std::string::npos) << boxes.Calls[1].Text;
+
+    // "contacts.ics" typed as "contacts": both files are named here, both asked about.
+    const std::string typed = Path("contacts");
+    WriteFile(typed + ".ics", "x");
+    WriteFile(typed + ".vcf", "y");
+    files.Answer(typed);
+    boxes.Answer(tk::mrNo);
+    boxes.Answer(tk::mrNo);
+    boxes.Answer(tk::mrOk);
+    ExportCommand(f.data);
+    ASSERT_EQ(boxes.Calls.size(), 5u);
+    EXPECT_EQ(boxes.Calls[4].Text, "Nothing was exported.");
+    const auto x = tk::ReadWholeFile(typed + ".ics");
+    EXPECT_EQ(std::string(x.begin(), x.end()), "x");
     EXPECT_TRUE(boxes.Unexpected.empty());
 }
 

@@ -328,3 +328,31 @@ TEST(RealLoop, EscDismissesAReminderAndKeepsTheEvent) {
         EXPECT_EQ(user.Event(1).Descript.str(), "Tea");
     }
 }
+
+// "Ty&pe:" and the "&pm" button share their letter: Alt+P goes to one, again to
+// the other and back, so the type list is reached from the keyboard.
+TEST(RealLoop, ScheduleAltPReachesBothControlsWithTheLetter) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 9), "Dentist");
+    std::vector<QWidget*> reached;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        ModalDriver::Click(dlg.EdDescript);
+        for (int i = 0; i < 3; ++i) {
+            ModalDriver::Key(Qt::Key_P, Qt::AltModifier);
+            reached.push_back(QApplication::focusWidget());
+        }
+        ModalDriver::Key(Qt::Key_Escape);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrCancel);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    ASSERT_EQ(reached.size(), 3u);
+    auto isType = [&](QWidget* w) { return w && (w == dlg.TypeEvent || dlg.TypeEvent->isAncestorOf(w)); };
+    auto isPm = [&](QWidget* w) { return w == dlg.PM; };
+    for (QWidget* w : reached) EXPECT_TRUE(isType(w) || isPm(w));
+    EXPECT_NE(isType(reached[0]), isType(reached[1]));
+    EXPECT_NE(isType(reached[1]), isType(reached[2]));
+}

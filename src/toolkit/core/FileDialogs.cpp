@@ -1,6 +1,9 @@
 #include "toolkit/core/FileDialogs.h"
 
 #include <cstdlib>
+
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Paths.h"
 #include <sys/stat.h>
 
 namespace tk {
@@ -39,6 +42,12 @@ std::string ScriptedFiles::PromptForFileName(const TFileRequest& request) {
     std::string a = std::move(Answers.front());
     Answers.pop_front();
     return a;
+}
+
+bool MayReplace(const std::string& path, const std::string& chosen) {
+    if (path == chosen || !FileExists(path)) return true;
+    return MessageDlg(ExtractFileName(path) + " already exists.\rDo you want to replace it?", mtConfirmation,
+                      mbYesNo) == mrYes;
 }
 
 } // namespace tk

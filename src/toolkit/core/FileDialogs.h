@@ -28,6 +28,12 @@ public:
 void SetFileDialogUi(IFileDialogUi* ui);
 // Without an installed dialog the answer is "cancelled".
 std::string PromptForFileName(const TFileRequest& request);
+// Whether a file the program is about to write may be written: the path the
+// user chose in the save dialog (which asked already), a file not there yet, or
+// an existing one the user agrees to replace ("<name> already exists. Do you
+// want to replace it?"). A name the program made (another extension, a second
+// file beside the first) is always asked about.
+bool MayReplace(const std::string& path, const std::string& chosen);
 // The user's documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents when it
 // exists, else the home folder).
 std::string DocumentsFolder();

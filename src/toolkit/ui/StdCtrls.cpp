@@ -137,9 +137,13 @@ void Label::UpdateShortcut() {
         }
         const QKeySequence seq(QStringLiteral("Alt+") + QChar(std::toupper(static_cast<unsigned char>(Text[i + 1]))));
         Key = new QShortcut(seq, this);
-        QObject::connect(Key, &QShortcut::activated, this, [this] {
+        auto focus = [this] {
             if (Focus && Focus->isEnabled()) Focus->setFocus(Qt::ShortcutFocusReason);
-        });
+        };
+        QObject::connect(Key, &QShortcut::activated, this, focus);
+        // Another control of the window has the same letter: each press moves on
+        // to the next of them, this label's control in its turn.
+        QObject::connect(Key, &QShortcut::activatedAmbiguously, this, focus);
         return;
     }
 }

@@ -1,0 +1,237 @@
+// Every record keeps its UID through the list's changes and a reload; the
+// identity file beside the user file may be missing, stale or damaged and the
+// load still goes on.
+#include "storage/Identities.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "../core/TempDir.h"
+#include "ScratchProgramDir.h"
+#include "address/AddressList.h"
+#include "calendar/Events.h"
+#include "storage/UserFile.h"
+#include "todo/ToDoList.h"
+#include "toolkit/core/Clock.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/FileIO.h"
+
+namespace {
+
+TEventRec Event(int day, const char* text) {
+    TEventRec e{};
+    e.DateTime = MakeDate(2026, 5, day) + MakeTime(9, 0, 0, 0);
+    e.Descript = text;
+    return e;
+}
+TAddressRec Person(const char* first, const char* last) {
+    TAddressRec a{};
+    a.FirstName = first;
+    a.LastName = last;
+    return a;
+}
+TToDoRec Item(uint16_t no, uint8_t sub, const char* text) {
+    TToDoRec t{};
+    t.ItemNo = no, t.SubNo = sub, t.Text = text;
+    return t;
+}
+
+// What each table's records are called, with their UIDs and times.
+struct Snapshot {
+    std::map<std::string, std::pair<std::string, int64_t>> Of;
+    static Snapshot Take(const TUserData& d) {
+        Snapshot s;
+        for (size_t i = 1; i <= d.Events.Size(); ++i)
+            s.Of["e:" + d.Events[i]->Descript.str()] = {RecordUid(d, TTableKind::Events, i),
+                                                         RecordModified(d, TTableKind::Events, i)};
+        for (size_t i = 1; i <= d.ToDos.Size(); ++i)
+            s.Of["t:" + d.ToDos[i]->Text.str()] = {RecordUid(d, TTableKind::ToDos, i),
+                                                    RecordModified(d, TTableKind::ToDos, i)};
+        for (size_t i = 1; i <= d.Addresses.Size(); ++i)
+            s.Of["a:" + d.Addresses[i]->FirstName.str()] = {RecordUid(d, TTableKind::Addresses, i),
+                                                             RecordModified(d, TTableKind::Addresses, i)};
+        return s;
+    }
+    const std::string& Uid(const std::string& name) const { return Of.at(name).first; }
+    int64_t Modified(const std::string& name) const { return Of.at(name).second; }
+};
+
+class Identities : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tk::FixClock({2026, 5, 1, 8, 0, 0, 0});
+        Path = Program.Dir.File("smith.zel");
+        tk::ScriptedMessages script;
+        script.Answer(tk::mrYes);
+        ASSERT_TRUE(LoadUserData(Data, Path));
+        TEventRec e = Event(10, "Dentist");
+        InsertEvent(Data, e);
+        e = Event(20, "Concert");
+        InsertEvent(Data, e);
+        AddAddress(Data, Person("Zoe", "Adams"));
+        AddAddress(Data, Person("Amy", "Young"));
+        InsertToDo(Data, Item(1, 0, "Garden"));
+        InsertToDo(Data, Item(2, 0, "Groceries"));
+        InsertToDo(Data, Item(2, 1, "milk"));
+        SaveUserData(Data);
+    }
+    void TearDown() override {
+        FreeUserData(Data);
+        tk::ReleaseClock();
+    }
+    // The next start.
+    void Reload() {
+        FreeUserData(Data);
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(Data, Path));
+        EXPECT_TRUE(script.Calls.empty());
+    }
+    static void ExpectDistinct(const Snapshot& s) {
+        std::set<std::string> uids;
+        for (const auto& [name, id] : s.Of) {
+            EXPECT_FALSE(id.first.empty()) << name;
+            EXPECT_TRUE(uids.insert(id.first).second) << name << " shares its UID";
+        }
+    }
+
+    ScratchProgramDir Program;
+    std::string Path;
+    TUserData Data;
+};
+
+TEST_F(Identities, UidsStayThroughAnEarlierInsertAnEditASortAndAReload) {
+    const Snapshot before = Snapshot::Take(Data);
+    ExpectDistinct(before);
+    EXPECT_EQ(before.Uid("e:Dentist").size(), 36u);
+    tk::ShiftClock(3600 * 1000);
+
+    // An earlier event moves both down; an earlier main item shifts the numbers.
+    TEventRec early = Event(2, "Haircut");
+    ASSERT_EQ(InsertEvent(Data, early), 1);
+    ASSERT_EQ(InsertToDo(Data, Item(1, 0, "Taxes")), 1);
+    // The concert edited (moved before the dentist), the milk ticked, Zoe renamed.
+    TEventRec concert = *Data.Events[3];
+    concert.DateTime = MakeDate(2026, 5, 5);
+    concert.Notes = "row 4";
+    ASSERT_EQ(ReplaceEvent(Data, 3, concert), 2);
+    for (size_t i = 1; i <= Data.ToDos.Size(); ++i)
+        if (Data.ToDos[i]->Text == "milk") Data.ToDos[i]->Done = 1;
+    // Sorted by last name, descending: Young before Adams.
+    SortAddresses(Data, true, skLastName);
+    ASSERT_EQ(Data.Addresses[1]->FirstName.str(), "Amy");
+
+    const Snapshot after = Snapshot::Take(Data);
+    for (const char* name : {"e:Dentist", "e:Concert", "t:Garden", "t:Groceries", "t:milk", "a:Zoe", "a:Amy"})
+        EXPECT_EQ(after.Uid(name), before.Uid(name)) << name;
+    ExpectDistinct(after);
+    // Only what changed has a new time.
+    EXPECT_EQ(after.Modified("e:Dentist"), before.Modified("e:Dentist"));
+    EXPECT_EQ(after.Modified("a:Zoe"), before.Modified("a:Zoe"));
+    EXPECT_EQ(after.Modified("e:Concert"), before.Modified("e:Concert") + 3600);
+    EXPECT_EQ(after.Modified("t:milk"), before.Modified("t:milk") + 3600);
+    // Groceries is partly done now: a change of its own (its done state).
+    DeriveDoneStates(Data);
+
+    SaveUserData(Data);
+    const Snapshot saved = Snapshot::Take(Data);
+    tk::ShiftClock(3600 * 1000);
+    Reload();
+    const Snapshot loaded = Snapshot::Take(Data);
+    EXPECT_EQ(loaded.Of, saved.Of);
+
+    // A record deleted: the others keep theirs through the next save and load.
+    DeleteEvent(Data, 1);
+    SaveUserData(Data);
+    Reload();
+    const Snapshot fewer = Snapshot::Take(Data);
+    EXPECT_EQ(fewer.Of.count("e:Haircut"), 0u);
+    EXPECT_EQ(fewer.Uid("e:Concert"), before.Uid("e:Concert"));
+    EXPECT_EQ(fewer.Uid("e:Dentist"), before.Uid("e:Dentist"));
+}
+
+TEST_F(Identities, AStaleIdentityFileIsMatchedByContentThenPosition) {
+    const Snapshot before = Snapshot::Take(Data);
+    const std::vector<uint8_t> oldIds = tk::ReadWholeFile(IdentityFilePath(Path));
+    // Changes saved, then the identity file of the save before put back: a save
+    // cut short between the two files.
+    TEventRec early = Event(2, "Haircut");
+    InsertEvent(Data, early);
+    Data.Addresses[1]->Notes = "new number"; // edited in place; the address list kept its size
+    SaveUserData(Data);
+    tk::SafeWriteFile(IdentityFilePath(Path), oldIds.data(), oldIds.size());
+
+    Reload();
+    const Snapshot after = Snapshot::Take(Data);
+    for (const char* name : {"e:Dentist", "e:Concert", "t:Garden", "t:Groceries", "t:milk", "a:Zoe", "a:Amy"})
+        EXPECT_EQ(after.Uid(name), before.Uid(name)) << name;
+    ExpectDistinct(after);
+}
+
+TEST_F(Identities, AMissingOrDamagedIdentityFileNeverStopsALoad) {
+    const Snapshot before = Snapshot::Take(Data);
+    const std::vector<uint8_t> good = tk::ReadWholeFile(IdentityFilePath(Path));
+    std::vector<std::vector<uint8_t>> bad = {
+        {},                                                     // empty
+        std::vector<uint8_t>(good.begin(), good.begin() + 100), // cut inside the header
+        std::vector<uint8_t>(good.begin(), good.end() - good.size() / 2), // cut inside the pages
+        std::vector<uint8_t>(4096, 0xAB),                       // not a database
+    };
+    std::vector<uint8_t> flipped = good;
+    for (size_t i = 200; i < flipped.size(); i += 7) flipped[i] ^= 0x5A; // pages scribbled over
+    bad.push_back(flipped);
+    for (size_t k = 0; k <= bad.size(); ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        if (k == bad.size()) std::remove(IdentityFilePath(Path).c_str());
+        else tk::SafeWriteFile(IdentityFilePath(Path), bad[k].data(), bad[k].size());
+        Reload();
+        EXPECT_EQ(Data.EventCount, 2);
+        EXPECT_EQ(Data.AddrCount, 2);
+        EXPECT_EQ(Data.ToDoCount, 3);
+        ExpectDistinct(Snapshot::Take(Data));
+        // The next save writes a good file again.
+        SaveUserData(Data);
+        const Snapshot made = Snapshot::Take(Data);
+        Reload();
+        EXPECT_EQ(Snapshot::Take(Data).Of, made.Of);
+    }
+    (void)before;
+}
+
+TEST_F(Identities, TheIdentityFileIsASmallDatabaseNamingTheUserFile) {
+    const std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
+    ASSERT_GE(ids.size(), 16u);
+    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 15), "SQLite format 3");
+    // The user file's layout is untouched by it: the same bytes as without identities.
+    const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
+    EXPECT_EQ(file, UserFileBytes(Data));
+    EXPECT_EQ(file.size(), 293u + 2 * sizeof(TAddressRec) + 3 * sizeof(TToDoRec) + 2 * sizeof(TEventRec));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Identities, AToDoItemEditedAnewKeepsItsAndItsSubitemsIdentities) {
+    InsertToDo(Data, Item(2, 2, "eggs"));
+    const Snapshot before = Snapshot::Take(Data);
+    // What the item dialog does: the item with its subitems out, the edited ones in.
+    uint16_t main = 0;
+    for (size_t i = 1; i <= Data.ToDos.Size(); ++i)
+        if (Data.ToDos[i]->Text == "Groceries") main = static_cast<uint16_t>(i);
+    ASSERT_NE(main, 0);
+    const std::vector<TRecordId> ids = ItemIds(Data, main);
+    ASSERT_EQ(ids.size(), 3u);
+    DeleteToDo(Data, main);
+    const uint16_t at = InsertToDo(Data, Item(1, 0, "Groceries"));
+    InsertToDo(Data, Item(1, 1, "eggs"));     // now first, unchanged
+    InsertToDo(Data, Item(1, 2, "oat milk")); // the milk, renamed
+    RestoreItemIds(Data, at, ids);
+    const Snapshot after = Snapshot::Take(Data);
+    EXPECT_EQ(after.Uid("t:Groceries"), before.Uid("t:Groceries"));
+    EXPECT_EQ(after.Uid("t:eggs"), before.Uid("t:eggs"));
+    EXPECT_EQ(after.Uid("t:oat milk"), before.Uid("t:milk"));
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 // The idle save of a full user file (65,535 records in each table): what the
-// window waits for (the bytes made and compared on the GUI thread, the identity
-// file's bytes), what the worker thread does with them (write, fsync, rename),
-// and the whole save on one thread.
+// window waits for (the bytes made and compared on the GUI thread, the
+// identities stamped and taken), what the worker thread does with them (the
+// identity file's bytes, write, fsync, rename), and the whole save on one thread.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "storage/Backups.h"
+#include "storage/Identities.h"
 #include "BenchRecords.h"
 #include "storage/UserFile.h"
 
@@ -40,26 +41,29 @@ FullFile& F() {
 }
 
 // The GUI thread's part: the bytes, their hash (compared with the last write's),
-// the identity file's bytes.
+// the identities stamped and taken.
 void BM_IdleSaveOnTheWindowsThread(benchmark::State& state) {
+    F(); // the file is made before the clock runs
     for (auto _ : state) {
         std::vector<uint8_t> bytes = UserFileBytes(F().Data);
         benchmark::DoNotOptimize(std::hash<std::string_view>{}(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-        benchmark::DoNotOptimize(IdentityBytesFor(F().Data, bytes));
+        benchmark::DoNotOptimize(StampedIdentities(F().Data));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }
 
-// Of which the identity file's bytes.
+// Of which the identities stamped and taken.
 void BM_IdleSaveIdentities(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
-    for (auto _ : state) benchmark::DoNotOptimize(IdentityBytesFor(F().Data, bytes));
+    F(); // the file is made before the clock runs
+    for (auto _ : state) benchmark::DoNotOptimize(StampedIdentities(F().Data));
 }
 
-// The worker's part: the write, fsync and rename of both files.
+// The worker's part: the identity file's bytes, the write, fsync and rename of both files.
 void BM_IdleSaveOnTheWorker(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = UserFileBytes(F().Data), ids = IdentityBytesFor(F().Data, bytes);
+    F(); // the file is made before the clock runs
+    const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
+    const TIdentitySnapshot ids = StampedIdentities(F().Data);
     const std::string date = BackupDateToday();
     for (auto _ : state) WriteUserFile(F().Data.FileName.str(), bytes, ids, date);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
@@ -67,10 +71,11 @@ void BM_IdleSaveOnTheWorker(benchmark::State& state) {
 
 // The whole save as one thread would do it: what the window would wait for without the worker.
 void BM_IdleSaveWhole(benchmark::State& state) {
+    F(); // the file is made before the clock runs
     const std::string date = BackupDateToday();
     for (auto _ : state) {
         const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
-        WriteUserFile(F().Data.FileName.str(), bytes, IdentityBytesFor(F().Data, bytes), date);
+        WriteUserFile(F().Data.FileName.str(), bytes, StampedIdentities(F().Data), date);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }

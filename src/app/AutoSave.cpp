@@ -13,6 +13,7 @@
 
 #include "data/Changes.h"
 #include "storage/Backups.h"
+#include "storage/Identities.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
@@ -97,7 +98,7 @@ void TAutoSave::IdleSave() {
     size_t hash = 0;
     Dirty = false;
     if (!Differs(bytes, hash)) return;
-    std::vector<uint8_t> ids = IdentityBytesFor(Data, bytes);
+    TIdentitySnapshot ids = StampedIdentities(Data);
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ResultReady = false;
@@ -198,7 +199,7 @@ bool TAutoSave::SaveNow() {
         return true;
     }
     try {
-        WriteUserFile(Data.FileName.str(), bytes, IdentityBytesFor(Data, bytes), BackupDateToday());
+        WriteUserFile(Data.FileName.str(), bytes, StampedIdentities(Data), BackupDateToday());
         Stamp = StampFile(Data.FileName.str(), bytes);
     } catch (const tk::EInOutError& e) {
         Failed = true;

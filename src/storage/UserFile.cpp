@@ -253,8 +253,9 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return std::move(w.Bytes());
 }
 
-void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& ids,
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& identities,
                    const std::string& date) {
+    const std::vector<uint8_t> ids = IdentityFileBytes(identities, bytes);
     try {
         KeepDailyBackup(path, date);
     } catch (const tk::EInOutError&) {
@@ -269,14 +270,13 @@ void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, c
     tk::SafeWriteFile(IdentityFilePath(path), ids.data(), ids.size());
 }
 
-std::vector<uint8_t> IdentityBytesFor(TUserData& data, const std::vector<uint8_t>& bytes) {
+TIdentitySnapshot StampedIdentities(TUserData& data) {
     StampChanges(data);
-    return IdentityFileBytes(data, bytes);
+    return SnapshotIdentities(data);
 }
 
 bool SaveUserData(TUserData& data) {
-    const std::vector<uint8_t> bytes = UserFileBytes(data);
-    WriteUserFile(data.FileName.str(), bytes, IdentityBytesFor(data, bytes), BackupDateToday());
+    WriteUserFile(data.FileName.str(), UserFileBytes(data), StampedIdentities(data), BackupDateToday());
     return true;
 }
 

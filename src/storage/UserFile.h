@@ -18,12 +18,14 @@ bool LoadUserData(TUserData& data, const std::string& path);
 // Writes the whole file anew, safely (the old file survives any failure); the
 // first save of a day keeps the file as it was as a dated copy first.
 bool SaveUserData(TUserData& data);
-// A save in two halves, the second of which may run on another thread: the
-// bytes of the user file (UserFileBytes) and of its identity file (the changed
-// records stamped first), then today's dated copy (date "YYYY-MM-DD"), the safe
-// replace of the file and that of its identity file.
-std::vector<uint8_t> IdentityBytesFor(TUserData& data, const std::vector<uint8_t>& bytes);
-void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& ids,
+// A save in two halves, the second of which may run on another thread: on the
+// data's thread the bytes of the user file (UserFileBytes) and the identities
+// (the changed records stamped first); then the identity file's bytes, today's
+// dated copy (date "YYYY-MM-DD"), the safe replace of the file and that of its
+// identity file.
+struct TIdentitySnapshot;
+TIdentitySnapshot StampedIdentities(TUserData& data);
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& ids,
                    const std::string& date);
 void FreeUserData(TUserData& data);
 // The reading and writing of LoadUserData and SaveUserData without the file:

@@ -19,6 +19,7 @@
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "data/Settings.h"
+#include "main/ImageCatalog.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 #include "puzzle/Puzzle.h"
@@ -185,7 +186,7 @@ int RunSteps(int argc, char** argv) {
     instance.SetAnswer(display);
 
     // 3. The working image is required (the user's own copy, else the installation's).
-    if (!tk::FileExists(tk::UserOrProgramFile("zelta.bmp"))) {
+    if (!tk::FileExists(WorkingImageFile())) {
         tk::MessageDlg("File 'ZELTA.BMP' is missing!\r\rPlease install ZELTA Calendar again.", tk::mtError, tk::mbOK);
         return 0;
     }

@@ -31,7 +31,13 @@ int AddChangeListener(TChangeListener listener) {
 void RemoveChangeListener(int id) { std::erase_if(More(), [id](const TMore& m) { return m.Id == id; }); }
 
 void AnnounceChanges(uint8_t changes, TUserData& data) {
-    if (!data.ViewsLive || changes == 0) return;
+    if (changes == 0) return;
+    if (!data.ViewsLive) {
+        if (data.OpenBatches > 0) data.HeldChanges |= changes;
+        return;
+    }
+    changes |= data.HeldChanges;
+    data.HeldChanges = 0;
     // Copies: a listener may replace itself while it runs.
     if (TChangeListener listener = Listener()) listener(changes, data);
     std::vector<TMore> more = More();
@@ -41,6 +47,8 @@ void AnnounceChanges(uint8_t changes, TUserData& data) {
 void TChangeBatch::End(uint8_t changes) {
     if (Ended) return;
     Ended = true;
+    --Data.OpenBatches;
     Data.ViewsLive = WasLive;
-    if (WasLive) AnnounceChanges(changes, Data);
+    if (WasLive) AnnounceChanges(changes | Data.HeldChanges, Data);
+    else if (Data.OpenBatches > 0) Data.HeldChanges |= changes; // the outer batch tells them
 }

@@ -246,6 +246,11 @@ struct TUserData {
     TRecTable<TEventRec> Events;
     std::unique_ptr<TPuzzleStore> UserPuzzle;
     bool ViewsLive = false;
+    // Changes announced while a batch held announcements back (a reminder's
+    // removal while a dialog's batch is open): the next announcement that
+    // reaches the windows carries them too. See data/Changes.h.
+    uint8_t HeldChanges = 0;
+    int OpenBatches = 0;
 };
 
 extern TUserData UserData;

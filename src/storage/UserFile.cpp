@@ -287,6 +287,7 @@ void FreeUserData(TUserData& data) {
         data.UserPuzzle.reset();
     }
     data.DataValid = false;
+    data.HeldChanges = 0;
 }
 
 std::string UserNameOfFile(const std::string& path) {

@@ -36,6 +36,7 @@ public:
     std::array<TSlot, LastHour + 1> Slots{}; // 7..18
     std::unique_ptr<TPickUpList> PickUp;
     TDateStamp CurrentDay = 0.0;
+    TDateStamp SeenToday = 0.0; // today when the page was last drawn
 
     // Shows the day (0.0: the current day again) and remembers it in DailyDate.
     void ShowDay(TDateStamp date);

@@ -142,7 +142,12 @@ TMonthlyWin::TMonthlyWin(TUserData& data, bool live) : TToolWin(twMonthly), Data
     FirstDay = FirstOfMonth(data.Prefs.MonthlyDate > 0 ? data.Prefs.MonthlyDate : TodayStamp());
     if (Live) {
         TheMonthlyWin() = this;
-        ListenForRefresh([this] { ShowMonth(); });
+        ListenForRefresh([this] {
+            // Past midnight the month that held today moves on to the new today's.
+            const TDateStamp today = std::floor(TodayStamp());
+            if (SeenToday != 0.0 && today != SeenToday && FirstDay == FirstOfMonth(SeenToday)) ShowMonthOf(today);
+            else ShowMonth();
+        });
     }
     Created();
 }
@@ -172,6 +177,7 @@ void TMonthlyWin::ShowMonthOf(TDateStamp date) {
 }
 
 void TMonthlyWin::ShowMonth() {
+    SeenToday = std::floor(TodayStamp());
     const bool visible = Visible();
     if (visible) SuspendRepaint();
     PickUp->Hide();

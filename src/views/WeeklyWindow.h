@@ -34,6 +34,7 @@ public:
     std::array<TSlot, 8> Days{}; // 1 Monday .. 7 Sunday
     std::unique_ptr<TPickUpList> PickUp;
     TDateStamp Monday = 0.0;
+    TDateStamp SeenToday = 0.0; // today when the page was last drawn
 
     // Shows the week holding date (0.0: the current week again) and remembers its
     // Monday in WeeklyDate.

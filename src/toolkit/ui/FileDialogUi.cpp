@@ -15,7 +15,8 @@ std::string QtFileDialogUi::PromptForFileName(const TFileRequest& r) {
     QWidget* parent = OwnerForModal();
     QFileDialog dlg(parent, QStr(r.Title), start, QStr(r.Filter));
     dlg.setAcceptMode(r.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(r.ChooseFolder ? QFileDialog::Directory : r.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (r.ChooseFolder) dlg.setOption(QFileDialog::ShowDirsOnly);
     // Qt's own dialog: a desktop's dialog in another process could not be kept
     // above the tool windows that stay on top, and its path field and side bar
     // would be out of reach under them.

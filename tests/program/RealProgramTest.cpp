@@ -332,6 +332,27 @@ TEST_F(RealProgram, SigtermWithAReminderAndAModalDialogOpenSavesAndEndsAtOnce) {
     EXPECT_FALSE(fs::exists(LockPathOf(UserFile))) << "the lock went with the run";
 }
 
+// SIGHUP (the terminal gone) and SIGINT (Ctrl+C) end it the same way.
+TEST_F(RealProgram, SighupAndSigintOverAModalDialogSaveAndEnd) {
+    for (int sig : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        MakeUserFile(false);
+        QProcess& p = Start(Root + "/home" + std::to_string(sig), "real-sig" + std::to_string(sig));
+        ASSERT_TRUE(LogIn());
+        const std::string text = "Task before signal " + std::to_string(sig);
+        ASSERT_TRUE(AddToDo(text));
+        ASSERT_TRUE(AddToDo("half typed", false));
+        QElapsedTimer t;
+        t.start();
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        ASSERT_TRUE(WaitEnded(p, 5000));
+        EXPECT_LT(t.elapsed(), 2000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(HasToDo(UserFile, text));
+        EXPECT_FALSE(HasToDo(UserFile, "half typed"));
+    }
+}
+
 TEST_F(RealProgram, TheXServerGoingAwaySavesFirst) {
     MakeUserFile(false);
     QProcess& p = Start(Root + "/home", "real-x");

@@ -230,11 +230,24 @@ private:
     std::vector<TRecordId> Ids = std::vector<TRecordId>(1);
 };
 
+// The present index of the record with this UID, 0 when none has it: how a list
+// taken before a modal window finds its records again afterwards.
+template <class T> size_t IndexOfUid(const TRecTable<T>& table, const std::string& uid, size_t hint = 0) {
+    if (uid.empty()) return 0;
+    if (hint >= 1 && hint <= table.Size() && table.Id(hint).Uid == uid) return hint;
+    for (size_t i = 1; i <= table.Size(); ++i)
+        if (table.Id(i).Uid == uid) return i;
+    return 0;
+}
+
 struct TUserData {
     bool DataValid = false;
     ShortString<255> FileName;
     TPrefsBlock Prefs{};
     TFindState Find{};
+    // The UID of the record at Find.MatchIndex: a record removed or moved while
+    // the match was shown does not make Find Next skip or repeat one. Not saved.
+    std::string FindMatchUid;
     TBool AddrSortDesc = 0;
     uint8_t AddrSortKey = 0; // 0 first name, 1 last name, 2 organization
     uint16_t AddrCount = 0;

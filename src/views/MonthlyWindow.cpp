@@ -397,13 +397,24 @@ void TMonthlyWin::EditOneOf(TDateStamp date, Pred take) {
     if (found.empty()) return;
     int chosen = found.front();
     if (found.size() > 1) {
+        // The list is by identity: a reminder's Remove while the picker is open
+        // shifts the positions under it.
+        std::vector<std::string> uids;
         TSelectEventDlg dlg;
-        for (int i : found) dlg.EventList->AddItem(HintLine(*Data.Events[static_cast<size_t>(i)]));
+        for (int i : found) {
+            dlg.EventList->AddItem(HintLine(*Data.Events[static_cast<size_t>(i)]));
+            uids.push_back(Data.Events.Id(static_cast<size_t>(i)).Uid);
+        }
         dlg.EventList->SetItemIndex(0);
         if (dlg.ShowModal() != tk::mrOk) return;
         const int k = dlg.EventList->ItemIndex();
         if (k < 0 || k >= static_cast<int>(found.size())) return;
-        chosen = found[static_cast<size_t>(k)];
+        chosen = static_cast<int>(IndexOfUid(Data.Events, uids[static_cast<size_t>(k)],
+                                             static_cast<size_t>(found[static_cast<size_t>(k)])));
+        if (chosen == 0) {
+            tk::MessageDlg("This event was removed while the list was open.", tk::mtInformation, tk::mbOK);
+            return;
+        }
     }
     EditEvent(Data, chosen);
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchRecords.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
@@ -34,21 +35,7 @@ struct Fixture {
         Data.FileName = Path;
         Data.UserPuzzle = NewUserPuzzle();
         SetNewUserDefaults(Data);
-        for (int i = 1; i <= count; ++i) {
-            TAddressRec a{};
-            a.LastName = "Name " + std::to_string(i);
-            a.Notes = std::string(200, 'n');
-            Data.Addresses.InsertCopy(static_cast<size_t>(i), a);
-            TToDoRec t{};
-            t.ItemNo = static_cast<uint16_t>(i);
-            t.Text = "to do " + std::to_string(i);
-            Data.ToDos.InsertCopy(static_cast<size_t>(i), t);
-            TEventRec e{};
-            e.DateTime = 739263 + i;
-            e.Descript = "event " + std::to_string(i);
-            Data.Events.InsertCopy(static_cast<size_t>(i), e);
-        }
-        Data.AddrCount = Data.ToDoCount = Data.EventCount = static_cast<uint16_t>(count);
+        FillBenchTables(Data, static_cast<size_t>(count));
         SaveUserData(Data);
         Size = std::filesystem::file_size(Path);
     }

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "PuzzleFixture.h"
+#include "storage/Backups.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
@@ -230,6 +231,7 @@ TEST(PuzzleSave, UserDataFileCarriesThePuzzle) {
     // A file cut inside the puzzle block ends the load with an input error.
     file.resize(file.size() - 100);
     tk::SafeWriteFile(path, file.data(), file.size());
+    for (const std::string& d : BackupDates(path)) std::remove(BackupPath(path, d).c_str());
     TUserData broken;
     EXPECT_THROW(LoadUserData(broken, path), tk::EInOutError);
     SetPuzzleFactory(nullptr);
@@ -275,6 +277,8 @@ TEST(PuzzleSave, TheBlockEndsTheUserFile) {
         {"playing", playing, true},          {"playing, a byte more", plus(playing, 1), false},
         {"saved during a drag", dragging, true},
     };
+    // Without the day's copy, which a damaged file's load would offer instead.
+    for (const std::string& d : BackupDates(path)) std::remove(BackupPath(path, d).c_str());
     for (auto& c : cases) {
         tk::SafeWriteFile(path, c.bytes.data(), c.bytes.size());
         TUserData back;

@@ -331,7 +331,7 @@ TEST_F(Program, FailedSaveAtExitKeepsTheOldFileAndTheChanges) {
             ASSERT_TRUE(tk::FileExists(copy));
             TUserData back;
             ASSERT_TRUE(ParseUserFile(back, Bytes(copy), copy));
-            EXPECT_EQ(back.Prefs.WinPos[twAddress].Left, 5) << "the copy holds the change";
+            EXPECT_EQ(static_cast<int>(back.Prefs.WinPos[twAddress].Left), 5) << "the copy holds the change";
             FreeUserData(back);
         }
         EXPECT_TRUE(ui.Clean()) << ui.Problems();

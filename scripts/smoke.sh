@@ -36,13 +36,6 @@ zelta_pid=$!
 id=$(xsession_sign_in Smoke) || fail "the sign-in did not end in the main window"
 # The main window's title comes before its first paint; give it that paint.
 sleep 1
-xsession_keys "$id" xdotool key ctrl+q
-
-for _ in $(seq 600); do kill -0 "$zelta_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zelta_pid" 2>/dev/null && fail "the program did not end 60 s after Ctrl+Q"
-wait "$zelta_pid"
-rc=$?
-zelta_pid=""
-[ $rc -eq 0 ] || fail "the program ended with exit $rc"
+xsession_quit "$id" || fail "$xsession_why"
 [ -s "$work/prog/Smoke.ZEL" ] || fail "no user file was written"
 echo "smoke: the program started, registered a user and ended cleanly (exit 0)"

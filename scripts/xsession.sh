@@ -51,3 +51,20 @@ xsession_sign_in() {
     xsession_keys "$id" xdotool key Return
     xsession_window "Zelta CD calendar" || { echo "no main window" >&2; return 1; }
 }
+
+# Ctrl+Q to the main window $1, then waits up to 60 s for the program to end by
+# itself; fails unless it ended with exit 0, the reason in xsession_why. Run it
+# in the caller's shell (not in $(...)): only that shell can wait for the program.
+xsession_quit() {
+    xsession_keys "$1" xdotool key ctrl+q
+    for _ in $(seq 600); do kill -0 "$zelta_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$zelta_pid" 2>/dev/null; then
+        xsession_why="the program did not end 60 s after Ctrl+Q"
+        return 1
+    fi
+    local rc=0
+    wait "$zelta_pid" || rc=$?
+    zelta_pid=""
+    xsession_why="the program ended with exit $rc"
+    [ $rc -eq 0 ]
+}

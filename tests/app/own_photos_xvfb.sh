@@ -75,12 +75,6 @@ for _ in $(seq 60); do
     b=$(convert "$work/shot.png" -crop 40x40+20+20 -resize 1x1 txt:- 2>/dev/null | tail -n 1 | awk '{print $3}')
     [ -n "$b" ] && [ "$a" != "$b" ] && break
 done
-keys "$main" xdotool key ctrl+q
-for _ in $(seq 300); do kill -0 "$zelta_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zelta_pid" 2>/dev/null && fail "the program did not end after Ctrl+Q"
-wait "$zelta_pid"
-rc=$?
-zelta_pid=""
-[ $rc -eq 0 ] || fail "the program ended with exit $rc"
+xsession_quit "$main" || fail "$xsession_why"
 [ -d "$work/home/data/zelta/photos" ] || fail "no photographs in the user's data folder"
 echo "ok"

@@ -1,5 +1,7 @@
 #include "data/Changes.h"
 
+#include <vector>
+
 namespace {
 
 TChangeListener& Listener() {
@@ -7,9 +9,26 @@ TChangeListener& Listener() {
     return listener;
 }
 
+struct TMore {
+    int Id;
+    TChangeListener Listener;
+};
+std::vector<TMore>& More() {
+    static std::vector<TMore> more;
+    return more;
+}
+
 } // namespace
 
 void SetChangeListener(TChangeListener listener) { Listener() = std::move(listener); }
+
+int AddChangeListener(TChangeListener listener) {
+    static int last = 0;
+    More().push_back({++last, std::move(listener)});
+    return last;
+}
+
+void RemoveChangeListener(int id) { std::erase_if(More(), [id](const TMore& m) { return m.Id == id; }); }
 
 void AnnounceChanges(uint8_t changes, TUserData& data) {
     if (changes == 0) return;
@@ -19,10 +38,10 @@ void AnnounceChanges(uint8_t changes, TUserData& data) {
     }
     changes |= data.HeldChanges;
     data.HeldChanges = 0;
-    if (!Listener()) return;
-    // A copy: the listener may replace itself while it runs.
-    TChangeListener listener = Listener();
-    listener(changes, data);
+    // Copies: a listener may replace itself while it runs.
+    if (TChangeListener listener = Listener()) listener(changes, data);
+    std::vector<TMore> more = More();
+    for (TMore& m : more) m.Listener(changes, data);
 }
 
 void TChangeBatch::End(uint8_t changes) {

@@ -14,8 +14,12 @@ constexpr uint8_t chEvents = 0x01, chToDos = 0x02, chAddresses = 0x04, chPuzzle 
 // One listener; an empty function removes it.
 using TChangeListener = std::function<void(uint8_t changes, TUserData& data)>;
 void SetChangeListener(TChangeListener listener);
+// Further listeners beside that one (the autosave), told after it. The number
+// returned removes the listener again.
+int AddChangeListener(TChangeListener listener);
+void RemoveChangeListener(int id);
 
-// Tells the listener, unless data.ViewsLive is false or changes is 0. While a
+// Tells the listeners, unless data.ViewsLive is false or changes is 0. While a
 // batch is open the changes are held and go out with the batch's own (so a
 // record removed by a reminder while a dialog's batch is open still refreshes
 // its views when the dialog ends); whatever was held goes out with the next

@@ -429,6 +429,17 @@ void GPuzzle::PaintBoard(tk::Canvas& canvas, const TRect16& update) const {
     BevelFrame(canvas, 0, 0, b.W, b.H, -1, bfNoFill, tk::clBtnFace);
 }
 
+void GPuzzle::ReturnHeldPiece() {
+    GPiece* p = Pieces.Dragged;
+    if (!p) return;
+    Pieces.Dragged = nullptr;
+    p->Status = psTray;
+    int at = FirstWithStatus(psLoose);
+    if (at < 0) Pieces.List.Add(p);
+    else Pieces.List.Insert(at, p);
+    LayoutTray();
+}
+
 int GPuzzle::FirstWithStatus(int status) const {
     for (int i = 0; i <= Pieces.List.LastIndex(); ++i)
         if (Pieces.At(i)->Status == status) return i;

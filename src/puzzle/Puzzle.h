@@ -131,6 +131,9 @@ public:
     void PaintCutLines(tk::Canvas& canvas) const;
     void PaintBoard(tk::Canvas& canvas, const TRect16& update) const;
     int FirstWithStatus(int status) const;
+    bool HoldsPiece() const override { return Pieces.Dragged != nullptr; }
+    // Into the tray, before the loose pieces; the window hides its picture.
+    void ReturnHeldPiece() override;
     int FindPlacedAt(int col, int row) const;
 
     GPieces Pieces;

@@ -159,19 +159,16 @@ bool TPuzzleWin::eventFilter(QObject* obj, QEvent* e) {
     return tk::Form::eventFilter(obj, e);
 }
 
+void TPuzzleWin::PutBackHeldPiece() {
+    GPuzzle* pz = Puzzle();
+    if (!pz || !pz->HoldsPiece()) return;
+    tk::Overlay::Instance().HidePicture();
+    ShowMouse();
+    pz->ReturnHeldPiece();
+}
+
 TPuzzleWin::~TPuzzleWin() {
-    // A piece still in the hand goes back to the tray rather than being lost.
-    if (GPuzzle* pz = Puzzle(); pz && pz->Pieces.Dragged) {
-        tk::Overlay::Instance().HidePicture();
-        ShowMouse();
-        GPiece* p = pz->Pieces.Dragged;
-        pz->Pieces.Dragged = nullptr;
-        p->Status = psTray;
-        int at = pz->FirstWithStatus(psLoose);
-        if (at < 0) pz->Pieces.List.Add(p);
-        else pz->Pieces.List.Insert(at, p);
-        pz->LayoutTray();
-    }
+    PutBackHeldPiece();
     if (!Data.DataValid) return;
     if (TMainWin* m = MainWin()) m->MainToolbar->Show();
     GPuzzle* pz = PuzzleOf(Data);

@@ -1,6 +1,8 @@
 #include "views/DailyWindow.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include <QFontMetrics>
 
@@ -195,11 +197,15 @@ void TDailyWin::ShowDay(TDateStamp date) {
         f.Color = today ? tk::clBlue : tk::clBlack;
         l->SetFont(f);
     }
+    // The hour slots follow each other through the day: one range set for the page.
+    constexpr size_t SlotCount = std::size(SlotPlaces);
+    std::array<TDateStamp, SlotCount + 1> bounds{};
+    for (size_t k = 0; k < SlotCount; ++k) SlotRange(SlotPlaces[k].Hour, bounds[k], bounds[k + 1]);
+    CollectSlotEvents(Data, TRangeSet(bounds), SlotEvents);
     const TSlotHost host{*this, Data};
-    for (const TSlotPlace& s : SlotPlaces) {
-        TDateStamp from, to;
-        SlotRange(s.Hour, from, to);
-        FillSlot(host, Slots[static_cast<size_t>(s.Hour)], s.Lines, from, to, false);
+    for (size_t k = 0; k < SlotCount; ++k) {
+        const TSlotPlace& s = SlotPlaces[k];
+        FillSlot(host, Slots[static_cast<size_t>(s.Hour)], s.Lines, SlotEvents[k], bounds[k], false);
     }
 }
 

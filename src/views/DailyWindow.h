@@ -4,6 +4,7 @@
 // to edit it; a slot with more events than lines shows an arrow to the pop-up list.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -53,6 +54,7 @@ public:
 private:
     TUserData& Data;
     bool Live;
+    std::vector<TSlotEvents> SlotEvents; // the page's events by slot, kept for their capacity
 };
 
 // The daily view while it is open, else null.

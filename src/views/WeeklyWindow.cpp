@@ -1,5 +1,6 @@
 #include "views/WeeklyWindow.h"
 
+#include <array>
 #include <cmath>
 
 #include "art/Art.h"
@@ -209,13 +210,16 @@ void TWeeklyWin::ShowWeek(TDateStamp date) {
     BlackRect->SetLeft(MonthWeek->Left() + MonthWeek->Width() + 10 - BlackRect->Width());
     const TDateStamp today = std::floor(TodayStamp());
     SeenToday = today;
+    std::array<TDateStamp, 8> bounds{};
+    for (int day = 0; day <= 7; ++day) bounds[static_cast<size_t>(day)] = Monday + day;
+    CollectSlotEvents(Data, TRangeSet(bounds), SlotEvents);
     const TSlotHost host{*this, Data};
     for (int day = 1; day <= 7; ++day) {
         TSlot& slot = Days[static_cast<size_t>(day)];
         const TDateStamp date = Monday + day - 1;
         slot.NumLabel->SetCaption(FormatStamp(date, "d"));
         slot.NumLabel->SetFont(NumFont(date == today ? tk::clBlue : tk::clBlack));
-        FillSlot(host, slot, DayPlaces[day].Lines, date, date + 1, true);
+        FillSlot(host, slot, DayPlaces[day].Lines, SlotEvents[static_cast<size_t>(day) - 1], date, true);
     }
     SatRedImage->SetVisible(Data.Prefs.WeeklyWeekendColor != 0);
     SunRedImage->SetVisible(Data.Prefs.WeeklyWeekendColor != 0);

@@ -4,6 +4,7 @@
 // timed events, through the slot layout the daily view uses.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -50,6 +51,7 @@ public:
 private:
     TUserData& Data;
     bool Live;
+    std::vector<TSlotEvents> SlotEvents; // the page's events by slot, kept for their capacity
 };
 
 // The week's caption: "Week of May 6 - 12, 1996" and its two longer forms.

@@ -23,27 +23,10 @@ fail() {
     exit 1
 }
 
-display=""
-for n in $(seq 60 89); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "skip: no free X display in :60-:89"; exit 77; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
-
-window() { # waits up to 60 s for a window of this exact title
-    local id=""
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$zelta_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/../../scripts/xsession.sh"
+xsession_start || fail "Xvfb did not start"
+window() { xsession_window "$@"; }
+keys() { xsession_keys "$@"; }
 gone() { # waits up to 120 s for the window to go
     for _ in $(seq 1200); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
@@ -52,25 +35,13 @@ gone() { # waits up to 120 s for the window to go
     done
     return 1
 }
-keys() { # focus, then keys: without a window manager nobody hands out the focus
-    local id=$1
-    shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    "$@"
-}
-
 "$mkdata" --out "$work/prog" --small --only 1,2,3 >"$work/mkdata.log" 2>&1 || fail "mkdata failed"
 mkdir -p -m 0700 "$work/home"
 env -u QT_QPA_PLATFORM -u ZELTA_HOME ZELTA_INSTANCE_KEY="zelta-photos-$$" HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
     "$zelta" --dir "$work/prog" >"$log" 2>&1 &
 zelta_pid=$!
 
-id=$(window "User Identification") || fail "no User Identification window"
-keys "$id" xdotool type --delay 30 "Photos"
-keys "$id" xdotool key Return
-id=$(window "Confirm") || fail "no registration question"
-keys "$id" xdotool key Return
-main=$(window "Zelta CD calendar") || fail "no main window"
+main=$(xsession_sign_in Photos) || fail "the sign-in did not end in the main window"
 sleep 1
 import -window "$main" "$work/before.png" 2>/dev/null
 
@@ -104,12 +75,6 @@ for _ in $(seq 60); do
     b=$(convert "$work/shot.png" -crop 40x40+20+20 -resize 1x1 txt:- 2>/dev/null | tail -n 1 | awk '{print $3}')
     [ -n "$b" ] && [ "$a" != "$b" ] && break
 done
-keys "$main" xdotool key ctrl+q
-for _ in $(seq 300); do kill -0 "$zelta_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zelta_pid" 2>/dev/null && fail "the program did not end after Ctrl+Q"
-wait "$zelta_pid"
-rc=$?
-zelta_pid=""
-[ $rc -eq 0 ] || fail "the program ended with exit $rc"
+xsession_quit "$main" || fail "$xsession_why"
 [ -d "$work/home/data/zelta/photos" ] || fail "no photographs in the user's data folder"
 echo "ok"

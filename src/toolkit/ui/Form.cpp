@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QMenuBar>
@@ -406,6 +407,7 @@ namespace {
 // Counts the requests to quit the application: a modal loop running when one
 // comes ends as cancelled, as the main loop ends.
 int QuitRequests = 0;
+bool RunsEnded = false;
 class QuitWatch : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -429,7 +431,18 @@ bool StayOnTopFormShown(const QWidget* except) {
     return false;
 }
 
+void EndModalRuns() {
+    RunsEnded = true;
+    for (const QPointer<Form>& f : ModalStack())
+        if (f && f->InModal()) f->SetModalResult(mrCancel);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
+}
+bool ModalRunsEnded() { return RunsEnded; }
+void ResumeModalRuns() { RunsEnded = false; }
+
 int Form::ShowModal() {
+    if (RunsEnded) return mrCancel;
     Result = 0;
     Modal = true;
     Releasing = false;
@@ -470,7 +483,7 @@ int Form::ShowModal() {
         const int quits = QuitRequests;
         InLoop = true;
         for (;;) {
-            if (QuitRequests != quits) {
+            if (QuitRequests != quits || RunsEnded) {
                 if (Result == 0) Result = mrCancel;
                 break;
             }

@@ -83,6 +83,13 @@ Form* MainForm();
 // raising the main window (a second start of the program): a modal dialog hidden
 // behind the full-screen main window would leave the program looking frozen.
 void RaiseModalWindows();
+// The run is ending (a signal, the session's end): every modal window open ends
+// as its Cancel would, and one opened from now on returns Cancel at once, so no
+// question asked on the way out can hold the program.
+void EndModalRuns();
+bool ModalRunsEnded();
+// A new run (the program's start; tests that run it again).
+void ResumeModalRuns();
 // Gives the keyboard back when a modal window has closed: to the window it was
 // opened over if that is still shown, else to the innermost modal window still
 // open, else to the main form. (Without it the focus may stay nowhere, and the

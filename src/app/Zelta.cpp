@@ -339,8 +339,8 @@ int RunSteps(int argc, char** argv) {
     if (!mainClosed) QApplication::exec();
     RestoringWins = false; // a hold begun at the restore ends with the run
     PutBackHeldPiece();
-    EndReminders(UserData);
     const bool saved = autosave.SaveAtExit();
+    EndReminders(UserData); // after the user's data: nothing of it may wait on this
     RunEndedNormally = true;
     FreeUserData(UserData);
     DestroyToolWindows();

@@ -64,5 +64,7 @@ TEST_F(ReminderProgram, ASignalWhileTheListIsOpenEndsTheProgramAndKeepsTheRemind
     std::ifstream kept(stateFile);
     const std::string text((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text; // the header and both reminders
+    EXPECT_FALSE(tk::IniFile(dir.Path("zelta.INI")).ReadString("Reminders", "leaver.LastExit", "").empty())
+        << "the exit is noted with the settings";
     std::remove(stateFile.c_str());
 }

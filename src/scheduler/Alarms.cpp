@@ -107,7 +107,9 @@ std::vector<TDueAlarm> TakeMissedAlarms(TUserData& data, TDateStamp from, TDateS
             continue;
         }
         // Occurrences in [start, end) had their reminder moment in [oldest, now).
-        const TDateStamp start = std::max(e.AlarmFrom, oldest + lead), end = now + lead;
+        // std::max takes references: the packed field is read as a value first.
+        const TDateStamp from = e.AlarmFrom;
+        const TDateStamp start = std::max(from, oldest + lead), end = now + lead;
         if (counts && start < end) {
             const TDateStamp first = std::floor(start);
             const int days = static_cast<int>(std::floor(end) - first) + 1; // [1, 9]

@@ -95,6 +95,10 @@ TEST_F(Desktop, DialogsAndViewsBelongToTheMainWindowAndModalWindowsAreAboveTheVi
             viewType = xdesk::Property(Xid(v), "_NET_WM_WINDOW_TYPE");
             viewOwner = xdesk::Property(Xid(v), "WM_TRANSIENT_FOR");
             viewActions = xdesk::Property(Xid(v), "_NET_WM_ALLOWED_ACTIONS");
+            // Edit > Find is chosen in the main window: it is the active one then
+            // (the view just shown may still hold the activation on a loaded machine).
+            Activate(&main);
+            (void)QTest::qWaitFor([&] { return main.isActiveWindow(); }, 10000);
             main.Find1Click();
         });
         drive.When("the Find dialog on the desktop", [] { return ModalForm() && Managed(ModalForm()); }, [&] {

@@ -2,6 +2,7 @@
 // (xdotool keys and clicks), ended the ways a desktop ends programs: kill -9,
 // SIGTERM, the X server going away, a second copy on the same user file, a
 // damaged file. Every wait is for a condition, with a deadline.
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -45,8 +46,9 @@ bool WaitFor(const std::function<bool()>& condition, int ms) {
     }
 }
 
-// Under load a step may take long; none of these waits is reached when all is well.
-constexpr int Deadline = 20000;
+// Under load a step may take long (a sanitized start on two busy cores took over
+// 20 s); none of these waits is reached when all is well.
+constexpr int Deadline = 60000;
 
 std::vector<uint8_t> Bytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -95,6 +97,11 @@ protected:
     }
     void TearDown() override {
         if (HasFailure() && X) Snap(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (HasFailure())
+            for (auto& p : Programs)
+                std::fprintf(stderr, "program %lld (%s): %s\n", static_cast<long long>(p->processId()),
+                             p->state() == QProcess::NotRunning ? "ended" : "running",
+                             p->readAll().left(4000).toStdString().c_str());
         for (auto& p : Programs)
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -198,6 +205,8 @@ protected:
         env.insert("ZELTA_INSTANCE_KEY", QString::fromStdString(key));
         env.remove("QT_QPA_PLATFORM");
         p->setProcessEnvironment(env);
+        // Read on failure, so a program that died or hung says why.
+        p->setProcessChannelMode(QProcess::MergedChannels);
         ::chmod(home.c_str(), 0700);
 #ifdef ZELTA_EXE
         p->start(ZELTA_EXE, {"--dir", QString::fromStdString(Dir)});
@@ -207,12 +216,19 @@ protected:
         return *Programs.back();
     }
     // Types the user's name into the identification dialog.
+    // Without a window manager the keys go where the program put the focus; on a
+    // loaded machine the first ones may come before it did, so the window is
+    // focused first and the name typed again (over itself) until it is taken.
     bool LogIn() {
         if (!WaitShown("User Identification")) return false;
-        Key("ctrl+a");
-        Type("tester");
-        Key("Return");
-        return WaitGone("User Identification");
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            Xdo({"search", "--onlyvisible", "--name", "^User Identification$", "windowfocus", "--sync"});
+            Key("ctrl+a");
+            Type("tester");
+            Key("Return");
+            if (WaitFor([&] { return !Shown("User Identification"); }, Deadline / 4)) return true;
+        }
+        return false;
     }
     bool WaitEnded(QProcess& p, int ms = Deadline) {
         return WaitFor([&] { return p.state() == QProcess::NotRunning || p.waitForFinished(20); }, ms);

@@ -98,10 +98,18 @@ protected:
     void TearDown() override {
         if (HasFailure() && X) Snap(::testing::UnitTest::GetInstance()->current_test_info()->name());
         if (HasFailure())
-            for (auto& p : Programs)
+            for (auto& p : Programs) {
                 std::fprintf(stderr, "program %lld (%s): %s\n", static_cast<long long>(p->processId()),
                              p->state() == QProcess::NotRunning ? "ended" : "running",
                              p->readAll().left(4000).toStdString().c_str());
+                const QString gdb = QStandardPaths::findExecutable("gdb");
+                if (p->state() == QProcess::NotRunning || gdb.isEmpty()) continue;
+                QProcess stacks;
+                stacks.setProcessChannelMode(QProcess::MergedChannels);
+                stacks.start(gdb, {"-p", QString::number(p->processId()), "-batch", "-ex", "thread apply all bt 20"});
+                stacks.waitForFinished(Deadline);
+                std::fprintf(stderr, "its stacks:\n%s\n", stacks.readAll().right(12000).toStdString().c_str());
+            }
         for (auto& p : Programs)
             if (p->state() != QProcess::NotRunning) {
                 p->kill();

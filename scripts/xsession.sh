@@ -9,7 +9,7 @@ xsession_start() {
     local fifo="$work/displayfd"
     rm -f "$fifo"
     mkfifo "$fifo" || return 1
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local n=""
     read -r -t 30 n <"$fifo"

@@ -83,7 +83,7 @@ std::string Serve(int depth, pid_t& pid) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x" + std::to_string(depth),
-                 "-nolisten", "tcp"});
+                 "-nolisten", "tcp", "-noreset"});
     ::close(fds[1]);
     std::string number;
     if (pid) {

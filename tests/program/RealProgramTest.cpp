@@ -99,14 +99,19 @@ protected:
         if (HasFailure() && X) Snap(::testing::UnitTest::GetInstance()->current_test_info()->name());
         if (HasFailure())
             for (auto& p : Programs) {
-                std::fprintf(stderr, "program %lld (%s): %s\n", static_cast<long long>(p->processId()),
+                // The waits above poll without an event loop: let the process
+                // object notice an end and take what is in its pipe.
+                const long long pid = p->processId();
+                p->waitForFinished(1000);
+                std::fprintf(stderr, "program %lld (%s, exit %d): %s\n", pid,
                              p->state() == QProcess::NotRunning ? "ended" : "running",
-                             p->readAll().left(4000).toStdString().c_str());
+                             p->state() == QProcess::NotRunning ? p->exitCode() : 0,
+                             p->readAll().left(6000).toStdString().c_str());
                 const QString gdb = QStandardPaths::findExecutable("gdb");
                 if (p->state() == QProcess::NotRunning || gdb.isEmpty()) continue;
                 QProcess stacks;
                 stacks.setProcessChannelMode(QProcess::MergedChannels);
-                stacks.start(gdb, {"-p", QString::number(p->processId()), "-batch", "-ex", "thread apply all bt 20"});
+                stacks.start(gdb, {"-p", QString::number(pid), "-batch", "-ex", "thread apply all bt 20"});
                 stacks.waitForFinished(Deadline);
                 std::fprintf(stderr, "its stacks:\n%s\n", stacks.readAll().right(12000).toStdString().c_str());
             }
@@ -129,7 +134,7 @@ protected:
     std::unique_ptr<QProcess> StartServer(std::string& display) {
         auto x = std::make_unique<QProcess>();
         x->start(QString::fromStdString(Xvfb),
-                 {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+                 {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
         if (!x->waitForStarted(Deadline)) return nullptr;
         std::string out;
         if (!WaitFor(
@@ -141,6 +146,20 @@ protected:
                 Deadline))
             return nullptr;
         display = ":" + out.substr(0, out.find('\n'));
+        // -noreset: by default the server resets when its last client leaves, and a
+        // program started in that moment is refused ("could not connect to
+        // display"), as the second program of a test was. Still, wait until a
+        // client gets in before the first one starts.
+        auto answers = [&] {
+            QProcess probe;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", QString::fromStdString(display));
+            probe.setProcessEnvironment(env);
+            probe.start(QString::fromStdString(Xdotool), {"getdisplaygeometry"});
+            return probe.waitForFinished(Deadline) && probe.exitStatus() == QProcess::NormalExit &&
+                   probe.exitCode() == 0;
+        };
+        if (!WaitFor(answers, Deadline)) return nullptr;
         return x;
     }
     void StopX() {

@@ -179,7 +179,13 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     data.Prefs.DailyDate = data.Prefs.WeeklyDate = data.Prefs.MonthlyDate = today;
     data.DataValid = true;
     data.ViewsLive = true;
+    if (UserFileHooks().AfterLoad) UserFileHooks().AfterLoad(data);
     return true;
+}
+
+TUserFileHooks& UserFileHooks() {
+    static TUserFileHooks hooks;
+    return hooks;
 }
 
 bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -223,6 +229,7 @@ bool SaveUserData(TUserData& data) {
     StampChanges(data);
     const std::vector<uint8_t> ids = IdentityFileBytes(data, bytes);
     tk::SafeWriteFile(IdentityFilePath(data.FileName.str()), ids.data(), ids.size());
+    if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }
 

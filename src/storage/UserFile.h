@@ -1,6 +1,7 @@
 #pragma once
 // The user data file <user>.ZEL: load (registering a new user when there is no
 // file), save, free. Input/output failures raise tk::EInOutError naming the file.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ constexpr uint16_t UserFileVersion = 327;
 bool LoadUserData(TUserData& data, const std::string& path);
 // Writes the whole file anew, safely (the old file survives any failure).
 bool SaveUserData(TUserData& data);
+// What runs after each successful load and after each save (a subsystem that
+// keeps something in step with the user file installs it).
+struct TUserFileHooks {
+    std::function<void(TUserData&)> AfterLoad, AfterSave;
+};
+TUserFileHooks& UserFileHooks();
 void FreeUserData(TUserData& data);
 // The reading and writing of LoadUserData and SaveUserData without the file:
 // the whole file's bytes in memory (name for errors). ParseUserFile empties the

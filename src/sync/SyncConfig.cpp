@@ -139,14 +139,15 @@ TSyncOutcome ReadSyncOutput(const std::string& output, int exitCode) {
             ++o.Sent;
     }
     if (exitCode != 0) {
-        if (Contains(output, "401") || Contains(output, "Unauthorized") || Contains(output, "403 ") ||
-            Contains(output, "Forbidden"))
-            o.Failure = TSyncFailure::Password;
-        else if (Contains(output, "Cannot connect") || Contains(output, "Connection refused") || Contains(output, "Connect call failed") ||
-                 Contains(output, "ClientConnectorError") || Contains(output, "Name or service not known") ||
-                 Contains(output, "Temporary failure in name resolution") || Contains(output, "timed out") ||
-                 Contains(output, "No route to host"))
+        // A refused connection first: its text may hold any number (a port of 40177).
+        if (Contains(output, "Cannot connect") || Contains(output, "Connection refused") ||
+            Contains(output, "Connect call failed") || Contains(output, "ClientConnectorError") ||
+            Contains(output, "Name or service not known") || Contains(output, "Temporary failure in name resolution") ||
+            Contains(output, "timed out") || Contains(output, "No route to host"))
             o.Failure = TSyncFailure::Unreachable;
+        else if (Contains(output, "Unauthorized") || Contains(output, "401, message") || Contains(output, "Forbidden") ||
+                 Contains(output, "403, message"))
+            o.Failure = TSyncFailure::Password;
         else
             o.Failure = TSyncFailure::Other;
     }

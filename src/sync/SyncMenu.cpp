@@ -81,7 +81,7 @@ const tk::FormDesc& SettingsDesc() {
             d::Label("UserLabel").At(12, 45, 100, 16).Text("&User name:").FocusControl("UserName"),
             d::Edit("UserName").At(120, 42, 248, 22).MaxLength(120),
             d::Label("PasswordLabel").At(12, 75, 100, 16).Text("&Password:").FocusControl("Password"),
-            d::Edit("Password").At(120, 72, 248, 22).MaxLength(250),
+            d::Edit("Password").At(120, 72, 248, 22).MaxLength(250).Hint("Kept in the desktop's keyring. Left empty, the one kept stays."),
             d::Label("CalendarLabel").At(12, 105, 100, 16).Text("&Calendar:").FocusControl("Calendar"),
             d::Edit("Calendar").At(120, 102, 150, 22).MaxLength(100),
             d::Label("ToDoLabel").At(12, 135, 100, 16).Text("&To-do list:").FocusControl("ToDoList"),
@@ -250,6 +250,10 @@ TSyncSettingsDlg::TSyncSettingsDlg() {
     OKBtn = b.Get<tk::Button>("OKBtn");
     CancelBtn = b.Get<tk::Button>("CancelBtn");
     Password->SetPasswordChar('*');
+    const TSyncSettings defaults;
+    Calendar->SetText(defaults.Calendar);
+    ToDoList->SetText(defaults.ToDos);
+    AddressBook->SetText(defaults.AddressBook);
     OKBtn->OnClick = [this](QWidget*) { OKBtnClick(); };
     Created();
 }

@@ -211,7 +211,8 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
     }
     const std::string ann = DataFolder("ann");
     EXPECT_EQ(ModeOf(ann), 0700u);
-    EXPECT_EQ(Names(ann), (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
+    EXPECT_EQ(Names(ann), (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", "ann.sync", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
+    EXPECT_EQ(ModeOf(ann + "ann.sync"), 0700u) << "the mirror of the lists";
     for (const char* f : {"ann.ZEL", "ann.ZEL.ids", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}) EXPECT_EQ(ModeOf(ann + f), 0600u) << f;
     tk::IniFile settings(ann + "zelta.INI");
     EXPECT_EQ(settings.ReadString("Desktop", "User_Name", ""), "Ann");
@@ -255,7 +256,7 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(ui.Messages.Calls[i].Text, BadUserNameText) << i;
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
     }
-    EXPECT_EQ(Names(DataFolder("bob")), (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "zelta.INI"}));
+    EXPECT_EQ(Names(DataFolder("bob")), (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "bob.sync", "zelta.INI"}));
     EXPECT_EQ(Bytes(ann + "ann.ZEL"), saved) << "Ann's file untouched";
     EXPECT_EQ(Names(Root), (std::set<std::string>{"usr", "ann", "bob"})) << "nothing written beside the folders";
 

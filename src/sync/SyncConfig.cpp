@@ -93,7 +93,16 @@ void WriteSyncSettings(const std::string& iniPath, const TSyncSettings& s) {
 }
 
 std::vector<std::string> KeyringAttributes(const TSyncSettings& s) {
-    return {"service", "zelta-sync", "account", s.User + "@" + s.Server};
+    // The engine reads each word of a command as a path ("//" becomes "/", a
+    // leading "~" the home folder): the account holds neither.
+    std::string account;
+    for (char c : s.User + "@" + s.Server) {
+        if (c == '/') account += "%2F";
+        else if (c == '~') account += "%7E";
+        else if (c == '%') account += "%25";
+        else account += c;
+    }
+    return {"service", "zelta-sync", "account", account};
 }
 
 std::vector<std::string> KeyringLookupCommand(const TSyncSettings& s) {
@@ -185,7 +194,7 @@ std::string SyncFailureText(TSyncFailure f, const TSyncSettings& s, const std::s
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line))
-        if (Contains(line, "error:") || Contains(line, "Error")) last = line;
+        if ((Contains(line, "error:") || Contains(line, "Error")) && !Contains(line, "-vdebug")) last = line;
     if (last.size() > 300) last.resize(300);
     return "The synchronization failed" + (last.empty() ? std::string(".") : ":\r" + last);
 }

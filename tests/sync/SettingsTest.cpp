@@ -57,7 +57,7 @@ TEST(SyncSettings, EngineConfigurationQuotesEveryValueAndNamesNoPassword) {
     EXPECT_NE(c.find("url = \"https://dav.example.org/remote.php/dav/\""), std::string::npos) << c;
     EXPECT_NE(c.find("username = \"ann \\\"the\\\" user\""), std::string::npos) << c;
     EXPECT_NE(c.find("password.fetch = [\"command\", \"secret-tool\", \"lookup\", \"service\", \"zelta-sync\", "
-                     "\"account\", \"ann \\\"the\\\" user@https://dav.example.org/remote.php/dav/\"]"),
+                     "\"account\", \"ann \\\"the\\\" user@https:%2F%2Fdav.example.org%2Fremote.php%2Fdav%2F\"]"),
               std::string::npos)
         << c;
     EXPECT_NE(c.find("collections = [[\"events\", \"events\", \"work\"], [\"todos\", \"todos\", \"chores\"]]"),
@@ -67,6 +67,9 @@ TEST(SyncSettings, EngineConfigurationQuotesEveryValueAndNamesNoPassword) {
                      "\"/home/ann/.local/share/zelta/ANN.sync/conflicts\"]"),
               std::string::npos);
     EXPECT_EQ(c.find("password ="), std::string::npos);
+    // The engine reads every word of the command as a path: nothing in the account may change that way.
+    for (const std::string& a : KeyringAttributes({"https://h.example/a//b/", "~ann%"}))
+        EXPECT_EQ(a.find_first_of("/~"), std::string::npos) << a;
 }
 
 TEST(SyncSettings, EngineOutputIsCountedAndFailuresTold) {
@@ -150,7 +153,7 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
     EXPECT_EQ(Slurp(Tmp.File("keyring.stdin")), "s3cret pass");
     const std::string args = Slurp(Tmp.File("keyring.args"));
     EXPECT_NE(args.find("store"), std::string::npos);
-    EXPECT_NE(args.find("service zelta-sync account ann@https://dav.example.org/"), std::string::npos) << args;
+    EXPECT_NE(args.find("service zelta-sync account ann@https:%2F%2Fdav.example.org%2F"), std::string::npos) << args;
     EXPECT_EQ(args.find("s3cret"), std::string::npos);
     const TSyncSettings s = ReadSyncSettings(SyncSettingsFile(Data));
     EXPECT_EQ(s.Server, "https://dav.example.org/");

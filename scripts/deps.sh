@@ -4,10 +4,11 @@
 # libsqlite3-dev: the identity file beside each user file. khard, radicale and curl:
 # the export's acceptance test (a contacts program and a CardDAV server take the cards).
 # vdirsyncer and libsecret-tools: File > Synchronize runs the one, which fetches the
-# password from the desktop keyring with the other's secret-tool.
+# password from the desktop keyring with the other's secret-tool; gnome-keyring: the
+# sync test's own keyring daemon (on a session bus of its own).
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libical-dev libsqlite3-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
-khard radicale curl vdirsyncer libsecret-tools"
+khard radicale curl vdirsyncer libsecret-tools gnome-keyring"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 # Xvfb and xdotool start the sanitized program once on a real X server.

@@ -22,6 +22,7 @@
 #include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
+#include "toolkit/ui/ScriptedUi.h"
 
 namespace fs = std::filesystem;
 
@@ -281,6 +282,92 @@ TEST_F(ServerSync, AWrongPasswordOrAStoppedServerChangesNothing) {
     StartServer();
     Sync(*B);
     EXPECT_EQ(B->Events(), std::vector<std::string>{"Dentist at 9"});
+}
+
+// The desktop keyring for real: a session bus and a keyring daemon of the test's
+// own (own home and runtime folders), the password stored through the settings
+// dialog and fetched by the engine with secret-tool.
+class KeyringSync : public ServerSync {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (packages dbus, gnome-keyring, libsecret-tools): no keyring test";
+        ServerSync::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SyncTools().PasswordCommand.clear(); // the keyring's lookup
+        for (const char* v : {"HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"}) Saved.emplace_back(v, qgetenv(v));
+        fs::create_directories(Tmp.File("home"));
+        fs::create_directories(Tmp.File("run"));
+        fs::permissions(Tmp.File("run"), fs::perms::owner_all);
+        qputenv("HOME", QByteArray::fromStdString(Tmp.File("home")));
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(Tmp.File("run")));
+        Bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(Bus.waitForStarted(5000));
+        ASSERT_TRUE(Bus.waitForReadyRead(5000));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", Bus.readLine().trimmed());
+        Keyring.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+        ASSERT_TRUE(Keyring.waitForStarted(5000));
+        Keyring.write("keyring password");
+        Keyring.closeWriteChannel();
+        // Ready once it owns the keyring's name on the bus (asked before, the bus
+        // would start a second daemon of its own).
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string out;
+            RunTool("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                  "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"},
+                    "", out, 5000);
+            if (out.find("boolean true") != std::string::npos) return;
+            QThread::msleep(50);
+        }
+        FAIL() << "the keyring daemon did not answer";
+    }
+    void TearDown() override {
+        for (QProcess* p : {&Keyring, &Bus}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill(), p->waitForFinished(2000);
+        }
+        for (const auto& [name, value] : Saved) {
+            if (value.isNull()) qunsetenv(name);
+            else qputenv(name, value);
+        }
+        ServerSync::TearDown();
+    }
+    // The settings dialog as the user fills it.
+    void StorePassword(Device& d, const char* password) {
+        tk::ScriptedUi ui;
+        ui.ExpectModal([&](tk::Form& f) {
+            auto& dlg = dynamic_cast<TSyncSettingsDlg&>(f);
+            dlg.Server->SetText(Settings.Server);
+            dlg.UserName->SetText(Settings.User);
+            dlg.Password->SetText(password);
+            dlg.OKBtn->Click();
+            return 0;
+        });
+        EXPECT_TRUE(SyncSettingsCommand(d.Data));
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    }
+    QProcess Bus, Keyring;
+    std::vector<std::pair<const char*, QByteArray>> Saved;
+};
+
+TEST_F(KeyringSync, ThePasswordComesFromTheKeyringAndAWrongOneIsTold) {
+    StorePassword(*A, "secret");
+    A->Event("Dentist", 5);
+    EXPECT_EQ(Sync(*A).Outcome.Sent, 1);
+    for (const auto& f : fs::recursive_directory_iterator(MirrorFolder(A->Data.FileName.str())))
+        if (f.is_regular_file())
+            for (const char* clear : {"\"secret\"", "=secret", " secret\n", ":secret"}) // not "secret-tool"
+                EXPECT_EQ(Slurp(f.path().string()).find(clear), std::string::npos) << f.path();
+    // One keyring entry per server and user: both data folders here share it.
+    StorePassword(*B, "not it");
+    const TSyncResult r = SynchronizeCommand(B->Data);
+    EXPECT_EQ(r.Failure, TSyncFailure::Password) << r.Log;
+    EXPECT_TRUE(B->Events().empty());
+    StorePassword(*B, "secret");
+    EXPECT_EQ(Sync(*B).Read.Added, 1);
+    EXPECT_EQ(B->Events(), std::vector<std::string>{"Dentist"});
 }
 
 } // namespace

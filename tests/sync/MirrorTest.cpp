@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "../core/TempDir.h"
+#include "SyncDevice.h"
 #include "address/AddressList.h"
 #include "calendar/Events.h"
 #include "storage/Identities.h"
@@ -19,46 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void Put(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 int Mode(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }
 
-struct Device {
-    TUserData Data;
-    void Event(const char* what, int day) {
-        TEventRec e{};
-        e.DateTime = MakeDate(2027, 1, day) + MakeTime(9, 0, 0, 0);
-        e.Descript = what;
-        InsertEvent(Data, e);
-    }
-    void ToDo(const char* what, uint8_t sub = 0) {
-        TToDoRec t{};
-        t.ItemNo = sub ? static_cast<uint16_t>(Data.ToDos.Size()) : static_cast<uint16_t>(Data.ToDos.Size() + 1);
-        t.SubNo = sub;
-        t.Text = what;
-        InsertToDo(Data, t);
-    }
-    void Person(const char* first, const char* last) {
-        TAddressRec a{};
-        a.FirstName = first;
-        a.LastName = last;
-        AddAddress(Data, a);
-    }
-    int FindEvent(std::string_view what) const {
-        for (size_t i = 1; i <= Data.Events.Size(); ++i)
-            if (Data.Events[i]->Descript.view() == what) return static_cast<int>(i);
-        return 0;
-    }
-};
+using Device = TestDevice;
 
 std::string ItemPath(const std::string& folder, const TUserData& d, TTableKind t, size_t i) {
     const char* sub = t == TTableKind::Events ? "events/" : t == TTableKind::ToDos ? "todos/" : "contacts/";

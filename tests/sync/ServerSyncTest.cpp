@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "../core/TempDir.h"
+#include "SyncDevice.h"
 #include "address/AddressList.h"
 #include "calendar/Events.h"
 #include "storage/Identities.h"
@@ -28,23 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Put(const std::string& path, const std::string& text, bool executable = false) {
-    std::ofstream(path, std::ios::binary) << text;
-    if (executable) fs::permissions(path, fs::perms::owner_all);
-}
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int FreePort() {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
 }
 
-struct Device {
-    TUserData Data;
+struct Device : TestDevice {
     Device(const std::string& folder) {
         fs::create_directories(folder);
         SetNewUserDefaults(Data);
@@ -52,22 +43,11 @@ struct Device {
         Data.DataValid = true;
         SaveUserData(Data);
     }
-    int Find(std::string_view what) const {
-        for (size_t i = 1; i <= Data.Events.Size(); ++i)
-            if (Data.Events[i]->Descript.view() == what) return static_cast<int>(i);
-        return 0;
-    }
     std::vector<std::string> Events() const {
         std::vector<std::string> v;
         for (size_t i = 1; i <= Data.Events.Size(); ++i) v.push_back(Data.Events[i]->Descript.str());
         std::sort(v.begin(), v.end());
         return v;
-    }
-    void Event(const char* what, int day) {
-        TEventRec e{};
-        e.DateTime = MakeDate(2027, 1, day) + MakeTime(9, 0, 0, 0);
-        e.Descript = what;
-        InsertEvent(Data, e);
     }
     void Settings(const TSyncSettings& s) { WriteSyncSettings(SyncSettingsFile(Data), s); }
 };
@@ -215,8 +195,8 @@ TEST_F(ServerSync, EditedOnBothTheNewerWinsAndTheOtherIsKept) {
     Sync(*B); // the kept copy goes to the server
     Sync(*A);
     EXPECT_EQ(A->Events(), (std::vector<std::string>{"Dentist at 11", "Dentist at 9"}));
-    EXPECT_NE(RecordUid(A->Data, TTableKind::Events, A->Find("Dentist at 9")),
-              RecordUid(A->Data, TTableKind::Events, A->Find("Dentist at 11")));
+    EXPECT_NE(RecordUid(A->Data, TTableKind::Events, A->FindEvent("Dentist at 9")),
+              RecordUid(A->Data, TTableKind::Events, A->FindEvent("Dentist at 11")));
 }
 
 TEST_F(ServerSync, AServerItemRicherThanARecordSurvivesEverySync) {
@@ -238,10 +218,10 @@ TEST_F(ServerSync, AServerItemRicherThanARecordSurvivesEverySync) {
         Sync(*A);
         Sync(*B);
         Later();
-        A->Data.Events[A->Find("Dentist")]->Notes = ("round " + std::to_string(round)).c_str();
+        A->Data.Events[A->FindEvent("Dentist")]->Notes = ("round " + std::to_string(round)).c_str();
     }
-    EXPECT_GT(A->Find("Physio"), 0);
-    EXPECT_GT(B->Find("Physio"), 0);
+    EXPECT_GT(A->FindEvent("Physio"), 0);
+    EXPECT_GT(B->FindEvent("Physio"), 0);
     ASSERT_EQ(RunTool("curl", {"-sf", "-u", "ann:secret", url}, "", out), 0);
     EXPECT_NE(out.find("SUMMARY:Physio"), std::string::npos) << out;
     for (const char* kept : {"RRULE:FREQ=DAILY;INTERVAL=3;COUNT=9", "EXDATE:20270108T090000", "LOCATION:Room 4", "PT45M"})

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "../core/TempDir.h"
+#include "SyncDevice.h"
 #include "../support/ModalDriver.h"
 #include "storage/UserFile.h"
 #include "sync/SyncInstall.h"
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(SyncSettings, WrongInputIsRefusedWithItsReason) {
     struct Case {

@@ -202,6 +202,47 @@ void ImportRegressions() {
     Put("regression/import/hour-36.ics", std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\n"
                                                      "DTSTART:20201105T360000\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
                                                      "END:VCALENDAR\r\n"));
+    // A UID of UTF-8 continuation bytes only: the export's line folding found no
+    // place to cut and never ended.
+    Put("regression/import/uid-without-boundary.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo;;;\r\nUID:x" + std::string(100, '\x98') + "\r\nEND:VCARD\r\n");
+}
+
+// The start of a camera's JPEG: an EXIF block in either byte order with an
+// orientation and the date taken, as the photo import reads them.
+void ExifSeeds() {
+    for (bool big : {true, false}) {
+        std::vector<uint8_t> t;
+        auto u16 = [&](unsigned v) {
+            if (big) t.insert(t.end(), {uint8_t(v >> 8), uint8_t(v)});
+            else t.insert(t.end(), {uint8_t(v), uint8_t(v >> 8)});
+        };
+        auto u32 = [&](uint32_t v) {
+            if (big) { u16(v >> 16); u16(v & 0xFFFF); }
+            else { u16(v & 0xFFFF); u16(v >> 16); }
+        };
+        t.insert(t.end(), big ? std::initializer_list<uint8_t>{'M', 'M'} : std::initializer_list<uint8_t>{'I', 'I'});
+        u16(42);
+        u32(8);
+        u16(2);                              // IFD0 at 8: two entries
+        u16(0x0112), u16(3), u32(1), u16(6), u16(0); // orientation 6
+        u16(0x8769), u16(4), u32(1), u32(38);        // the EXIF IFD
+        u32(0);
+        u16(1);                                      // EXIF IFD at 38
+        u16(0x9003), u16(2), u32(20), u32(56);       // date taken at 56
+        u32(0);
+        const std::string date = "2024:07:14 10:30:00";
+        t.insert(t.end(), date.begin(), date.end());
+        t.push_back(0);
+        std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1};
+        const size_t len = 2 + 6 + t.size();
+        jpeg.push_back(uint8_t(len >> 8));
+        jpeg.push_back(uint8_t(len));
+        for (char c : std::string("Exif\0\0", 6)) jpeg.push_back(uint8_t(c));
+        jpeg.insert(jpeg.end(), t.begin(), t.end());
+        jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+        Put(std::string("seeds/exif/") + (big ? "camera-mm.jpg" : "camera-ii.jpg"), jpeg);
+    }
 }
 
 // Pieces of a big text, each starting at a line that holds `marker`, at most `most` bytes.
@@ -234,6 +275,7 @@ int main(int argc, char** argv) {
     Bitmaps();
     BitmapRegressions();
     ImportRegressions();
+    ExifSeeds();
     Pieces("seeds/settings/", mk::SettingsText("img01.BMP"), "\r\n[", 3000);
     Pieces("seeds/descriptions/", mk::DescriptionsText(), "\r\nNo:", 3000);
     return 0;

@@ -24,36 +24,8 @@ fail() {
     exit 1
 }
 
-# The first free display number from 90 on.
-display=""
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
-
-# Waits up to 60 s (a sanitized start is slow) for a window of this exact title.
-window() {
-    local id=""
-    for _ in $(seq 600); do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$zelta_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-# Focus, then keys: without a window manager nobody else hands out the focus.
-keys() {
-    local id=$1
-    shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    "$@"
-}
+. "$(dirname "$0")/xsession.sh"
+xsession_start || fail "Xvfb did not start"
 
 ASAN_OPTIONS=detect_leaks=0 "$mkdata" --out "$work/prog" --small >"$work/mkdata.log" 2>&1 ||
     fail "mkdata failed: $(tail -n 5 "$work/mkdata.log")"
@@ -61,21 +33,9 @@ mkdir -p -m 0700 "$work/home"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/home" "$build/src/app/zelta" --dir "$work/prog" >"$log" 2>&1 &
 zelta_pid=$!
 
-id=$(window "User Identification") || fail "no User Identification window"
-keys "$id" xdotool type --delay 30 "Smoke"
-keys "$id" xdotool key Return
-id=$(window "Confirm") || fail "no registration question"
-keys "$id" xdotool key Return
-id=$(window "Zelta CD calendar") || fail "no main window"
+id=$(xsession_sign_in Smoke) || fail "the sign-in did not end in the main window"
 # The main window's title comes before its first paint; give it that paint.
 sleep 1
-keys "$id" xdotool key ctrl+q
-
-for _ in $(seq 600); do kill -0 "$zelta_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zelta_pid" 2>/dev/null && fail "the program did not end 60 s after Ctrl+Q"
-wait "$zelta_pid"
-rc=$?
-zelta_pid=""
-[ $rc -eq 0 ] || fail "the program ended with exit $rc"
+xsession_quit "$id" || fail "$xsession_why"
 [ -s "$work/prog/Smoke.ZEL" ] || fail "no user file was written"
 echo "smoke: the program started, registered a user and ended cleanly (exit 0)"

@@ -1,22 +1,33 @@
-// Saving and loading a user data file with 1024 records in each table, next to
-// plain copies of the same number of bytes: in memory, and through a file that
-// is written, fsynced and read back the simple way.
+// Saving and loading a user data file with 1024 and with 65535 records in each
+// table, next to plain copies of the same number of bytes: in memory, and
+// through a file that is written, fsynced and read back the simple way. At the
+// end the load and save times are printed as ratios to the plain read (into a
+// buffer kept between runs, and into a new one) and the plain write + fsync
+// (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchRecords.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
 namespace {
 
 struct Fixture {
-    Fixture() {
-        Dir = (std::filesystem::temp_directory_path() / ("zelta-bench-" + std::to_string(::getpid())))
+    explicit Fixture(int count) {
+        Dir = (std::filesystem::temp_directory_path() /
+               ("zelta-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count)))
                   .string() +
               "/";
         std::filesystem::create_directories(Dir);
@@ -24,21 +35,7 @@ struct Fixture {
         Data.FileName = Path;
         Data.UserPuzzle = NewUserPuzzle();
         SetNewUserDefaults(Data);
-        for (int i = 1; i <= 1024; ++i) {
-            TAddressRec a{};
-            a.LastName = "Name " + std::to_string(i);
-            a.Notes = std::string(200, 'n');
-            Data.Addresses.InsertCopy(i, a);
-            TToDoRec t{};
-            t.ItemNo = static_cast<uint16_t>(i);
-            t.Text = "to do " + std::to_string(i);
-            Data.ToDos.InsertCopy(i, t);
-            TEventRec e{};
-            e.DateTime = 739263 + i;
-            e.Descript = "event " + std::to_string(i);
-            Data.Events.InsertCopy(i, e);
-        }
-        Data.AddrCount = Data.ToDoCount = Data.EventCount = 1024;
+        FillBenchTables(Data, static_cast<size_t>(count));
         SaveUserData(Data);
         Size = std::filesystem::file_size(Path);
     }
@@ -51,65 +48,113 @@ struct Fixture {
     size_t Size = 0;
 };
 
-Fixture& F() {
-    static Fixture f;
-    return f;
+Fixture& F(int64_t count) {
+    static std::map<int64_t, std::unique_ptr<Fixture>> made;
+    auto& f = made[count];
+    if (!f) f = std::make_unique<Fixture>(static_cast<int>(count));
+    return *f;
+}
+
+// Seconds per iteration of each run, by benchmark and size; the ratios at exit.
+struct TTimes {
+    std::map<std::string, std::map<int64_t, std::vector<double>>> Runs;
+    static double Median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double Of(const std::string& name, int64_t n) { return Median(Runs[name][n]); }
+    ~TTimes() {
+        for (int64_t n : {1024, 65535}) {
+            const double load = Of("load", n), read = Of("read", n), save = Of("save", n), write = Of("write", n);
+            const double fresh = Of("fresh read", n);
+            if (load > 0 && read > 0)
+                std::printf("3 x %lld records: load %.0f us / plain read %.0f us = %.2f\n", static_cast<long long>(n),
+                            load * 1e6, read * 1e6, load / read);
+            if (load > 0 && fresh > 0)
+                std::printf("3 x %lld records: load %.0f us / plain read into a new buffer %.0f us = %.2f\n",
+                            static_cast<long long>(n), load * 1e6, fresh * 1e6, load / fresh);
+            if (save > 0 && write > 0)
+                std::printf("3 x %lld records: save %.0f us / plain write + fsync %.0f us = %.2f\n",
+                            static_cast<long long>(n), save * 1e6, write * 1e6, save / write);
+        }
+    }
+} Times;
+
+template <class Body> void Timed(benchmark::State& state, const std::string& name, Body body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Times.Runs[name][state.range(0)].push_back(s / static_cast<double>(state.iterations()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(F(state.range(0)).Size));
 }
 
 void BM_SaveUserData(benchmark::State& state) {
-    for (auto _ : state)
-        SaveUserData(F().Data);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+    Fixture& f = F(state.range(0));
+    Timed(state, "save", [&] { SaveUserData(f.Data); });
 }
 
 void BM_LoadUserData(benchmark::State& state) {
+    Fixture& f = F(state.range(0));
     tk::ScriptedMessages quiet;
     TUserData data;
-    for (auto _ : state) {
-        LoadUserData(data, F().Path);
+    Timed(state, "load", [&] {
+        LoadUserData(data, f.Path);
         benchmark::DoNotOptimize(data.EventCount);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+    });
 }
 
 void BM_PlainFileWrite(benchmark::State& state) {
-    std::vector<char> bytes(F().Size, 'x');
-    std::string path = F().Dir + "plain.bin";
-    for (auto _ : state) {
+    Fixture& f = F(state.range(0));
+    std::vector<char> bytes(f.Size, 'x');
+    std::string path = f.Dir + "plain.bin";
+    Timed(state, "write", [&] {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             state.SkipWithError("write");
         ::fsync(fd);
         ::close(fd);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+    });
 }
 
 void BM_PlainFileRead(benchmark::State& state) {
-    std::vector<char> bytes(F().Size);
-    for (auto _ : state) {
-        int fd = ::open(F().Path.c_str(), O_RDONLY);
+    Fixture& f = F(state.range(0));
+    std::vector<char> bytes(f.Size);
+    Timed(state, "read", [&] {
+        int fd = ::open(f.Path.c_str(), O_RDONLY);
         if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             state.SkipWithError("read");
         ::close(fd);
         benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+    });
+}
+
+// The same read into a buffer made for it, as a load must: the first touch of
+// that much new memory is part of any load's time.
+void BM_PlainFileReadFresh(benchmark::State& state) {
+    Fixture& f = F(state.range(0));
+    Timed(state, "fresh read", [&] {
+        std::unique_ptr<char[]> bytes(new char[f.Size]);
+        int fd = ::open(f.Path.c_str(), O_RDONLY);
+        if (::read(fd, bytes.get(), f.Size) != static_cast<ssize_t>(f.Size)) state.SkipWithError("read");
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.get());
+    });
 }
 
 void BM_Memcpy(benchmark::State& state) {
-    std::vector<char> from(F().Size, 'x'), to(F().Size);
-    for (auto _ : state) {
+    Fixture& f = F(state.range(0));
+    std::vector<char> from(f.Size, 'x'), to(f.Size);
+    Timed(state, "memcpy", [&] {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveUserData)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadUserData)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFileWrite)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFileRead)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFileReadFresh)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,16 @@
 // Redrawing each calendar view (ShowDay, ShowWeek, ShowMonth with the layout of
 // their labels) over 1024 and 65535 events of every recurrence kind, first dates
-// spread over 1990-2026, shown on a day in June 2026. Offscreen windows.
+// spread over 1990-2026, shown on a day in June 2026. Offscreen windows. At the
+// end each view's time at 65535 events is printed against its time at 1024
+// (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -21,15 +26,6 @@ namespace {
 
 const TDateStamp Shown = MakeDate(2026, 6, 17);
 
-void EnsureApp() {
-    static std::unique_ptr<QApplication> app;
-    if (app) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_views";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
-}
 
 TUserData& DataWith(int count) {
     static TUserData small, large;
@@ -59,25 +55,46 @@ TUserData& DataWith(int count) {
     return data;
 }
 
+// Seconds per redraw of each run, by view and event count; the ratios at exit.
+struct TTimes {
+    std::map<std::string, std::map<int64_t, std::vector<double>>> Runs;
+    static double Median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    ~TTimes() {
+        for (auto& [view, bySize] : Runs) {
+            const double small = Median(bySize[1024]), large = Median(bySize[65535]);
+            if (small > 0 && large > 0)
+                std::printf("%s: 1024 events %.3f ms, 65535 events %.3f ms, 65535 / 1024 = %.1f\n", view.c_str(),
+                            small * 1e3, large * 1e3, large / small);
+        }
+    }
+} Times;
+
+template <class Body> void Timed(benchmark::State& state, const char* view, Body body) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Times.Runs[view][state.range(0)].push_back(s / static_cast<double>(state.iterations()));
+}
+
 void BM_ShowDay(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TDailyWin win(data, false);
-    for (auto _ : state) win.ShowDay(Shown);
+    Timed(state, "ShowDay", [&] { win.ShowDay(Shown); });
 }
 
 void BM_ShowWeek(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TWeeklyWin win(data, false);
-    for (auto _ : state) win.ShowWeek(Shown);
+    Timed(state, "ShowWeek", [&] { win.ShowWeek(Shown); });
 }
 
 void BM_ShowMonth(benchmark::State& state) {
-    EnsureApp();
     TUserData& data = DataWith(static_cast<int>(state.range(0)));
     TMonthlyWin win(data, false);
-    for (auto _ : state) win.ShowMonthOf(Shown);
+    Timed(state, "ShowMonth", [&] { win.ShowMonthOf(Shown); });
 }
 
 } // namespace
@@ -85,3 +102,15 @@ void BM_ShowMonth(benchmark::State& state) {
 BENCHMARK(BM_ShowDay)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowWeek)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+// The application lives in main: one held in a static would be destroyed after
+// Qt's own statics at exit, and the program would crash after its results.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

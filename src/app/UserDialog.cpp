@@ -1,5 +1,10 @@
 #include "app/UserDialog.h"
 
+#include <cstdlib>
+#include <unistd.h>
+
+#include "storage/UserLock.h"
+
 #include "data/Settings.h"
 #include "storage/UserFile.h"
 #include "toolkit/ui/FormDesc.h"
@@ -73,6 +78,40 @@ void TUserIdDlg::OKBtnClick() {
     UserFile = tk::UserDirFile(name + ".ZEL");
 }
 
+TUserFileLock& RunLock() {
+    static TUserFileLock lock;
+    return lock;
+}
+
+std::string LockHolderText() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+    const char* display = std::getenv("DISPLAY");
+    std::string text = "ZELTA Calendar, process " + std::to_string(::getpid());
+    if (host[0]) text += " on " + std::string(host);
+    text += display && *display ? ", display " + std::string(display) : ", no display";
+    return text;
+}
+
+namespace {
+// The file as the load will find it (case-blind), locked for the run.
+bool LockUserFile(const std::string& given) {
+    std::string path = given;
+    const std::string dir = tk::ExtractFilePath(path);
+    if (!tk::FileExists(path) && !dir.empty()) path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+    if (RunLock().Acquire(path, LockHolderText())) return true;
+    if (!RunLock().Holder().empty())
+        tk::MessageDlg("The file\r" + path + "\ris in use by " + RunLock().Holder() +
+                           ".\r\rOnly one program may change it at a time; this one ends without changing it.",
+                       tk::mtError, tk::mbOK);
+    else
+        tk::MessageDlg("The file\r" + path + "\rcannot be locked for this program: " + RunLock().Error() +
+                           ".\r\rThe program ends without changing it.",
+                       tk::mtError, tk::mbOK);
+    return false;
+}
+} // namespace
+
 bool IdentifyUser(const std::function<bool()>& stop) {
     TUserIdDlg dlg;
     std::string last = Settings().ReadString("Desktop", "User_Name", "");
@@ -81,7 +120,9 @@ bool IdentifyUser(const std::function<bool()>& stop) {
     for (;;) {
         tk::SetScreenCursor(tk::crDefault);
         if ((stop && stop()) || dlg.ShowModal() != tk::mrOk || (stop && stop())) return false;
+        if (!LockUserFile(dlg.UserFile)) return false;
         if (LoadUserData(UserData, dlg.UserFile)) break;
+        RunLock().Release();
     }
     Settings().WriteString("Desktop", "User_Name", UserNameOfFile(dlg.UserFile));
     return true;

@@ -39,3 +39,11 @@ public:
 // cancels (false); `stop` true ends it as a cancel (the program is closing).
 // Input/output errors on the file pass through (tk::EInOutError).
 bool IdentifyUser(const std::function<bool()>& stop = {});
+
+// The lock on the user file for the run: taken by IdentifyUser before the file
+// is read; a file held by another process is not loaded (that one is named in a
+// message box) and IdentifyUser returns false.
+class TUserFileLock;
+TUserFileLock& RunLock();
+// What the lock file says of this process: the program, its process, host and display.
+std::string LockHolderText();

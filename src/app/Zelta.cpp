@@ -1,5 +1,6 @@
 #include "app/Zelta.h"
 #include "app/InstallWindows.h"
+#include "app/AutoSave.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -18,9 +19,12 @@
 #include "app/ProgressWindow.h"
 #include "app/UserDialog.h"
 #include "data/Settings.h"
+#include "main/ImageCatalog.h"
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/PuzzleWindow.h"
+#include "storage/UserLock.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Drives.h"
@@ -59,9 +63,10 @@ std::function<void(TMainWin&)>& LoopHook() {
     return hook;
 }
 
-// SIGTERM, SIGHUP and SIGINT end the program the normal way: the handler only
-// writes a byte into a socket pair; the event loop, woken by it, closes the main
-// window, and the save after the loop runs once, as at any exit.
+// SIGTERM, SIGHUP and SIGINT end the program: the handler only writes a byte
+// into a socket pair; the event loop, woken by it, saves, ends every modal
+// window as cancelled and closes the main window; the save after the loop runs
+// as at any exit.
 int SignalFds[2] = {-1, -1};
 constexpr int ShutdownSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -111,6 +116,37 @@ void EndModalWindows() {
     }
 }
 
+// The X display this process shows its windows on ("" when none is named).
+std::string DisplayName() {
+    const char* d = std::getenv("DISPLAY");
+    return d ? d : "";
+}
+
+// The run's autosave while the user's data is loaded.
+TAutoSave* LiveAutoSave = nullptr;
+
+// The piece in the hand back into the tray, with the window's picture of it.
+void PutBackHeldPiece() {
+    if (auto* w = dynamic_cast<TPuzzleWin*>(ToolWinWidget(twPuzzle))) w->PutBackHeldPiece();
+}
+
+// The process may end without returning here: Qt's X11 connection ends the
+// process (exit) when the X server goes away. What is whole is saved then.
+bool RunEndedNormally = true;
+extern "C" void SaveAtProcessExit() {
+    if (RunEndedNormally || !LiveAutoSave) return;
+    RunEndedNormally = true;
+    try {
+        // The window's picture is beyond reach now; the model's hand is not.
+        if (UserData.UserPuzzle && UserData.UserPuzzle->HoldsPiece()) UserData.UserPuzzle->ReturnHeldPiece();
+        LiveAutoSave->SaveNow();
+    } catch (...) {
+    }
+}
+
+// How long a signalled end may take before the process is ended from here.
+constexpr int SignalGraceMs = 1500;
+
 // Closes the tool windows that still exist once the data has been saved.
 void DestroyToolWindows() {
     for (int k = 0; k < ToolWinKindCount; ++k)
@@ -120,6 +156,7 @@ void DestroyToolWindows() {
 int RunSteps(int argc, char** argv) {
     // 1. Own initialisations before any window.
     tk::InitProgramDir(argc, argv, ExeOverride());
+    tk::ResumeModalRuns();
     ResetSettings();
     Settings();
     tk::LoadDriveTable(Settings().FileName());
@@ -134,12 +171,22 @@ int RunSteps(int argc, char** argv) {
     UserData.DataValid = false;
 
     // 2. A running instance is brought to the front instead.
+    // Run on another display, it is out of this user's sight: he is told where.
     tk::SingleInstance instance(InstanceKey());
-    if (instance.SendToRunning()) return 0;
+    const std::string display = DisplayName();
+    std::string runningOn;
+    if (instance.SendToRunning(tk::WM_RAISE_INSTANCE, 3000, &runningOn)) {
+        if (!runningOn.empty() && runningOn != display)
+            tk::MessageDlg("ZELTA Calendar is already running for you on display " + runningOn +
+                               ".\r\rOnly one copy runs at a time; it has been brought to the front there.",
+                           tk::mtInformation, tk::mbOK);
+        return 0;
+    }
     instance.Listen();
+    instance.SetAnswer(display);
 
     // 3. The working image is required (the user's own copy, else the installation's).
-    if (!tk::FileExists(tk::UserOrProgramFile("zelta.bmp"))) {
+    if (!tk::FileExists(WorkingImageFile())) {
         tk::MessageDlg("File 'ZELTA.BMP' is missing!\r\rPlease install ZELTA Calendar again.", tk::mtError, tk::mbOK);
         return 0;
     }
@@ -171,9 +218,32 @@ int RunSteps(int argc, char** argv) {
         EndModalWindows();
         QCoreApplication::quit();
     };
-    TShutdownSignals onSignal([&main] { main->Close(); });
+    // A signal or the session's end: what is whole goes to disk at once, every
+    // modal window ends as cancelled, the main window closes. Should anything
+    // still hold the loop, the process ends from a timer after a last save.
+    bool ending = false;
+    auto endRun = [&main, &ending] {
+        if (LiveAutoSave) {
+            PutBackHeldPiece();
+            LiveAutoSave->SaveNow();
+        }
+        if (ending) return;
+        ending = true;
+        tk::EndModalRuns();
+        QTimer::singleShot(SignalGraceMs, [] {
+            if (LiveAutoSave) LiveAutoSave->SaveAtExit();
+            RunEndedNormally = true;
+            RunLock().Release();
+            std::_Exit(0);
+        });
+        main->Close();
+        // The quit request, which the windows may refuse, then the loop's end.
+        QCoreApplication::quit();
+        QCoreApplication::exit(0);
+    };
+    TShutdownSignals onSignal(endRun);
     auto session = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
-                                    [&main](QSessionManager&) { main->Close(); });
+                                    [endRun](QSessionManager&) { endRun(); });
     struct Disconnect {
         QMetaObject::Connection& C;
         ~Disconnect() { QObject::disconnect(C); }
@@ -202,11 +272,56 @@ int RunSteps(int argc, char** argv) {
     main->repaint();
 
     // 10. Who is working today. (A close meanwhile ends the dialog as Cancel.)
+    struct Unlock {
+        ~Unlock() { RunLock().Release(); }
+    } unlock;
     if (!IdentifyUser([&mainClosed] { return mainClosed; }) || mainClosed) {
         if (UserData.DataValid) SaveUserData(UserData);
         FreeUserData(UserData);
         return 0;
     }
+    TAutoSave autosave(UserData);
+    LiveAutoSave = &autosave;
+    UserFileHooks().SaveNow = [&autosave](TUserData&) { return autosave.SaveNow(); };
+    // The other file taken instead of this run's data: read as at the start, and
+    // the windows shown anew on it.
+    autosave.OnReload = [&main] {
+        const std::string path = UserData.FileName.str();
+        // As at the end of a run: the data goes first, then its windows.
+        FreeUserData(UserData);
+        DestroyToolWindows();
+        tk::SetScreenCursor(tk::crHourGlass);
+        bool loaded = false;
+        try {
+            loaded = LoadUserData(UserData, path);
+        } catch (const tk::EInOutError& e) {
+            tk::SetScreenCursor(tk::crDefault);
+            tk::MessageDlg(InOutErrorText(e.File, e.Reason), tk::mtError, tk::mbOK);
+        }
+        if (!loaded) {
+            // Nothing to show or to save: the program ends, the file as it is.
+            main->Close();
+            return;
+        }
+        main->UpdateMenus();
+        RestoreToolWindowsAtStart(*main);
+        main->UpdateMenus();
+        main->repaint();
+        tk::SetScreenCursor(tk::crDefault);
+    };
+    RunEndedNormally = false;
+    static const bool atExit = [] {
+        std::atexit(SaveAtProcessExit);
+        return true;
+    }();
+    (void)atExit;
+    struct Unset2 {
+        ~Unset2() {
+            LiveAutoSave = nullptr;
+            UserFileHooks().SaveNow = nullptr;
+            RunEndedNormally = true;
+        }
+    } unsetAutosave;
 
     // 11.-13.
     main->UpdateMenus();
@@ -222,10 +337,12 @@ int RunSteps(int argc, char** argv) {
     }
     if (!mainClosed) QApplication::exec();
     RestoringWins = false; // a hold begun at the restore ends with the run
-    SaveUserData(UserData);
+    PutBackHeldPiece();
+    const bool saved = autosave.SaveAtExit();
+    RunEndedNormally = true;
     FreeUserData(UserData);
     DestroyToolWindows();
-    return 0;
+    return saved ? 0 : ExitInOutError;
 }
 
 } // namespace

@@ -60,10 +60,10 @@ tk::Bitmap CloseIcon(View view);
 tk::Bitmap PrevArrow(View view);
 tk::Bitmap NextArrow(View view);
 // "Click to see all" arrows: Daily 15 x 12 (x 13 on a slot's first line, over the
-// slot's hour number), Weekly 13 x 16 (after the day's name), Monthly 18 x 17 (cell
+// slot's hour number; the first slot's under its "7"), Weekly 13 x 16 (after the day's name), Monthly 18 x 17 (cell
 // Left + 56, Top + 4).
 tk::Bitmap SeeAllArrow(View view);
-// Birthday candles: Daily 17 x 25 (12,60), Weekly 18 x 21 (e.g. Monday 61,40).
+// Birthday candles: Daily 17 x 25 (12,63), Weekly 18 x 21 (e.g. Monday 61,40).
 tk::Bitmap Candle(View view);
 // The red weekend marking of the weekly view over the day's name: day 6 Saturday
 // (placed at 230,210), 7 Sunday (230,256); 40 x 16.

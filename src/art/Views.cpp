@@ -99,11 +99,11 @@ struct WeekBox {
 };
 
 const std::array<WeekBox, 7> kWeekBoxes = {{
-    {QRect(11, 39, 217, 83), {39, 51, 63, 74, 86, 97, 108}, 7, 11, 228},
-    {QRect(11, 125, 219, 85), {125, 137, 147, 159, 171, 183, 195}, 7, 11, 228},
-    {QRect(11, 211, 219, 91), {211, 224, 236, 249, 261, 274, 286}, 7, 11, 228},
-    {QRect(231, 40, 228, 84), {39, 51, 61, 73, 85, 96, 108}, 7, 231, 457},
-    {QRect(231, 125, 228, 85), {125, 137, 147, 159, 170, 182, 193}, 7, 231, 457},
+    {QRect(11, 39, 217, 83), {39, 51, 63, 75, 87, 99, 111}, 7, 11, 228},
+    {QRect(11, 125, 219, 85), {125, 137, 149, 161, 173, 185, 197}, 7, 11, 228},
+    {QRect(11, 211, 219, 91), {211, 224, 237, 250, 263, 276, 289}, 7, 11, 228},
+    {QRect(231, 40, 228, 84), {39, 51, 63, 75, 87, 99, 111}, 7, 231, 457},
+    {QRect(231, 125, 228, 85), {125, 137, 149, 161, 173, 185, 197}, 7, 231, 457},
     {QRect(231, 211, 228, 45), {214, 227, 239, 0, 0, 0, 0}, 3, 231, 457},
     {QRect(231, 257, 228, 45), {261, 274, 286, 0, 0, 0, 0}, 3, 231, 457},
 }};
@@ -155,7 +155,9 @@ QImage DrawWeeklySpread(bool printFace, bool redWeekend) {
             VLine(p, 231 + i, 3, 321, c);
         }
     }
-    VLine(p, 230, 3, 321, look.rule);
+    // On paper the fold is only the line between the two columns of boxes.
+    if (look.print) VLine(p, 230, 38, 302, look.rule);
+    else VLine(p, 230, 3, 321, look.rule);
     GiltFrame(p, QRect(2, 1, 473, 323), look);
 
     // Title band behind the caption; the moving title end covers its right part.

@@ -20,9 +20,43 @@ bool InRange(TDateStamp c, TDateStamp from, TDateStamp to) { return from <= c &&
 
 // The day-based kinds: is S + period * n in [from, to) for the first n with
 // S + period * n >= from? (S < to is known.)
-bool PeriodicOccursIn(TDateStamp s, double period, TDateStamp from, TDateStamp to) {
+// The first S + period * n at or after `from`, as computed (rounding may put it a
+// hair before `from`). Nondecreasing in `from`.
+TDateStamp PeriodicNext(TDateStamp s, double period, TDateStamp from) {
     int32_t n = CeilWhole((from - s) / period);
-    return s + period * n < to;
+    return s + period * n;
+}
+bool PeriodicOccursIn(TDateStamp s, double period, TDateStamp from, TDateStamp to) {
+    return PeriodicNext(s, period, from) < to;
+}
+
+double PeriodOf(uint8_t kind) { return kind == rkDaily ? 1 : kind == rkWeekly ? 7 : 14; }
+
+TSplitFirstDate SplitFirstDate(TDateStamp s) {
+    TSplitFirstDate f;
+    f.Stamp = s;
+    f.Kept = true;
+    uint16_t y, m, d;
+    SplitDate(s, y, m, d);
+    f.Year = y;
+    if (y == 0) return f; // no calendar date
+    f.Month = static_cast<uint8_t>(m);
+    f.Day = static_cast<uint8_t>(d);
+    f.Weekday = static_cast<uint8_t>(DayOfWeekOf(s));
+    // The time of day of every occurrence, taken from the day SplitDate gave, so
+    // that the candidate of S's own month is S itself.
+    f.Time = s - std::trunc(s + HalfMs);
+    return f;
+}
+
+// The split first date of event index, kept between questions.
+[[gnu::always_inline]] inline const TSplitFirstDate& KeptFirstDate(const TUserData& data, uint16_t index) {
+    std::vector<TSplitFirstDate>& kept = data.EventFirstDates;
+    if (kept.size() <= index) kept.resize(std::max<size_t>(data.EventCount, index) + 1u);
+    TSplitFirstDate& f = kept[index];
+    const TDateStamp s = data.Events[index]->DateTime;
+    if (!f.Kept || !(f.Stamp == s)) f = SplitFirstDate(s);
+    return f;
 }
 
 // The month of a range's start, clamped to January of year 1. False when the
@@ -30,17 +64,19 @@ bool PeriodicOccursIn(TDateStamp s, double period, TDateStamp from, TDateStamp t
 struct TMonthStart {
     int Year, Month;   // [1, 9999], [1, 12]
     int32_t FirstDay;  // day number of the month's 1st
+    int Weekday;       // [1, 7], the weekday of the 1st
 };
 bool StartMonth(TDateStamp from, TMonthStart& out) {
     uint16_t y, m, d;
     SplitDate(from, y, m, d);
     if (y == 0) {
         if (from >= 1) return false;
-        out = {1, 1, 1};
+        out = {1, 1, 1, DayOfWeekOf(1)};
         return true;
     }
     // The day SplitDate placed `from` on, minus the days before it in its month.
-    out = {y, m, static_cast<int32_t>(std::trunc(from + HalfMs)) - (d - 1)};
+    const int32_t first = static_cast<int32_t>(std::trunc(from + HalfMs)) - (d - 1);
+    out = {y, m, first, DayOfWeekOf(first)};
     return true;
 }
 
@@ -61,7 +97,7 @@ struct TRangeMonths {
     int Last = -1;
 };
 
-const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
+[[gnu::always_inline]] inline const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
     thread_local TRangeMonths kept;
     if (from != kept.From) {
         kept.From = from;
@@ -75,44 +111,132 @@ const TRangeMonths& RangeMonths(TDateStamp from, TDateStamp to) {
 }
 
 
-// Calls take(c) for the candidate occurrence c of each month (or year) from
+// Calls take(c, tag) for the candidate occurrence c of each month (or year) from
 // `first` to month index `last` (year * 12 + month - 1) of a month-based event,
-// in order, until take returns true; returns whether it did.
+// in order, until take returns true; returns whether it did. The tag is the
+// month index the candidate belongs to (the year, for a yearly event).
 template <class Take>
-bool ForEachMonthlyCandidate(const TEventRec& event, const TMonthStart& first, int last, Take take) {
-    const TDateStamp s = event.DateTime;
-    uint16_t ys, ms, ds;
-    SplitDate(s, ys, ms, ds);
-    if (ys == 0) return false; // no calendar date
-    // The time of day of every occurrence, taken from the day SplitDate gave, so
-    // that the candidate of S's own month is S itself.
-    const TDateStamp t = s - std::trunc(s + HalfMs);
+bool ForEachMonthlyCandidate(const TSplitFirstDate& f, uint8_t kind, const TMonthStart& first, int last, Take take) {
+    if (f.Year == 0) return false; // no calendar date
+    const TDateStamp t = f.Time;
+    const int ms = f.Month, ds = f.Day;
 
-    if (event.Recurrence == rkYearly) {
+    if (kind == rkYearly) {
         // One candidate per year of the range: Ms/Ds of that year, if it has the day.
-        for (int y = first.Year; y <= last / 12; ++y) { // [1, 9999]
+        // A candidate inside a range lies in one of the range's months (the date
+        // helpers round a moment to its day the same way), so the years whose
+        // month Ms the range does not touch are left out.
+        const int from = first.Year + (ms < first.Month ? 1 : 0);
+        const int to = last / 12 - (ms - 1 > last % 12 ? 1 : 0);
+        for (int y = from; y <= to; ++y) { // [1, 9999]
             TDateStamp c;
-            if (TryMakeDate(y, ms, ds, c) && take(c + t)) return true;
+            if (TryMakeDate(y, ms, ds, c) && take(c + t, y)) return true;
         }
         return false;
     }
 
     // One candidate per month touched, walking the months by their lengths.
-    const int w = DayOfWeekOf(s);                 // [1, 7]
+    const int w = f.Weekday;                      // [1, 7]
     const int k = (ds - 1) / 7;                   // [0, 4]: which of the month's weekdays w
     int y = first.Year, m = first.Month;
     int32_t firstDay = first.FirstDay;
-    int f = DayOfWeekOf(firstDay);                // [1, 7], weekday of the 1st
+    int fw = first.Weekday;                       // [1, 7], weekday of the 1st
     for (int mi = y * 12 + m - 1; mi <= last; ++mi) {
         const int len = DaysInMonth(y, m);       // [28, 31]
         // A month without that day has no occurrence; it is never moved to the month's end.
-        const int d = event.Recurrence == rkMonthlyDay ? (w - f + 7) % 7 + 7 * k + 1 : ds; // [1, 35]
-        if (d <= len && take(firstDay + (d - 1) + t)) return true;
+        const int d = kind == rkMonthlyDay ? (w - fw + 7) % 7 + 7 * k + 1 : ds; // [1, 35]
+        if (d <= len && take(firstDay + (d - 1) + t, mi)) return true;
         firstDay += len;
-        f = (f - 1 + len) % 7 + 1;
+        fw = (fw - 1 + len) % 7 + 1;
         if (++m > 12) m = 1, ++y;
     }
     return false;
+}
+
+// EventOccursIn for a record whose split first date comes from split().
+template <class Split>
+bool OccursIn(const TEventRec& event, TDateStamp from, TDateStamp to, Split split) {
+    const TDateStamp s = event.DateTime;
+    if (s >= to) return false; // nothing before the first occurrence
+    switch (event.Recurrence) {
+    case rkNone: return from <= s;
+    case rkDaily: return PeriodicOccursIn(s, 1, from, to);
+    case rkWeekly: return PeriodicOccursIn(s, 7, from, to);
+    case rkTwoWeekly: return PeriodicOccursIn(s, 14, from, to);
+    case rkMonthlyDate:
+    case rkMonthlyDay:
+    case rkYearly: break;
+    default: return false; // an unknown kind occurs nowhere
+    }
+
+    const TRangeMonths& range = RangeMonths(from, to);
+    if (!range.StartsInCalendar) return false;
+    return ForEachMonthlyCandidate(split(), event.Recurrence, range.First, range.Last,
+                                   [from, to](TDateStamp c, int) { return InRange(c, from, to); });
+}
+
+// EventRangeMask for a record whose split first date comes from split().
+template <class Split>
+uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
+    const int n = set.Count;
+    const TDateStamp* b = set.Bounds.data();
+    const TDateStamp s = event.DateTime;
+    if (n == 0 || s >= b[n]) return 0;
+    // The range holding c by value: the first whose end lies after it, if it
+    // starts at or before it; -1 for none.
+    auto rangeOf = [b](TDateStamp c, int count) {
+        const int r = static_cast<int>(std::upper_bound(b + 1, b + count + 1, c) - (b + 1));
+        return r < count && b[r] <= c ? r : -1;
+    };
+    uint64_t mask = 0;
+    switch (event.Recurrence) {
+    case rkNone: {
+        if (s < b[0]) return 0; // most of a big list lies before the page
+        const int r = rangeOf(s, n);
+        return r < 0 ? 0 : uint64_t{1} << r;
+    }
+    case rkDaily:
+    case rkWeekly:
+    case rkTwoWeekly: {
+        // Range r holds one when S < its end and the next occurrence from its
+        // start comes before its end. That next occurrence never falls as the
+        // start moves on: ranges ending at or before the one from the first
+        // start hold none, and once it reaches the last end no later range can.
+        const double period = PeriodOf(event.Recurrence);
+        const TDateStamp end = b[n];
+        const TDateStamp c0 = PeriodicNext(s, period, b[0]);
+        if (!(c0 < end)) return 0;
+        for (int r = static_cast<int>(std::upper_bound(b + 1, b + n + 1, c0) - (b + 1)); r < n; ++r) {
+            const TDateStamp c = r == 0 ? c0 : PeriodicNext(s, period, b[r]);
+            if (!(c < end)) break;
+            if (s < b[r + 1] && c < b[r + 1]) mask |= uint64_t{1} << r;
+        }
+        return mask;
+    }
+    case rkMonthlyDate:
+    case rkMonthlyDay:
+    case rkYearly: break;
+    default: return 0; // an unknown kind occurs nowhere
+    }
+
+    // Every candidate of the months the ranges touch, each counted for the one
+    // range that holds it by value if that range's own months include it.
+    const int in = set.InCalendar;
+    if (in == 0) return 0;
+    const TRangeSet::TMonths& first = set.Months[0];
+    const TMonthStart start{first.Year, first.FirstIndex % 12 + 1, first.FirstDay, first.Weekday};
+    const bool yearly = event.Recurrence == rkYearly;
+    ForEachMonthlyCandidate(split(), event.Recurrence, start, set.Months[static_cast<size_t>(in - 1)].Last,
+                            [&](TDateStamp c, int tag) {
+                                const int r = rangeOf(c, in);
+                                if (r < 0 || !(s < b[r + 1])) return false;
+                                const TRangeSet::TMonths& m = set.Months[static_cast<size_t>(r)];
+                                const bool inMonths = yearly ? m.Year <= tag && tag <= m.Last / 12
+                                                             : m.FirstIndex <= tag && tag <= m.Last;
+                                if (inMonths) mask |= uint64_t{1} << r;
+                                return false;
+                            });
+    return mask;
 }
 
 } // namespace
@@ -164,27 +288,39 @@ uint16_t ReplaceEvent(TUserData& data, uint16_t index, TEventRec& event) {
 
 bool EventOccursIn(const TUserData& data, uint16_t index, TDateStamp from, TDateStamp to) {
     assert(index >= 1 && index <= data.EventCount);
-    return EventRecOccursIn(*data.Events[index], from, to);
+    return OccursIn(*data.Events[index], from, to, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
 }
 
 bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to) {
-    const TDateStamp s = event.DateTime;
-    if (s >= to) return false; // nothing before the first occurrence
-    switch (event.Recurrence) {
-    case rkNone: return from <= s;
-    case rkDaily: return PeriodicOccursIn(s, 1, from, to);
-    case rkWeekly: return PeriodicOccursIn(s, 7, from, to);
-    case rkTwoWeekly: return PeriodicOccursIn(s, 14, from, to);
-    case rkMonthlyDate:
-    case rkMonthlyDay:
-    case rkYearly: break;
-    default: return false; // an unknown kind occurs nowhere
-    }
+    return OccursIn(event, from, to, [&] { return SplitFirstDate(event.DateTime); });
+}
 
-    const TRangeMonths& range = RangeMonths(from, to);
-    if (!range.StartsInCalendar) return false;
-    return ForEachMonthlyCandidate(event, range.First, range.Last,
-                                   [from, to](TDateStamp c) { return InRange(c, from, to); });
+TRangeSet::TRangeSet(std::span<const TDateStamp> bounds) {
+    assert(!bounds.empty() && bounds.size() <= Bounds.size());
+    Count = static_cast<int>(bounds.size()) - 1;
+    std::copy(bounds.begin(), bounds.end(), Bounds.begin());
+    for (int r = 0; r < Count; ++r) {
+        assert(!(Bounds[static_cast<size_t>(r) + 1] < Bounds[static_cast<size_t>(r)]));
+        TMonths& m = Months[static_cast<size_t>(r)];
+        TMonthStart first{};
+        m.InCalendar = StartMonth(Bounds[static_cast<size_t>(r)], first);
+        m.Year = first.Year;
+        m.FirstIndex = first.Year * 12 + first.Month - 1;
+        m.FirstDay = first.FirstDay;
+        m.Weekday = first.Weekday;
+        m.Last = EndMonth(Bounds[static_cast<size_t>(r) + 1]);
+        // Starts past the calendar's end stay past it for every later range.
+        if (m.InCalendar) InCalendar = r + 1;
+    }
+}
+
+uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges) {
+    assert(index >= 1 && index <= data.EventCount);
+    return RangeMask(*data.Events[index], ranges, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
+}
+
+uint64_t EventRecRangeMask(const TEventRec& event, const TRangeSet& ranges) {
+    return RangeMask(event, ranges, [&] { return SplitFirstDate(event.DateTime); });
 }
 
 namespace {
@@ -220,14 +356,10 @@ struct TDayMarks {
     }
 };
 
-} // namespace
 
-uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days) {
-    assert(index >= 1 && index <= data.EventCount);
-    return EventRecDayMask(*data.Events[index], first, days);
-}
-
-uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {
+// EventDayMask for a record whose split first date comes from split().
+template <class Split>
+uint64_t DayMask(const TEventRec& event, TDateStamp first, int days, Split split) {
     assert(days >= 0 && days <= MaxMaskDays);
     const TDateStamp s = event.DateTime;
     if (days <= 0 || s >= first + days) return 0;
@@ -237,7 +369,7 @@ uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {
     case rkDaily:
     case rkWeekly:
     case rkTwoWeekly: {
-        const double period = event.Recurrence == rkDaily ? 1 : event.Recurrence == rkWeekly ? 7 : 14;
+        const double period = PeriodOf(event.Recurrence);
         // The occurrences from the first at or after the grid's start, as the
         // day-by-day question finds them; one more before it in case rounding
         // put that one inside the first day.
@@ -257,9 +389,20 @@ uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {
     // A grid asks about every event in turn: the split ends are kept.
     const TRangeMonths& range = RangeMonths(first, marks.End);
     if (!range.StartsInCalendar) return 0;
-    ForEachMonthlyCandidate(event, range.First, range.Last, [&marks](TDateStamp c) {
+    ForEachMonthlyCandidate(split(), event.Recurrence, range.First, range.Last, [&marks](TDateStamp c, int) {
         marks.Mark(c);
         return false;
     });
     return marks.Result();
+}
+
+} // namespace
+
+uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days) {
+    assert(index >= 1 && index <= data.EventCount);
+    return DayMask(*data.Events[index], first, days, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
+}
+
+uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {
+    return DayMask(event, first, days, [&] { return SplitFirstDate(event.DateTime); });
 }

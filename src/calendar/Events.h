@@ -2,7 +2,9 @@
 // The user's event list: ordered insert, delete, replace, and the one question
 // every view, the reminders and the search ask: does event i occur in a range.
 // Recurring events stay one record each; they are never expanded into copies.
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "data/UserData.h"
@@ -33,3 +35,26 @@ bool EventRecOccursIn(const TEventRec& event, TDateStamp from, TDateStamp to);
 constexpr int MaxMaskDays = 64;
 uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days);
 uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days);
+
+// Consecutive ranges [Bounds[r], Bounds[r + 1]) for r < Count (at most 64), with
+// the months of each range's ends split once, so that a page of slots asks one
+// question per event instead of one per event and slot.
+struct TRangeSet {
+    struct TMonths {
+        bool InCalendar = false; // the range starts no later than December 9999
+        int Year = 0;            // the month of its start (clamped to January of year 1)
+        int FirstIndex = 0;      // that month as year * 12 + month - 1
+        int32_t FirstDay = 0;    // day number of that month's 1st
+        int Weekday = 0;         // and its weekday, 1 Sunday .. 7 Saturday
+        int Last = -1;           // the month of its end, year * 12 + month - 1
+    };
+    // bounds must not descend; bounds.size() - 1 ranges, at most MaxMaskDays.
+    explicit TRangeSet(std::span<const TDateStamp> bounds);
+    int Count = 0;
+    std::array<TDateStamp, MaxMaskDays + 1> Bounds{};
+    std::array<TMonths, MaxMaskDays> Months{};
+    int InCalendar = 0; // the ranges [0, InCalendar) start inside the calendar
+};
+// Bit r is set when EventOccursIn(data, index, Bounds[r], Bounds[r + 1]) holds.
+uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges);
+uint64_t EventRecRangeMask(const TEventRec& event, const TRangeSet& ranges);

@@ -98,8 +98,51 @@ void NextScopeKind(TUserData& data) {
     if ((f.MatchKind == mkEvent && !(f.Scope & fsEvents)) || f.MatchKind > mkEvent) f.MatchKind = mkNone;
 }
 
+namespace {
+
+// The UID of the match's record, "" when there is none.
+std::string MatchUid(const TUserData& data) {
+    const TFindState& f = data.Find;
+    const size_t i = f.MatchIndex;
+    switch (f.MatchKind) {
+    case mkToDo: return i >= 1 && i <= data.ToDos.Size() ? data.ToDos.Id(i).Uid : std::string();
+    case mkAddress: return i >= 1 && i <= data.Addresses.Size() ? data.Addresses.Id(i).Uid : std::string();
+    case mkEvent: return i >= 1 && i <= data.Events.Size() ? data.Events.Id(i).Uid : std::string();
+    default: return {};
+    }
+}
+
+// Puts the search position back on the last match's record after a modal window
+// in which the lists may have changed: where it is now, or, when it was removed,
+// just before the record that took its place.
+void Relocate(TUserData& data) {
+    TFindState& f = data.Find;
+    if (data.FindMatchUid.empty() || f.MatchIndex == 0 || MatchUid(data) == data.FindMatchUid) return;
+    size_t now = 0;
+    switch (f.MatchKind) {
+    case mkToDo: now = IndexOfUid(data.ToDos, data.FindMatchUid); break;
+    case mkAddress: now = IndexOfUid(data.Addresses, data.FindMatchUid); break;
+    case mkEvent: now = IndexOfUid(data.Events, data.FindMatchUid); break;
+    default: return;
+    }
+    if (now != 0) {
+        f.MatchIndex = static_cast<uint16_t>(now);
+    } else if (f.MatchKind == mkToDo) {
+        f.MatchIndex = static_cast<uint16_t>(f.MatchIndex - 1); // the to-do search starts after it
+    } else {
+        f.MatchField = 0; // the record now here has not been looked at
+    }
+}
+
+} // namespace
+
 void FindNextMatch(TUserData& data, bool first) {
     TFindState& f = data.Find;
+    Relocate(data);
+    struct Remember {
+        TUserData& d;
+        ~Remember() { d.FindMatchUid = MatchUid(d); }
+    } remember{data};
     const std::string t = tk::AsciiUpper(f.FindText.view());
     // A kind past the last (a damaged saved state) ends the search like the last one.
     if (f.MatchKind == mkNone || f.MatchKind > mkEvent) NextScopeKind(data);

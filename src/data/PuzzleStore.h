@@ -27,6 +27,10 @@ public:
     bool IsOpen() const { return PuzzleOpen != 0; }
     // Releases pieces and state (FreeUserData).
     virtual void FreeState() = 0;
+    // A piece being dragged is in neither the tray nor the board: a save made
+    // then would lose it. ReturnHeldPiece puts it back into the tray.
+    virtual bool HoldsPiece() const { return false; }
+    virtual void ReturnHeldPiece() {}
 
     // The first eight bytes of every block.
     uint8_t PuzzleOpen = 0;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dates/Dates.h"
@@ -140,7 +142,8 @@ uint64_t ContentHash(const TEventRec& e);
 constexpr uint16_t MaxListItems = 1024;
 constexpr uint16_t MaxTableItems = 65535;
 
-// A 1-based table of separately allocated records that it owns. Each slot also
+// A 1-based table of records that it owns: separately allocated ones, and those
+// of one block that a load copies in at once. Each slot also
 // holds the record's identity, which moves with it through inserts, deletes and
 // exchanges.
 template <class T> class TRecTable {
@@ -172,17 +175,38 @@ public:
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
         return p;
     }
+    // Replaces the table with `count` records copied from `bytes` (a load makes
+    // tens of thousands at once) into one block, with blank identities. Each
+    // record starts on an 8-byte boundary, as a record of its own would: the
+    // packed fields keep the alignment they have in a separately allocated record.
+    void AssignBlock(const void* bytes, size_t count) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Clear();
+        if (count == 0) return;
+        Block = static_cast<uint8_t*>(::operator new(count * Stride, std::align_val_t{BlockAlign}));
+        BlockBytes = count * Stride;
+        Slots.resize(count + 1);
+        Ids.resize(count + 1);
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(Block + i * Stride, from + i * sizeof(T), sizeof(T));
+            Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
+        }
+    }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
         assert(pos >= 1 && pos <= Size());
-        delete Slots[pos];
+        Free(Slots[pos]);
         Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(pos));
         Ids.erase(Ids.begin() + static_cast<std::ptrdiff_t>(pos));
     }
     void Clear() {
-        for (size_t i = 1; i < Slots.size(); ++i) delete Slots[i];
+        for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
         Slots.assign(1, nullptr);
         Ids.assign(1, TRecordId{});
+        ::operator delete(Block, std::align_val_t{BlockAlign});
+        Block = nullptr;
+        BlockBytes = 0;
     }
     void Swap(size_t a, size_t b) {
         std::swap((*this)[a], (*this)[b]);
@@ -226,15 +250,49 @@ public:
     }
 
 private:
+    static constexpr size_t BlockAlign = 16;
+    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
+    // A record of the block is freed with the block; the others one by one.
+    void Free(T* p) {
+        const auto* at = reinterpret_cast<const uint8_t*>(p);
+        if (!(Block && at >= Block && at < Block + BlockBytes)) delete p;
+    }
     std::vector<T*> Slots{nullptr};
     std::vector<TRecordId> Ids = std::vector<TRecordId>(1);
+    uint8_t* Block = nullptr; // the records of the last AssignBlock, until Clear
+    size_t BlockBytes = 0;
 };
+
+// An event's first date split the way the occurrence test uses it. The calendar
+// engine keeps one per list position between questions; an entry counts only
+// while Stamp is the record's DateTime, so a moved or edited record is split anew.
+struct TSplitFirstDate {
+    TDateStamp Stamp = 0;
+    TDateStamp Time = 0;   // the time of day, against the day SplitDate gives
+    uint16_t Year = 0;     // 0: no calendar date
+    uint8_t Month = 0, Day = 0;
+    uint8_t Weekday = 0;   // 1 Sunday .. 7 Saturday
+    bool Kept = false;
+};
+
+// The present index of the record with this UID, 0 when none has it: how a list
+// taken before a modal window finds its records again afterwards.
+template <class T> size_t IndexOfUid(const TRecTable<T>& table, const std::string& uid, size_t hint = 0) {
+    if (uid.empty()) return 0;
+    if (hint >= 1 && hint <= table.Size() && table.Id(hint).Uid == uid) return hint;
+    for (size_t i = 1; i <= table.Size(); ++i)
+        if (table.Id(i).Uid == uid) return i;
+    return 0;
+}
 
 struct TUserData {
     bool DataValid = false;
     ShortString<255> FileName;
     TPrefsBlock Prefs{};
     TFindState Find{};
+    // The UID of the record at Find.MatchIndex: a record removed or moved while
+    // the match was shown does not make Find Next skip or repeat one. Not saved.
+    std::string FindMatchUid;
     TBool AddrSortDesc = 0;
     uint8_t AddrSortKey = 0; // 0 first name, 1 last name, 2 organization
     uint16_t AddrCount = 0;
@@ -244,8 +302,15 @@ struct TUserData {
     TRecTable<TToDoRec> ToDos;
     uint16_t EventCount = 0;
     TRecTable<TEventRec> Events;
+    // The engine's split first dates, by event index (see TSplitFirstDate).
+    mutable std::vector<TSplitFirstDate> EventFirstDates;
     std::unique_ptr<TPuzzleStore> UserPuzzle;
     bool ViewsLive = false;
+    // Changes announced while a batch held announcements back (a reminder's
+    // removal while a dialog's batch is open): the next announcement that
+    // reaches the windows carries them too. See data/Changes.h.
+    uint8_t HeldChanges = 0;
+    int OpenBatches = 0;
 };
 
 extern TUserData UserData;

@@ -39,6 +39,7 @@ void TDateEntryGroup::Show(TDateStamp value) {
     Working = value;
     DayEdit = std::to_string(Day);
     YearEdit = std::to_string(Year);
+    GoodYear = Year;
 }
 
 void TDateEntryGroup::Rebuild() {
@@ -77,25 +78,40 @@ std::string TDateEntryGroup::DayTyped(std::string_view text) {
 
 std::string TDateEntryGroup::YearTyped(std::string_view text) {
     YearEdit = std::string(text);
-    if (text.empty()) return YearEdit;
     long n;
-    if (!ParseInteger(text, n) || n <= 0 || n > 9999) {
+    if (ParseInteger(text, n) && n >= YearMin && n <= YearMax && n >= 1) {
+        Year = static_cast<uint16_t>(n);
+        Rebuild();
+    }
+    return YearEdit;
+}
+
+bool TDateEntryGroup::YearLeft() {
+    if (YearEdit.empty()) return true; // Accept asks for it
+    long n;
+    if (!ParseInteger(YearEdit, n) || n < YearMin || n > YearMax || n < 1) {
         Warn("Year is invalid");
+        Year = GoodYear;
         YearEdit = std::to_string(Year);
-        return YearEdit;
+        Rebuild();
+        return false;
     }
     Year = static_cast<uint16_t>(n);
-    int len = DaysInMonth(Year, Month);
+    GoodYear = Year;
+    const int len = DaysInMonth(Year, Month);
     if (len > 0 && Day > len) { // 29 February into a common year
         Warn("Day is invalid");
         Day = static_cast<uint16_t>(len);
         DayEdit = std::to_string(Day);
+        Rebuild();
+        return false;
     }
     Rebuild();
-    return YearEdit;
+    return true;
 }
 
 bool TDateEntryGroup::Accept(bool isEventDialog) {
+    if (!YearLeft()) return false;
     if (!YearEdit.empty() && !DayEdit.empty()) return true;
     Warn(isEventDialog ? "You must specify day, month and year for this event!"
                        : "You must specify day, month and year for this date!");

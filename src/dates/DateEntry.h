@@ -21,9 +21,19 @@ public:
     std::string MonthChosen(int index);
     // Returns the text the Day spin must show.
     std::string DayTyped(std::string_view text);
-    // Returns the text the Year spin must show; DayText() may have changed too.
+    // The limits of the Year field; a year outside them is refused when checked.
+    void SetYearRange(int min, int max) { YearMin = min, YearMax = max; }
+    // Each key typed into the Year field: taken when it makes a date, never
+    // questioned (the first digit of "2028" is year 2, where 29 February is no
+    // date). Returns the text the Year spin must show.
     std::string YearTyped(std::string_view text);
-    // False (after a warning) when the day or the year is missing.
+    // Leaving the Year field: a year that is not a number or outside the limits
+    // is refused (a warning, the last good year back), and a day the year does
+    // not have is cut with a warning. Returns the text the Year spin must show;
+    // DayText() may have changed too. False after a warning.
+    bool YearLeft();
+    // Confirming the dialog: the year is checked as on leaving its field, then
+    // the day and the year must be there. False after a warning.
     bool Accept(bool isEventDialog);
 
     TDateStamp Value() const { return Working; }
@@ -37,6 +47,8 @@ private:
     void Rebuild();
 
     bool KeepTime;
+    int YearMin = 1, YearMax = 9999;
+    uint16_t GoodYear = 0; // the year shown or last checked
     double TimeOfDay = 0;
     TDateStamp Working = 0;
     std::string DayEdit, YearEdit; // what the spins show now

@@ -121,8 +121,6 @@ int DaysInMonthOf(TDateStamp t) {
     return DaysInMonth(y, m);
 }
 
-int32_t CeilWhole(double v) { return static_cast<int32_t>(std::ceil(v)); }
-
 int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 
 TDateStamp NowStamp() {

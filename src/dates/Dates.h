@@ -2,6 +2,7 @@
 // The one date-time type and all calendar arithmetic. A TDateStamp counts days
 // from 1 January of year 1 (day 1, proleptic Gregorian) with the time of day as
 // the fraction. Nothing else in the program counts days or months.
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -29,7 +30,7 @@ void SplitTime(TDateStamp t, uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& ms
 int DayOfWeekOf(TDateStamp t);    // 1 Sunday .. 7 Saturday
 int DaysInMonthOf(TDateStamp t);  // 28..31
 int DaysInMonth(int year, int month);
-int32_t CeilWhole(double v);
+inline int32_t CeilWhole(double v) { return static_cast<int32_t>(std::ceil(v)); } // asked per event and range: inline
 TDateStamp NowStamp();
 TDateStamp TodayStamp();
 std::string FormatStamp(TDateStamp t, std::string_view pattern);

@@ -53,6 +53,8 @@ void PutLine(std::string& out, const std::string& line) {
     while (line.size() - pos > limit) {
         size_t cut = pos + limit;
         while (cut > pos && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        // A run of continuation bytes longer than a line is no UTF-8 to keep whole.
+        if (cut == pos) cut = pos + limit;
         out.append(line, pos, cut - pos);
         out += "\r\n ";
         pos = cut;

@@ -1,5 +1,6 @@
 #include "main/Descriptions.h"
 
+#include "main/ImageCatalog.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/Paths.h"
@@ -37,7 +38,7 @@ std::string DescriptionFromText(std::string_view text, int n) {
 }
 
 std::string ReadImageDescription(int n) {
-    std::string path = tk::ProgramFile("zelta.txt");
+    std::string path = tk::FindCaseBlind(PhotoDir(), "zelta.txt");
     if (!tk::FileExists(path)) return MissingDescriptionsText;
     std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
     return DescriptionFromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), n);

@@ -16,6 +16,6 @@ constexpr size_t MaxDescriptionLength = 9999;
 // lines ended by CR LF; a lone CR or LF also ends a line; a Ctrl-Z ends the file).
 // Every line carries CR LF in the result.
 std::string DescriptionFromText(std::string_view text, int n);
-// From "zelta.txt" in the program directory; the missing-file text when absent.
+// From "zelta.txt" beside the photographs (PhotoDir()); the missing-file text when absent.
 // The result is ANSI as in the file.
 std::string ReadImageDescription(int n);

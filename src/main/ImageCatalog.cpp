@@ -17,6 +17,31 @@ int PhotoNumberOf(std::string_view imageFile) {
     return (imageFile[3] - '0') * 10 + (imageFile[4] - '0');
 }
 
+std::string OwnPhotosDir() { return tk::UserDataHome() + "photos/"; }
+
+bool OwnPhotosChosen() { return tk::FileExists(tk::FindCaseBlind(OwnPhotosDir(), PhotoFileName(1))); }
+
+std::string PhotoDir() { return OwnPhotosChosen() ? OwnPhotosDir() : tk::ProgramDir(); }
+
+std::string WorkingImageFile() {
+    if (!OwnPhotosChosen()) return tk::UserOrProgramFile("zelta.bmp");
+    // A set whose working image went missing still starts, on its first photograph.
+    std::string own = tk::FindCaseBlind(OwnPhotosDir(), "zelta.bmp");
+    return tk::FileExists(own) ? own : tk::FindCaseBlind(OwnPhotosDir(), PhotoFileName(1));
+}
+
+std::string WorkingImageTarget() {
+    return OwnPhotosChosen() ? tk::FindCaseBlind(OwnPhotosDir(), "zelta.bmp") : tk::UserDirFile("zelta.bmp");
+}
+
+std::string PhotoSheetFile() {
+    return OwnPhotosChosen() ? tk::FindCaseBlind(OwnPhotosDir(), "images.BMP") : tk::UserOrProgramFile("images.BMP");
+}
+
+std::string PhotoSheetTarget() {
+    return OwnPhotosChosen() ? tk::FindCaseBlind(OwnPhotosDir(), "images.BMP") : tk::UserDirFile("images.BMP");
+}
+
 std::string CurrentImageFile() { return Settings().ReadString("DESKTOP", "ImageFile", "img01.bmp"); }
 
 int CurrentPhotoNumber() { return PhotoNumberOf(CurrentImageFile()); }
@@ -43,11 +68,11 @@ char FindCdDrive() {
 
 bool ChangeImageTo(int n, const std::function<void()>& reload) {
     // The working image is the user's: the copy goes where the user writes.
-    std::string target = tk::UserDirFile("zelta.bmp");
+    std::string target = WorkingImageTarget();
     bool replaced = (n == 0);
     if (n != 0) {
         std::string name = PhotoFileName(n);
-        std::string source = tk::FindCaseBlind(tk::ProgramDir(), name);
+        std::string source = tk::FindCaseBlind(PhotoDir(), name);
         if (!tk::FileExists(source)) {
             char cd = FindCdDrive();
             if (cd == 0) {
@@ -68,7 +93,7 @@ bool ChangeImageTo(int n, const std::function<void()>& reload) {
         Settings().WriteString("DESKTOP", "ImageFile", name);
         replaced = true;
     }
-    if (tk::FileExists(tk::UserOrProgramFile("zelta.bmp")) && reload) reload();
+    if (tk::FileExists(WorkingImageFile()) && reload) reload();
     return replaced;
 }
 

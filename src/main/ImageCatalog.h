@@ -18,6 +18,24 @@ std::string PhotoFileName(int n);
 // EConvertError when they are not digits.
 int PhotoNumberOf(std::string_view imageFile);
 
+// Where the photographs come from. A user who chose photographs of their own
+// has them, with their thumbnail sheet, descriptions and working image, in the
+// folder "photos" of the user's data folder (never in the installation, so every
+// user has their own); everyone else reads the program directory's.
+std::string OwnPhotosDir();
+// The user's own set is there (its first photograph exists).
+bool OwnPhotosChosen();
+// OwnPhotosDir() when chosen, else the program directory.
+std::string PhotoDir();
+// The working image to read: the own set's (its first photograph when the copy is
+// gone), else the user's copy, else the installation's.
+std::string WorkingImageFile();
+// Where a new working image is written.
+std::string WorkingImageTarget();
+// The thumbnail sheet to read, and where it is built when missing.
+std::string PhotoSheetFile();
+std::string PhotoSheetTarget();
+
 // The "ImageFile" key of section "DESKTOP" (default "img01.bmp"), read anew each time.
 std::string CurrentImageFile();
 int CurrentPhotoNumber();
@@ -35,7 +53,7 @@ inline constexpr const char* NoCdDriveText = "The image can`t be changed because
 inline constexpr const char* InsertCdText = "Please insert the ZELTA CD in your CD ROM drive\rand then press \"OK\" button.";
 
 // Makes photograph n (1..255) the working image "zelta.bmp": the file comes from
-// the program directory or the CD, and the setting is written once it is in place
+// PhotoDir() or the CD, and the setting is written once it is in place
 // (a change that stops leaves the setting alone). n = 0 only
 // reloads. `reload` runs when the working image exists afterwards. Returns false
 // when it stopped at the no-CD warning or a cancelled CD request.

@@ -4,9 +4,13 @@
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 
-TClientSize AspectClientSize(int width, int height, int lastWidth) {
-    if (width == lastWidth) return {static_cast<int>(RoundEven(height * 768.0 / 512.0)), height};
-    return {width, static_cast<int>(RoundEven(width * 512.0 / 768.0))};
+TClientSize AspectClientSize(int width, int height, int lastWidth, int maxWidth, int maxHeight) {
+    auto byWidth = [](int w) { return TClientSize{w, static_cast<int>(RoundEven(w * 512.0 / 768.0))}; };
+    auto byHeight = [](int h) { return TClientSize{static_cast<int>(RoundEven(h * 768.0 / 512.0)), h}; };
+    TClientSize s = width == lastWidth ? byHeight(height) : byWidth(width);
+    if (maxWidth > 0 && s.Width > maxWidth) s = byWidth(maxWidth);
+    if (maxHeight > 0 && s.Height > maxHeight) s = byHeight(maxHeight);
+    return s;
 }
 
 TMenuState ComputeMenuState(const TMenuInputs& in) {

@@ -16,8 +16,10 @@ struct TClientSize {
 // The client size after a resize of a window that is not maximised: when the
 // width is the one seen at the last resize the user changed the height, and the
 // width follows (h * 768 / 512); otherwise the height follows (w * 512 / 768).
-// Rounded halves to even.
-TClientSize AspectClientSize(int width, int height, int lastWidth);
+// Rounded halves to even. A size larger than the room there is (maxWidth,
+// maxHeight; 0 when unknown) shrinks to it, keeping the 3:2 shape, so the window
+// and the toolbar at its right stay on the screen.
+TClientSize AspectClientSize(int width, int height, int lastWidth, int maxWidth = 0, int maxHeight = 0);
 
 // What the menus' enabling depends on.
 struct TMenuInputs {

@@ -2,6 +2,7 @@
 #include "toolkit/ui/FormDesc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include "main/DescriptionDialog.h"
 #include "main/Descriptions.h"
 #include "main/ImageCatalog.h"
+#include "main/OwnPhotos.h"
 #include "main/SelectImageDialog.h"
 #include "main/Wallpaper.h"
 #include "puzzle/Video.h"
@@ -19,6 +21,7 @@
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Help.h"
 #include "windows/ToolWindows.h"
+#include "windows/ToolWins.h"
 
 bool ResizeInProgress = false;
 
@@ -204,6 +207,8 @@ void TMainWin::BuildMenus() {
     tk::MenuItem* image = MainMenu1->Add("Image2", "&Image");
     image->OnClick = cmd(&TMainWin::Image2Click);
     image->Add("ChangeImage1", "&Change Image...", "", cmd(&TMainWin::ChangeImage1Click));
+    image->Add("MyPhotographs1", "&My Photographs...", "", cmd(&TMainWin::MyPhotographs1Click));
+    image->Add("ProgramPhotographs1", "&Use the Program's Photographs", "", cmd(&TMainWin::ProgramPhotographs1Click));
     image->AddSeparator();
     image->Add("NextImage1", "&Next Image...", "", cmd(&TMainWin::NextImage1Click));
     image->Add("PreviousImage1", "&Previous Image...", "", cmd(&TMainWin::PreviousImage1Click));
@@ -248,8 +253,10 @@ void TMainWin::FormCreate() {
     UpdateMenus();
 }
 
-void TMainWin::FormShow() {
-    FileListBox->SetDirectory(tk::ProgramDir());
+void TMainWin::FormShow() { RefreshCatalog(); }
+
+void TMainWin::RefreshCatalog() {
+    FileListBox->SetDirectory(PhotoDir());
     // Only photographs: the working image and the wallpaper copy do not count.
     for (const char* other : {"ZELTA.BMP", "ZELWALLP.BMP"}) {
         std::vector<std::string> items = FileListBox->Items();
@@ -272,22 +279,37 @@ void TMainWin::FormResize() {
         }
     } done;
     if (WindowState() != tk::wsMaximized && ClientWidth() > 0 && ClientHeight() > 0) {
-        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth);
+        // The room for the client: the screen's free area less the frame and the menu bar.
+        const QRect room = tk::WorkArea();
+        const int maxW = room.width() - (frameGeometry().width() - width());
+        const int maxH = room.height() - (frameGeometry().height() - height()) - (height() - ClientHeight());
+        TClientSize s = AspectClientSize(ClientWidth(), ClientHeight(), LastClientWidth, maxW, maxH);
         if (s.Width != ClientWidth() || s.Height != ClientHeight()) SetClientSize(s.Width, s.Height);
+        // Its frame inside the free area too.
+        const QRect f = frameGeometry();
+        const int x = std::clamp(f.x(), room.left(), std::max(room.left(), room.right() + 1 - f.width()));
+        const int y = std::clamp(f.y(), room.top(), std::max(room.top(), room.bottom() + 1 - f.height()));
+        if (x != f.x() || y != f.y()) move(x, y);
+        // A window manager may give the frame its borders only after this resize
+        // (they are off while maximised): look again once it has.
+        QTimer::singleShot(100, this, [this] {
+            if (!ResizeInProgress && WindowState() == tk::wsNormal && !tk::WorkArea().contains(frameGeometry()))
+                GuardedFromSystem([this] { FormResize(); });
+        });
     }
     LastClientWidth = ClientWidth();
     tk::SetScreenCursor(tk::crHourGlass);
     MainToolbar->SetBounds(ClientWidth() - MainToolbar->Width() - 8, 8, MainToolbar->Width(), MainToolbar->Height());
     update();
 
-    std::string working = tk::UserOrProgramFile("zelta.bmp");
+    std::string working = WorkingImageFile();
     tk::Bitmap source;
     if (tk::FileExists(working)) {
         source.LoadFromFile(working);
     } else if (!Image->Picture().Empty()) {
         // The working image went missing: write back the one in memory.
         source = Image->Picture();
-        source.SaveToFile(tk::UserDirFile("zelta.bmp"));
+        source.SaveToFile(WorkingImageTarget());
     }
     if (!source.Empty() && ClientWidth() > 0 && ClientHeight() > 0) {
         PBitmap stretched = StretchedBitmap(source, ClientWidth(), ClientHeight());
@@ -427,6 +449,7 @@ void TMainWin::UpdateMenus() {
     Item("NextImage1")->SetEnabled(s.NextImageEnabled);
     Item("PreviousImage1")->SetEnabled(s.PreviousImageEnabled);
     Item("RemoveWallpaper1")->SetEnabled(s.RemoveWallpaperEnabled);
+    Item("ProgramPhotographs1")->SetEnabled(OwnPhotosChosen());
     for (int k = 0; k < ToolWinKindCount; ++k) {
         Item(ViewItems[k])->SetEnabled(s.ViewEnabled[k]);
         if (k != twPuzzle) Item(ViewItems[k])->SetChecked(s.ViewChecked[k]);
@@ -480,6 +503,22 @@ void TMainWin::ChangeImage1Click() {
     if (dlg.ShowModal() == tk::mrOk && dlg.Selected != 0) ChangeImage(dlg.Selected);
 }
 
+void TMainWin::MyPhotographs1Click() {
+    MyPhotographsCommand([this] {
+        RefreshCatalog();
+        ChangeImage(0);
+    });
+}
+
+void TMainWin::ProgramPhotographs1Click() {
+    ProgramPhotographsCommand([this] {
+        RefreshCatalog();
+        // Back to the installation's photograph of the same number.
+        ChangeImage(CurrentPhotoNumber());
+    });
+    UpdateMenus();
+}
+
 void TMainWin::NextImage1Click() { ChangeImage(CurrentPhotoNumber() + 1); }
 
 void TMainWin::PreviousImage1Click() {
@@ -519,4 +558,9 @@ void TMainWin::TimerTimer() {
     if (!UserData.DataValid) return;
     WeeklyImageCheck(UserData, NowStamp(), CurrentCatalogIndex(), [this](int w) { ChangeImage(w); });
     if (MainWinHooks().CheckAlarms) MainWinHooks().CheckAlarms(*this);
+    // At midnight the views draw again: today's marks move, and a view that
+    // showed the old today's page goes on to the new one.
+    const TDateStamp today = std::floor(TodayStamp());
+    if (LastToday != 0.0 && today != LastToday) RefreshViews(rmEvents, UserData);
+    LastToday = today;
 }

@@ -66,6 +66,7 @@ public:
     tk::FileListBox* FileListBox;
     tk::MainMenu* MainMenu1;
     tk::Timer* Timer;
+    TDateStamp LastToday = 0.0; // the day of the timer's last tick
 
     // The run's search range of the Find dialog.
     TDateStamp FindFrom = 0, FindTo = 0;
@@ -73,6 +74,8 @@ public:
 
     void FormCreate();
     void FormShow();
+    // Reads the photographs in use (the user's own set or the program's) anew.
+    void RefreshCatalog();
     void FormResize();
     void FormMouseDown(tk::TMouseButton button, int x, int y);
     void FormMouseMove(int x, int y);
@@ -103,6 +106,8 @@ public:
     void Preferences1Click();
     void Image2Click();
     void ChangeImage1Click();
+    void MyPhotographs1Click();
+    void ProgramPhotographs1Click();
     void NextImage1Click();
     void PreviousImage1Click();
     void SetWallPaperClick();

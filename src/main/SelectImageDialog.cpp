@@ -10,13 +10,13 @@
 #include "windows/MessageWindow.h"
 
 void BuildImageSheet() {
-    if (tk::FileExists(tk::UserOrProgramFile("images.BMP"))) return;
+    if (tk::FileExists(PhotoSheetFile())) return;
     tk::SetScreenCursor(tk::crHourGlass);
     {
         TMsgWin msg;
         msg.Msg->SetCaption("Creating IMAGES.BMP...");
         msg.ShowPainted();
-        WriteImageSheet(tk::ProgramDir(), tk::UserDir());
+        WriteImageSheet(PhotoDir(), tk::ExtractFilePath(PhotoSheetTarget()));
     }
     tk::SetScreenCursor(tk::crDefault);
 }
@@ -64,7 +64,7 @@ TSelImgDlg::TSelImgDlg() {
 }
 
 void TSelImgDlg::FormCreate() {
-    std::string sheet = tk::UserOrProgramFile("IMAGES.BMP");
+    std::string sheet = PhotoSheetFile();
     if (tk::FileExists(sheet)) {
         Image->Picture().LoadFromFile(sheet);
         LoadFlag = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/Helpers.h"
+#include "main/ImageCatalog.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/Paths.h"
 #include "toolkit/ui/Wallpaper.h"
@@ -24,7 +25,7 @@ void SetZeltaWallpaper() {
     tk::WinIni().WriteString("Desktop", "TileWallPaper", "0");
     // The full path: a cut one would name another file.
     std::string dest = tk::UserDirFile("zelwallp.bmp");
-    CopyFileTo(tk::UserOrProgramFile("Zelta.bmp"), dest);
+    CopyFileTo(WorkingImageFile(), dest);
     DeskWallpaper(dest);
 }
 

@@ -163,7 +163,11 @@ void TPrint_Dlg::OkBtnClick() {
     const bool any = (ToDoBtn->Checked() && UserData.ToDoCount > 0) ||
                      (AddressBtn->Checked() && UserData.AddrCount > 0) ||
                      (views && (DailyBtn->Checked() || WeeklyBtn->Checked() || MonthlyBtn->Checked()));
-    if (!any) return;
+    if (!any) {
+        tk::MessageDlg("There is nothing to print: the lists ticked are empty.", tk::mtInformation, tk::mbOK);
+        SetModalResult(tk::mrNone);
+        return;
+    }
     // "PDF file" puts the whole run into one file the user names.
     const bool pdf = printer.IsPdf() && !printer.Recording();
     if (pdf) {
@@ -180,15 +184,25 @@ void TPrint_Dlg::OkBtnClick() {
             SetModalResult(tk::mrNone);
             return;
         }
-        printer.BeginPdfFile(file);
+        try {
+            printer.BeginPdfFile(file);
+        } catch (const tk::EFileWriteError& e) {
+            tk::MessageDlg(e.what(), tk::mtError, tk::mbOK);
+            SetModalResult(tk::mrNone);
+            return;
+        }
     }
     tk::SetScreenCursor(tk::crHourGlass);
     const int size = Format3Btn->Checked() ? 2 : Format2Btn->Checked() ? 1 : 0;
     PageRect = OrganizerRect(size);
-    bool ok = PrintTicked();
+    std::string fileError;
+    bool ok = PrintTicked(&fileError);
     if (ok && pdf) {
         try {
             printer.EndPdfFile();
+        } catch (const tk::EFileWriteError& e) {
+            ok = false;
+            fileError = e.what();
         } catch (const tk::EPrinterError&) {
             ok = false;
         }
@@ -196,13 +210,16 @@ void TPrint_Dlg::OkBtnClick() {
     if (!ok) {
         printer.AbortPdfFile();
         tk::SetScreenCursor(tk::crDefault);
-        tk::MessageDlg("Please, specify correct printer!", tk::mtWarning, tk::mbOK);
+        // A file that could not be written says why; a printer that failed is
+        // the printer's to fix.
+        if (!fileError.empty()) tk::MessageDlg(fileError, tk::mtError, tk::mbOK);
+        else tk::MessageDlg("Please, specify correct printer!", tk::mtWarning, tk::mbOK);
         SetModalResult(tk::mrNone);
     }
     tk::SetScreenCursor(tk::crDefault);
 }
 
-bool TPrint_Dlg::PrintTicked() {
+bool TPrint_Dlg::PrintTicked(std::string* fileError) {
     tk::Printer& printer = tk::Printer::Instance();
     try {
         if (ToDoBtn->Checked()) PrintToDoList(printer, UserData, PageRect);
@@ -214,6 +231,9 @@ bool TPrint_Dlg::PrintTicked() {
             const tk::Bitmap picture = ViewPictureSource()(kind, Date);
             if (!picture.Empty()) PrintViewPage(printer, kind, picture, PageRect);
         }
+    } catch (const tk::EFileWriteError& e) {
+        if (fileError) *fileError = e.what();
+        return false;
     } catch (const tk::EPrinterError&) {
         return false;
     }

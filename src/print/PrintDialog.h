@@ -33,5 +33,6 @@ public:
 private:
     void ShowDate();
     // Prints the ticked documents; false after a printer error.
-    bool PrintTicked();
+    // False when a job failed; a PDF file that could not be written says why in fileError.
+    bool PrintTicked(std::string* fileError = nullptr);
 };

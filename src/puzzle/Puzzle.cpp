@@ -146,7 +146,7 @@ void GPiece::Build() {
         if (st.Side) st.Side->DrawSide(ic, st.DX - trim.left, st.DY - trim.top);
         else DrawLine(ic, st.A.x - trim.left, st.A.y - trim.top, st.B.x - trim.left, st.B.y - trim.top);
     }
-    p.Offsets[Col][Row] = {trim.left, trim.top};
+    p.Offsets[Col][Row] = {static_cast<int16_t>(trim.left), static_cast<int16_t>(trim.top)}; // a piece's own box: 16 bits
 
     Mask = NewBitmapLike(*Image, w, h, White);
     OffsetPoints(pts, points.Count, -trim.left, -trim.top);
@@ -229,11 +229,14 @@ TPoint16 GPiece::Extent() const {
     return {static_cast<int16_t>(Mask->Width()), static_cast<int16_t>(Mask->Height())};
 }
 
-TRect16 GPiece::BoundsOf() const { return BoundsRectPt({X, Y}, Extent()); }
+TRect16 GPiece::BoundsOf() const {
+    const TPoint16 e = Extent();
+    return BoundsRect(X, Y, e.x, e.y);
+}
 
-TPoint16 GPiece::Centre() const {
+TPoint32 GPiece::Centre() const {
     TPoint16 e = Extent();
-    return {static_cast<int16_t>(X + e.x / 2), static_cast<int16_t>(Y + e.y / 2)};
+    return {X + e.x / 2, Y + e.y / 2};
 }
 
 bool GPiece::HitTest(int px, int py) const {
@@ -255,8 +258,11 @@ TPieceRec GPiece::Record() const {
     TPieceRec r;
     r.Col = Col;
     r.Row = Row;
-    r.X = X;
-    r.Y = Y;
+    // The file keeps 16 bits. A piece on the board fits them on any screen; a
+    // piece in the tray is laid out again from the tray's order when it loads,
+    // so a place past them (a long tray) is stored cut and never read back.
+    r.X = static_cast<int16_t>(std::clamp<int32_t>(X, INT16_MIN, INT16_MAX));
+    r.Y = static_cast<int16_t>(std::clamp<int32_t>(Y, INT16_MIN, INT16_MAX));
     r.Rotation = Rotation;
     r.Status = Status;
     r.LeftLine = LeftLine;
@@ -369,7 +375,7 @@ bool GPuzzle::RescalePieces() {
     return true;
 }
 
-TPoint16 GPuzzle::TrayExtent() const {
+TPoint32 GPuzzle::TrayExtent() const {
     int w = 4, h = 0;
     for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
         const GPiece* p = Pieces.At(i);
@@ -378,18 +384,18 @@ TPoint16 GPuzzle::TrayExtent() const {
         w += e.x + 4;
         h = std::max({h, static_cast<int>(e.x), static_cast<int>(e.y)});
     }
-    return {static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    return {w, h};
 }
 
 void GPuzzle::LayoutTray() {
-    TPoint16 extent = TrayExtent();
+    const TPoint32 extent = TrayExtent();
     int x = 4;
     for (int i = 0; i <= Pieces.List.LastIndex(); ++i) {
         GPiece* p = Pieces.At(i);
         if (p->Status != psTray) continue;
         TPoint16 e = p->Extent();
-        p->X = static_cast<int16_t>(x);
-        p->Y = static_cast<int16_t>((extent.y - e.y) / 2);
+        p->X = x;
+        p->Y = (extent.y - e.y) / 2;
         x += e.x + 4;
     }
     if (Host) Host->TrayChanged();
@@ -421,6 +427,17 @@ void GPuzzle::PaintBoard(tk::Canvas& canvas, const TRect16& update) const {
     }
     TBoardSize b = BoardSize();
     BevelFrame(canvas, 0, 0, b.W, b.H, -1, bfNoFill, tk::clBtnFace);
+}
+
+void GPuzzle::ReturnHeldPiece() {
+    GPiece* p = Pieces.Dragged;
+    if (!p) return;
+    Pieces.Dragged = nullptr;
+    p->Status = psTray;
+    int at = FirstWithStatus(psLoose);
+    if (at < 0) Pieces.List.Add(p);
+    else Pieces.List.Insert(at, p);
+    LayoutTray();
 }
 
 int GPuzzle::FirstWithStatus(int status) const {

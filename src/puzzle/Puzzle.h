@@ -69,13 +69,13 @@ public:
 
     TPoint16 Extent() const;
     TRect16 BoundsOf() const;
-    TPoint16 Centre() const;
+    TPoint32 Centre() const;
     bool HitTest(int px, int py) const;
     void DrawOn(tk::Canvas& canvas) const;
     TPieceRec Record() const;
 
     uint8_t Col = 0, Row = 0;
-    int16_t X = 0, Y = 0;
+    int32_t X = 0, Y = 0; // the saved record's 16 bits are enough for the board (see Record)
     uint8_t Rotation = 1;
     uint8_t Status = psTray;
     bool LeftLine = false, TopLine = false, RightLine = false, BottomLine = false;
@@ -123,7 +123,7 @@ public:
     bool RescalePieces();
     // Tray width and height: room for every tray piece side by side, and for
     // the largest of them after a quarter turn.
-    TPoint16 TrayExtent() const;
+    TPoint32 TrayExtent() const;
     void LayoutTray();
     // The main window's paint handler: the cut lines over the photograph (a
     // white line one pixel right and down under each black one), or the loose
@@ -131,6 +131,9 @@ public:
     void PaintCutLines(tk::Canvas& canvas) const;
     void PaintBoard(tk::Canvas& canvas, const TRect16& update) const;
     int FirstWithStatus(int status) const;
+    bool HoldsPiece() const override { return Pieces.Dragged != nullptr; }
+    // Into the tray, before the loose pieces; the window hides its picture.
+    void ReturnHeldPiece() override;
     int FindPlacedAt(int col, int row) const;
 
     GPieces Pieces;

@@ -79,15 +79,9 @@ tk::FormDesc PuzzleForm() {
     return f;
 }
 
-TRect16 Grown(TRect16 r, int by) {
-    return {static_cast<int16_t>(r.left - by), static_cast<int16_t>(r.top - by), static_cast<int16_t>(r.right + by),
-            static_cast<int16_t>(r.bottom + by)};
-}
+TRect16 Grown(TRect16 r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
-TRect16 Moved(TRect16 r, int dx, int dy) {
-    return {static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy), static_cast<int16_t>(r.right + dx),
-            static_cast<int16_t>(r.bottom + dy)};
-}
+TRect16 Moved(TRect16 r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 QRect QRectOf(const TRect16& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
@@ -165,19 +159,16 @@ bool TPuzzleWin::eventFilter(QObject* obj, QEvent* e) {
     return tk::Form::eventFilter(obj, e);
 }
 
+void TPuzzleWin::PutBackHeldPiece() {
+    GPuzzle* pz = Puzzle();
+    if (!pz || !pz->HoldsPiece()) return;
+    tk::Overlay::Instance().HidePicture();
+    ShowMouse();
+    pz->ReturnHeldPiece();
+}
+
 TPuzzleWin::~TPuzzleWin() {
-    // A piece still in the hand goes back to the tray rather than being lost.
-    if (GPuzzle* pz = Puzzle(); pz && pz->Pieces.Dragged) {
-        tk::Overlay::Instance().HidePicture();
-        ShowMouse();
-        GPiece* p = pz->Pieces.Dragged;
-        pz->Pieces.Dragged = nullptr;
-        p->Status = psTray;
-        int at = pz->FirstWithStatus(psLoose);
-        if (at < 0) pz->Pieces.List.Add(p);
-        else pz->Pieces.List.Insert(at, p);
-        pz->LayoutTray();
-    }
+    PutBackHeldPiece();
     if (!Data.DataValid) return;
     if (TMainWin* m = MainWin()) m->MainToolbar->Show();
     GPuzzle* pz = PuzzleOf(Data);
@@ -492,23 +483,23 @@ void TPuzzleWin::StartDrag(int index) {
         if (TMainWin* m = MainWin()) m->Client()->repaint(QRectOf(p->BoundsOf()));
         o = BoardOrigin();
     } else {
-        p->X = static_cast<int16_t>(p->X - Band->HorzPosition());
+        p->X -= Band->HorzPosition();
         Band->viewport()->repaint(QRectOf(p->BoundsOf()));
         o = TrayOrigin();
     }
-    p->X = static_cast<int16_t>(p->X + o.X);
-    p->Y = static_cast<int16_t>(p->Y + o.Y);
+    p->X += o.X;
+    p->Y += o.Y;
     tk::Overlay::Instance().ShowPicture(*p->Image, *p->Mask, {p->X, p->Y});
     HideMouse();
-    const TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     QCursor::setPos(c.x, c.y);
 }
 
 void TPuzzleWin::DragMove(tk::Point pt) {
     GPiece* p = Puzzle()->Pieces.Dragged;
     if (!p) return;
-    p->X = static_cast<int16_t>(pt.X);
-    p->Y = static_cast<int16_t>(pt.Y);
+    p->X = pt.X;
+    p->Y = pt.Y;
     tk::Overlay::Instance().MovePicture(pt);
 }
 
@@ -525,7 +516,7 @@ void TPuzzleWin::Drop(bool forceBoard) {
     if (!p) return;
     tk::Overlay::Instance().HidePicture();
     pz->Pieces.Dragged = nullptr;
-    const TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     if (!forceBoard && frameGeometry().contains(c.x, c.y)) DropIntoTray(p);
     else DropOnBoard(p);
     ShowMouse();
@@ -557,8 +548,8 @@ void TPuzzleWin::DropOnBoard(GPiece* p) {
     const TPoint16 e = p->Extent();
     int x = std::clamp(p->X - o.X, -(e.x / 2), std::max(-(e.x / 2), b.X - e.x / 2));
     int y = std::clamp(p->Y - o.Y, -(e.y / 2), std::max(-(e.y / 2), b.Y - e.y / 2));
-    p->X = static_cast<int16_t>(x);
-    p->Y = static_cast<int16_t>(y);
+    p->X = x;
+    p->Y = y;
     const TRect16 area = Grown(p->BoundsOf(), SnapDistance);
     const TPoint16 home = pz->HomeOf(p->Col, p->Row);
     if (p->Rotation == 1 && std::abs(p->X - home.x) <= SnapDistance && std::abs(p->Y - home.y) <= SnapDistance) {

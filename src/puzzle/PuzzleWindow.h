@@ -60,6 +60,9 @@ public:
     void DragMove(tk::Point p);
     void Drop(bool forceBoard);
     void TurnDragged();
+    // A piece still in the hand goes back to the tray rather than being lost
+    // (before a save, and when the window goes).
+    void PutBackHeldPiece();
     void PlacePiece(GPiece* piece);
 
     GPuzzle* Puzzle() const;

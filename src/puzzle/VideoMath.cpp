@@ -7,8 +7,7 @@
 #include "dates/Dates.h"
 
 void SetRectSize(TRect16& r, int left, int top, int width, int height) {
-    r = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(left + width),
-         static_cast<int16_t>(top + height)};
+    r = {left, top, left + width, top + height};
 }
 
 TRect16 BoundsRect(int x, int y, int width, int height) {
@@ -28,7 +27,7 @@ TRect16 PointsBounds(const TPoint16* pts, int count) {
         maxX = std::max(maxX, pts[i].x);
         maxY = std::max(maxY, pts[i].y);
     }
-    return {minX, minY, static_cast<int16_t>(maxX + 1), static_cast<int16_t>(maxY + 1)};
+    return {minX, minY, maxX + 1, maxY + 1};
 }
 
 void OffsetPoints(TPoint16* pts, int count, int dx, int dy) {

@@ -10,9 +10,18 @@ struct TPoint16 {
 };
 static_assert(sizeof(TPoint16) == 4);
 
-// left, top, right, bottom; right and bottom exclusive.
+// A place on the board, in the tray or on the screen. Pieces' shapes and homes
+// fit 16 bits; their places do not always: the tray of a large board holds its
+// pieces side by side (30 pieces of a 3840x2160 board make it about 35000
+// pixels wide), so places and the rectangles around them are 32-bit.
+struct TPoint32 {
+    int32_t x = 0, y = 0;
+    bool operator==(const TPoint32&) const = default;
+};
+
+// left, top, right, bottom; right and bottom exclusive. 32-bit (see TPoint32).
 struct TRect16 {
-    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
     bool operator==(const TRect16&) const = default;
 };
 

@@ -11,6 +11,7 @@ void ShowText(tk::SpinEdit* spin, const std::string& text) {
 } // namespace
 
 void TDateEntryControls::Show(TDateStamp value) {
+    Entry.SetYearRange(Year->MinValue(), Year->MaxValue());
     Entry.Show(value);
     Month->SetItemIndex(Entry.MonthIndex());
     Day->SetText(Entry.DayText());
@@ -25,3 +26,15 @@ void TDateEntryControls::YearChange() {
     ShowText(Year, Entry.YearTyped(Year->Text()));
     ShowText(Day, Entry.DayText());
 }
+
+bool TDateEntryControls::YearExit() {
+    const bool good = Entry.YearLeft();
+    ShowText(Year, Entry.YearText());
+    ShowText(Day, Entry.DayText());
+    // The focus stays in the field, so the click that was leaving it (on OK,
+    // say) does not happen.
+    if (!good) Year->SetFocus();
+    return good;
+}
+
+bool TDateEntryControls::Accept(bool isEventDialog) { return YearExit() && Entry.Accept(isEventDialog); }

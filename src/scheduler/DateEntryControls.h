@@ -21,4 +21,9 @@ struct TDateEntryControls {
     void MonthChange();
     void DayChange();
     void YearChange();
+    // Leaving the Year field, and confirming the dialog: false after a warning,
+    // the corrected texts shown (and the focus back in the Year field when the
+    // year was refused or cut the day).
+    bool YearExit();
+    bool Accept(bool isEventDialog);
 };

@@ -6,6 +6,7 @@
 #include "dates/Dates.h"
 #include "scheduler/Alarms.h"
 #include "scheduler/ScheduleDialog.h"
+#include "toolkit/core/Dialogs.h"
 
 TEventRec NewEventPresets() {
     TEventRec e{};
@@ -52,7 +53,10 @@ int EditEvent(TUserData& data, int index) {
     const uint16_t now = FindEventLike(data, stored, static_cast<uint16_t>(index));
     if (result == srOk) {
         if (now != 0) ReplaceEvent(data, now, dlg.Event);
-        else InsertEvent(data, dlg.Event);
+        else if (tk::MessageDlg("This event was removed while you were editing it.\r\r"
+                                "Do you want to keep your edited copy?",
+                                tk::mtConfirmation, tk::mbYesNo) == tk::mrYes)
+            InsertEvent(data, dlg.Event);
     } else if (now != 0) {
         DeleteEvent(data, now);
     }

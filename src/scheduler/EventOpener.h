@@ -32,6 +32,6 @@ bool IsEditableEvent(const TEventRec& event);
 // nothing. Returns the dialog's result (srOk, srCancel, srRemove), or 0 without
 // opening anything for an index out of range or a holiday or moon entry. If a
 // reminder removed or moved the event while the dialog was open, the event is
-// found again by its contents; OK on an event that is gone inserts the edited
-// copy (the typed work is kept), Remove on it does nothing.
+// found again by its contents; OK on an event that is gone asks whether to keep
+// the edited copy (Yes inserts it), Remove on it does nothing.
 int EditEvent(TUserData& data, int index);

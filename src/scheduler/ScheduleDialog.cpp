@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <QApplication>
+
 #include "art/Art.h"
 #include "calendar/Events.h"
 #include "scheduler/EventTypes.h"
@@ -145,6 +147,7 @@ TScheduleDlg::TScheduleDlg(TUserData& data) : Data(data) {
     Month->OnChange = [this](QWidget*) { MonthChange(); };
     EdDay->OnChange = [this](QWidget*) { EdDayChange(); };
     Year->OnChange = [this](QWidget*) { YearChange(); };
+    Year->OnExit = [this](QWidget*) { YearExit(); };
     EdTime->OnChange = [this](QWidget*) { EdTimeChange(); };
     EdTime->OnExit = [this](QWidget*) { EdTimeExit(); };
     UTEvent->OnClick = [this](QWidget*) { UTEventClick(); };
@@ -229,6 +232,13 @@ void TScheduleDlg::EdDayChange() {
 
 void TScheduleDlg::YearChange() {
     Controls().YearChange();
+    TakeDate();
+}
+
+void TScheduleDlg::YearExit() {
+    // Leaving by Cancel keeps nothing, so a half-typed year is not questioned.
+    if (!isVisible() || QApplication::focusWidget() == CancelBtn) return;
+    Controls().YearExit();
     TakeDate();
 }
 
@@ -349,7 +359,10 @@ void TScheduleDlg::OkBtnClick() {
         SetModalResult(tk::mrNone);
         return;
     }
-    if (!Entry.Accept(true)) {
+    // Alt+A or Enter in the Year field confirms without leaving it.
+    const bool dated = Controls().Accept(true);
+    TakeDate();
+    if (!dated) {
         SetModalResult(tk::mrNone);
         return;
     }

@@ -44,6 +44,7 @@ public:
     void MonthChange();
     void EdDayChange();
     void YearChange();
+    void YearExit();
     void EdTimeChange();
     // False (after the warning) when the typed time cannot be read.
     bool EdTimeExit();

@@ -1,5 +1,7 @@
 #include "scheduler/SelectDateDialog.h"
 
+#include <QApplication>
+
 #include "art/Art.h"
 #include "scheduler/DateEntryControls.h"
 #include "toolkit/ui/FormDesc.h"
@@ -51,6 +53,7 @@ TSelDateDlg::TSelDateDlg() {
     Month->OnChange = [this](QWidget*) { MonthChange(); };
     EdDay->OnChange = [this](QWidget*) { EdDayChange(); };
     Year->OnChange = [this](QWidget*) { YearChange(); };
+    Year->OnExit = [this](QWidget*) { YearExit(); };
     OkBtn->OnClick = [this](QWidget*) { OkBtnClick(); };
     Created();
 }
@@ -72,6 +75,16 @@ void TSelDateDlg::YearChange() {
     Date = Entry.Value();
 }
 
+void TSelDateDlg::YearExit() {
+    // Leaving by Cancel keeps nothing, so a half-typed year is not questioned.
+    if (!isVisible() || QApplication::focusWidget() == CancelBtn) return;
+    Controls().YearExit();
+    Date = Entry.Value();
+}
+
 void TSelDateDlg::OkBtnClick() {
-    if (!Entry.Accept(false)) SetModalResult(tk::mrNone);
+    // Enter in the Year field confirms without leaving it.
+    const bool dated = Controls().Accept(false);
+    Date = Entry.Value();
+    if (!dated) SetModalResult(tk::mrNone);
 }

@@ -23,6 +23,7 @@ public:
     void MonthChange();
     void EdDayChange();
     void YearChange();
+    void YearExit();
     void OkBtnClick();
 
 private:

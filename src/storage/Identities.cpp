@@ -214,15 +214,32 @@ TIdentityLoad AttachIdentities(TUserData& data, const std::vector<uint8_t>& user
     return load;
 }
 
+TIdentitySnapshot SnapshotIdentities(const TUserData& data) {
+    TIdentitySnapshot ids;
+    ids.FileName = data.FileName.str();
+    auto take = [](const auto& table, std::vector<TRecordId>& to) {
+        to.reserve(table.Size());
+        for (size_t i = 1; i <= table.Size(); ++i) to.push_back(table.Id(i));
+    };
+    take(data.Events, ids.Events);
+    take(data.ToDos, ids.ToDos);
+    take(data.Addresses, ids.Addresses);
+    return ids;
+}
+
 std::vector<uint8_t> IdentityFileBytes(const TUserData& data, const std::vector<uint8_t>& userFile) {
+    return IdentityFileBytes(SnapshotIdentities(data), userFile);
+}
+
+std::vector<uint8_t> IdentityFileBytes(const TIdentitySnapshot& data, const std::vector<uint8_t>& userFile) {
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
-        throw tk::EInOutError(data.FileName.str() + ".ids", "cannot make the identity database");
+        throw tk::EInOutError(data.FileName + ".ids", "cannot make the identity database");
     }
     Db db(raw);
     auto fail = [&] {
-        throw tk::EInOutError(data.FileName.str() + ".ids", sqlite3_errmsg(db.get()));
+        throw tk::EInOutError(data.FileName + ".ids", sqlite3_errmsg(db.get()));
     };
     if (sqlite3_exec(db.get(), Schema, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
     if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
@@ -238,9 +255,9 @@ std::vector<uint8_t> IdentityFileBytes(const TUserData& data, const std::vector<
     putMeta("userfile", static_cast<sqlite3_int64>(Fnv64(userFile.data(), userFile.size())));
     Stmt ins = Prepare(db.get(), "INSERT INTO records VALUES(?, ?, ?, ?, ?, ?)");
     if (!ins) fail();
-    auto putTable = [&](TTableKind kind, const auto& table) {
-        for (size_t i = 1; i <= table.Size(); ++i) {
-            const TRecordId& id = table.Id(i);
+    auto putTable = [&](TTableKind kind, const std::vector<TRecordId>& table) {
+        for (size_t i = 1; i <= table.size(); ++i) {
+            const TRecordId& id = table[i - 1];
             sqlite3_bind_int(ins.get(), 1, int(kind));
             sqlite3_bind_int64(ins.get(), 2, static_cast<sqlite3_int64>(i));
             sqlite3_bind_text(ins.get(), 3, id.Uid.data(), static_cast<int>(id.Uid.size()), SQLITE_STATIC);

@@ -45,3 +45,11 @@ struct TIdentityLoad {
 TIdentityLoad AttachIdentities(TUserData& data, const std::vector<uint8_t>& userFile, const std::string& idsPath);
 // The identity file's bytes for the tables as they are and the user file's bytes.
 std::vector<uint8_t> IdentityFileBytes(const TUserData& data, const std::vector<uint8_t>& userFile);
+// The tables' identities taken as they are, so that the identity file's bytes
+// can be made on another thread while the tables change.
+struct TIdentitySnapshot {
+    std::string FileName;
+    std::vector<TRecordId> Events, ToDos, Addresses;
+};
+TIdentitySnapshot SnapshotIdentities(const TUserData& data);
+std::vector<uint8_t> IdentityFileBytes(const TIdentitySnapshot& ids, const std::vector<uint8_t>& userFile);

@@ -5,9 +5,11 @@
 // an input error naming it; saving goes through the safe-replace writer.
 #include "storage/UserFile.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "calendar/Holidays.h"
+#include "storage/Backups.h"
 #include "storage/Identities.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
@@ -32,16 +34,15 @@ void ClearTables(TUserData& data) {
     data.AddrCount = data.ToDoCount = data.EventCount = 0;
 }
 
-// Reads a word count and that many records into the table.
+// Reads a word count and that many records into the table, in one block.
 template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
     uint16_t count = r.Word();
     // Refuse a count the file cannot hold before allocating anything for it.
     if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
-    T rec;
-    for (size_t i = 1; i <= count; ++i) {
-        r.Read(&rec, sizeof rec);
-        table.InsertCopy(i, rec, TRecordId{}); // the identity file gives the identities
-    }
+    // In one block, with blank identities: the identity file gives them.
+    const uint8_t* records = r.Data() + r.Position();
+    r.Skip(static_cast<size_t>(count) * sizeof(T));
+    table.AssignBlock(records, count);
     return count;
 }
 
@@ -65,11 +66,9 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     // The address count sits before AddrCurrent, so its check comes here.
     if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining())
         r.Fail("unexpected end of file");
-    TAddressRec addr;
-    for (size_t i = 1; i <= addrCount; ++i) {
-        r.Read(&addr, sizeof addr);
-        data.Addresses.InsertCopy(i, addr, TRecordId{});
-    }
+    const uint8_t* records = r.Data() + r.Position();
+    r.Skip(static_cast<size_t>(addrCount) * sizeof(TAddressRec));
+    data.Addresses.AssignBlock(records, addrCount);
     data.AddrCount = addrCount;
     data.ToDoCount = ReadTable(r, data.ToDos);
     RenumberToDos(data);
@@ -124,6 +123,38 @@ bool RegisterNewUser(TUserData& data) {
     return true;
 }
 
+// A dated copy that reads, offered for a file that does not: true when the
+// user took it (it is then in data and saved as the file).
+bool OpenBackupInstead(TUserData& data, const std::string& path, const tk::EInOutError& damage) {
+    for (const std::string& date : BackupDates(path)) {
+        const std::string copy = BackupPath(path, date);
+        try {
+            std::vector<uint8_t> bytes = tk::ReadWholeFile(copy);
+            // Only a copy of the right kind is offered; the load's own boxes stay quiet.
+            if (bytes.size() < 8 || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0 ||
+                (bytes[6] | bytes[7] << 8) != UserFileVersion)
+                continue;
+            ParseUserFile(data, bytes, copy);
+            // Identities by content: the identity file describes the damaged file.
+            AttachIdentities(data, bytes, IdentityFilePath(path));
+        } catch (const tk::EInOutError&) {
+            continue;
+        }
+        const std::string aside = path + ".damaged";
+        const std::string question = "The file\r" + path + "\rcannot be read: " + damage.Reason +
+                                     ".\r\rOpen its copy of " + date + " instead?\r(The damaged file is kept as " +
+                                     tk::ExtractFileName(aside) + ".)";
+        if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) break;
+        // Aside first: the save below must not take the damaged file for today's copy.
+        if (std::rename(path.c_str(), aside.c_str()) != 0) throw tk::EInOutError(aside, "cannot rename the damaged file");
+        SaveUserData(data);
+        return true;
+    }
+    ClearTables(data);
+    data.UserPuzzle = NewUserPuzzle();
+    return false;
+}
+
 } // namespace
 
 void SetNewUserDefaults(TUserData& data) {
@@ -165,13 +196,20 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     tk::RemoveStaleTemporaries(path);
     tk::RemoveStaleTemporaries(IdentityFilePath(path));
 
-    bool ok;
-    if (tk::FileExists(path)) {
-        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
-        ok = ReadUserBytes(data, bytes, path);
-        if (ok) AttachIdentities(data, bytes, IdentityFilePath(path));
-    } else {
+    bool ok = false;
+    if (!tk::FileExists(path)) {
         ok = RegisterNewUser(data);
+    } else {
+        // A file that cannot be read (rights, the disk) may well be whole: only
+        // a damaged one is replaced by a copy.
+        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
+        try {
+            ok = ReadUserBytes(data, bytes, path);
+            if (ok) AttachIdentities(data, bytes, IdentityFilePath(path));
+        } catch (const tk::EInOutError& e) {
+            if (!OpenBackupInstead(data, path, e)) throw;
+            ok = true;
+        }
     }
     if (!ok) return false;
 
@@ -186,6 +224,10 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
 TUserFileHooks& UserFileHooks() {
     static TUserFileHooks hooks;
     return hooks;
+}
+
+bool SaveUserDataNow(TUserData& data) {
+    return UserFileHooks().SaveNow ? UserFileHooks().SaveNow(data) : SaveUserData(data);
 }
 
 bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -218,17 +260,30 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return std::move(w.Bytes());
 }
 
-bool SaveUserData(TUserData& data) {
-    const std::vector<uint8_t> bytes = UserFileBytes(data);
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& identities,
+                   const std::string& date) {
+    const std::vector<uint8_t> ids = IdentityFileBytes(identities, bytes);
+    try {
+        KeepDailyBackup(path, date);
+    } catch (const tk::EInOutError&) {
+        // No copy today (a full disk): the save itself says whether it can be written.
+    }
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
-    tk::SafeWriteFile(data.FileName.str(), bytes.data(), bytes.size());
+    tk::SafeWriteFile(path, bytes.data(), bytes.size());
     // The identities after the file they describe: a save cut short between the
     // two leaves an identity file naming the older user file, and the next load
     // matches by content.
+    tk::SafeWriteFile(IdentityFilePath(path), ids.data(), ids.size());
+}
+
+TIdentitySnapshot StampedIdentities(TUserData& data) {
     StampChanges(data);
-    const std::vector<uint8_t> ids = IdentityFileBytes(data, bytes);
-    tk::SafeWriteFile(IdentityFilePath(data.FileName.str()), ids.data(), ids.size());
+    return SnapshotIdentities(data);
+}
+
+bool SaveUserData(TUserData& data) {
+    WriteUserFile(data.FileName.str(), UserFileBytes(data), StampedIdentities(data), BackupDateToday());
     if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }
@@ -240,6 +295,7 @@ void FreeUserData(TUserData& data) {
         data.UserPuzzle.reset();
     }
     data.DataValid = false;
+    data.HeldChanges = 0;
 }
 
 std::string UserNameOfFile(const std::string& path) {

@@ -11,17 +11,33 @@ constexpr uint16_t UserFileVersion = 327;
 
 // False when a message was shown (wrong magic or version) or registration was
 // declined; DataValid stays false then. Raises tk::EInOutError on a damaged or
-// unreadable file. An existing file whose name differs only in letter case is
+// unreadable file, unless a dated copy of it reads and the user takes that
+// instead (the damaged file is then kept as "<file>.damaged" and the copy saved
+// as the file). An existing file whose name differs only in letter case is
 // the one loaded (and later saved).
 bool LoadUserData(TUserData& data, const std::string& path);
-// Writes the whole file anew, safely (the old file survives any failure).
+// Writes the whole file anew, safely (the old file survives any failure); the
+// first save of a day keeps the file as it was as a dated copy first.
 bool SaveUserData(TUserData& data);
+// A save in two halves, the second of which may run on another thread: on the
+// data's thread the bytes of the user file (UserFileBytes) and the identities
+// (the changed records stamped first); then the identity file's bytes, today's
+// dated copy (date "YYYY-MM-DD"), the safe replace of the file and that of its
+// identity file.
+struct TIdentitySnapshot;
+TIdentitySnapshot StampedIdentities(TUserData& data);
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& ids,
+                   const std::string& date);
 // What runs after each successful load and after each save (a subsystem that
-// keeps something in step with the user file installs it).
+// keeps something in step with the user file installs it), and how a save is
+// made while the program runs (its autosave; empty: SaveUserData).
 struct TUserFileHooks {
     std::function<void(TUserData&)> AfterLoad, AfterSave;
+    std::function<bool(TUserData&)> SaveNow;
 };
 TUserFileHooks& UserFileHooks();
+// A save now through SaveNow, or SaveUserData; false when it failed.
+bool SaveUserDataNow(TUserData& data);
 void FreeUserData(TUserData& data);
 // The reading and writing of LoadUserData and SaveUserData without the file:
 // the whole file's bytes in memory (name for errors). ParseUserFile empties the

@@ -165,7 +165,9 @@ TSyncResult SynchronizeCommand(TUserData& data) {
     {
         Hourglass wait;
         try {
-            SaveUserData(data); // the mirror with it
+            if (!SaveUserDataNow(data)) throw tk::EInOutError(data.FileName.str(), "the lists could not be saved");
+            // A save with nothing new writes nothing: the mirror is brought in step here as well.
+            if (const TMirrorReport w = WriteMirror(data, mirror); !w.Error.empty()) throw tk::EInOutError(mirror, w.Error);
             const std::vector<std::string> password =
                 SyncTools().PasswordCommand.empty() ? KeyringLookupCommand(s) : SyncTools().PasswordCommand;
             const std::string text = SyncEngineConfig(s, mirror, password, ResolverPath());
@@ -222,7 +224,8 @@ TSyncResult SynchronizeCommand(TUserData& data) {
         Hourglass wait;
         result.Read = ReadMirror(data, mirror);
         try {
-            if (result.Read.Changes()) SaveUserData(data);
+            if (result.Read.Changes() && !SaveUserDataNow(data))
+                result.Read.Error = data.FileName.str() + ": the lists could not be saved";
         } catch (const tk::EInOutError& e) {
             result.Read.Error = e.what();
         }
@@ -311,7 +314,9 @@ void InstallSync() {
         const TMirrorReport r = ReadMirror(data, MirrorFolder(data.FileName.str()));
         TellMirrorError(r);
         // What came in is saved at once: the mirror's record of it must not run ahead of the user file.
-        if (r.Changes()) SaveUserData(data);
+        if (r.Changes()) SaveUserDataNow(data);
+        // A mirror from before (or none yet) is brought in step at once.
+        TellMirrorError(WriteMirror(data, MirrorFolder(data.FileName.str())));
     };
     MainWinHooks().Synchronize = [](TMainWin&) { SynchronizeCommand(UserData); };
     MainWinHooks().SyncSettings = [](TMainWin&) { SyncSettingsCommand(UserData); };

@@ -154,7 +154,7 @@ void TToDoItemDlg::FormShow() {
         RemoveBtn->SetModalResult(tk::mrNone);
         RemoveBtn->SetEnabled(true);
         SetCaption("Edit To Do Item");
-        PrioritySpinEdit->SetMaxValue(lastItem);
+        SetLastPlace(lastItem);
         PrioritySpinEdit->SetValue(Slots[0].ItemNo);
         PrioritySpinEdit->SetReadOnly(lastItem <= 1);
     } else {
@@ -163,7 +163,7 @@ void TToDoItemDlg::FormShow() {
         RemoveBtn->SetKind(tk::bkAll);
         RemoveBtn->SetCaption("Add Anothe&r");
         SetCaption("Add To Do Item");
-        PrioritySpinEdit->SetMaxValue(lastItem + 1);
+        SetLastPlace(lastItem + 1);
         PrioritySpinEdit->SetValue(1);
         PrioritySpinEdit->SetReadOnly(Data.ToDoCount == 0);
     }
@@ -189,6 +189,13 @@ void TToDoItemDlg::FormShow() {
     DateMaskEdit->SetText(DateText(Slots[0].DueDate));
     ShowRows();
     SetActiveControl(focus);
+}
+
+void TToDoItemDlg::SetLastPlace(int last) {
+    PrioritySpinEdit->SetMaxValue(last);
+    // Room for every digit of the last place before a number is shown: a list
+    // past 999 items needs more than the three the field has by default.
+    PrioritySpinEdit->SetMaxLength(std::max(3, int(std::to_string(last).size())));
 }
 
 void TToDoItemDlg::ShowRows() {
@@ -331,7 +338,7 @@ void TToDoItemDlg::Save(int code) {
     // A priority that is not a number (Enter from the field leaves it as typed)
     // keeps the item where it was rather than moving it to the top.
     const std::string typed = PrioritySpinEdit->Text();
-    const bool number = !typed.empty() && typed.size() <= 3 &&
+    const bool number = !typed.empty() && typed.size() <= 5 &&
                         std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int wanted = number ? std::stoi(typed) : (Adding() ? 1 : Slots[0].ItemNo);
     const int priority = std::clamp(wanted, 1, std::max(1, PrioritySpinEdit->MaxValue()));

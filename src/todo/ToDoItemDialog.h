@@ -56,6 +56,7 @@ public:
 private:
     bool Adding() const { return EditIndex == 0; }
     void ResetSlots();
+    void SetLastPlace(int last);
     void ShowRows();
     int SlotOfRow(int row) const { return ShownPosition + row; }
     // Leaving a field keeps its value in the working copy; a date that is not a

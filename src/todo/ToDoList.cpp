@@ -43,6 +43,21 @@ namespace {
 
 void SyncCount(TUserData& data) { data.ToDoCount = static_cast<uint16_t>(data.ToDos.Size()); }
 
+// The main items' states from their subitems, without a word to the windows.
+void DeriveQuietly(TUserData& data) {
+    uint32_t a = 1;
+    while (a < data.ToDoCount) {
+        uint8_t b = CountSubitems(data, static_cast<uint16_t>(a));
+        if (b > 0) {
+            unsigned done = 0;
+            for (uint32_t j = a + 1; j <= a + b; ++j)
+                if (data.ToDos[j]->Done == 1) ++done;
+            data.ToDos[a]->Done = done == 0 ? 0 : (done == b ? 1 : 2);
+        }
+        a += b + 1u;
+    }
+}
+
 } // namespace
 
 uint16_t InsertToDo(TUserData& data, const TToDoRec& rec) {
@@ -84,11 +99,7 @@ void DeleteToDo(TUserData& data, uint16_t index) {
         data.ToDos.Erase(index);
         SyncCount(data);
         for (size_t i = index; i <= data.ToDoCount && data.ToDos[i]->ItemNo == item; ++i) --data.ToDos[i]->SubNo;
-        if (CountSubitems(data, main) > 0) {
-            TChangeBatch batch(data);
-            DeriveDoneStates(data);
-            batch.End(0);
-        }
+        if (CountSubitems(data, main) > 0) DeriveQuietly(data); // told below
     }
     AnnounceChanges(chToDos, data);
 }
@@ -107,17 +118,7 @@ uint16_t MainItemOf(const TUserData& data, uint16_t index) {
 }
 
 void DeriveDoneStates(TUserData& data) {
-    uint32_t a = 1;
-    while (a < data.ToDoCount) {
-        uint8_t b = CountSubitems(data, static_cast<uint16_t>(a));
-        if (b > 0) {
-            unsigned done = 0;
-            for (uint32_t j = a + 1; j <= a + b; ++j)
-                if (data.ToDos[j]->Done == 1) ++done;
-            data.ToDos[a]->Done = done == 0 ? 0 : (done == b ? 1 : 2);
-        }
-        a += b + 1u;
-    }
+    DeriveQuietly(data);
     AnnounceChanges(chToDos, data);
 }
 

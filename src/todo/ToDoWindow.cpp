@@ -237,6 +237,10 @@ void TToDoBox::EditItem(uint16_t index) {
             if (Selected > Data.ToDoCount) Selected = Data.ToDoCount;
             batch.End(chToDos);
             ShowToDoPage();
+        } else {
+            // Cancelled, yet a reminder may have removed an event meanwhile:
+            // the views hear of it now.
+            batch.End(0);
         }
         index = 0;
     } while (code == TToDoItemDlg::rcAddAnother);

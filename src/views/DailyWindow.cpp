@@ -1,6 +1,10 @@
 #include "views/DailyWindow.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
+
+#include <QFontMetrics>
 
 #include "art/Art.h"
 #include "dates/Dates.h"
@@ -31,11 +35,25 @@ int FirstLineTop(const TSlotPlace& s) { return s.Hour == 8 ? 90 : s.Top; }
 
 tk::TFont DateFont() { return tk::TFont{.Name = "MS Sans Serif", .Height = 11, .Bold = true}; }
 
+tk::TFont TitleFont() { return {.Name = "Arial", .Height = 20, .Bold = true, .Color = tk::clWhite}; }
+constexpr int TitleRoom = 104; // inside the stitches of the title's leather patch
+
+// The weekday inside the stitches: a long name ("Wednesday") gets a smaller font.
+void ShowTitle(tk::Label* l, const std::string& text) {
+    tk::TFont f = TitleFont();
+    for (; f.Height > 12; --f.Height) {
+        l->SetFont(f);
+        if (QFontMetrics(l->font()).horizontalAdvance(QString::fromStdString(text)) <= TitleRoom) break;
+    }
+    l->SetFont(f);
+    l->SetTop(5 + (TitleFont().Height - f.Height) / 2); // on the same middle line
+    l->SetCaption(text);
+}
+
 tk::FormDesc DailyWinDesc() {
     tk::FormDesc desc = ViewPageDesc("DailyWin", "Daily View", PageW, PageH, "DailyBMP", &art::DailyPage);
     desc.Controls.insert(desc.Controls.end(), {
-        d::Label("WeekDayLabel").At(0, 5, 122, 31).Alignment(tk::taCenter)
-            .Font({.Name = "Arial", .Height = 20, .Bold = true, .Color = tk::clWhite}),
+        d::Label("WeekDayLabel").At(0, 5, 122, 31).Alignment(tk::taCenter).Font(TitleFont()),
         d::Label("MoveLabel").At(0, 1, 122, 35),
         d::Label("MonthDay").At(130, 7).Font(DateFont()).Text("May 12,"),
         d::Label("Year").At(129, 20).Font(DateFont()).Text("1996"),
@@ -58,10 +76,12 @@ tk::FormDesc DailyWinDesc() {
                             .Alignment(tk::taRightJustify).Text("...").Hidden());
         }
     }
+    // The arrows cover their slots' hour numbers, but the first slot has room
+    // to show its arrow under its "7", and the candle below that.
     for (const TSlotPlace& s : SlotPlaces)
-        c.push_back(d::Image("Arrow" + std::to_string(s.Hour)).At(13, FirstLineTop(s), 15, 12)
+        c.push_back(d::Image("Arrow" + std::to_string(s.Hour)).At(13, s.Hour == 7 ? 51 : FirstLineTop(s), 15, 12)
                         .Picture([] { return art::SeeAllArrow(art::View::Daily); }).Hint("Click to see all").Hidden());
-    c.push_back(d::Image("Candle7").At(12, 60, 17, 25).Picture([] { return art::Candle(art::View::Daily); }).Hidden());
+    c.push_back(d::Image("Candle7").At(12, 63, 17, 25).Picture([] { return art::Candle(art::View::Daily); }).Hidden());
     c.push_back(d::Image("PrevDay").At(9, 413, 26, 21).Picture([] { return art::PrevArrow(art::View::Daily); })
                     .Hint("Previous Day"));
     c.push_back(d::Image("NextDay").At(249, 413, 26, 21).Picture([] { return art::NextArrow(art::View::Daily); })
@@ -132,7 +152,12 @@ TDailyWin::TDailyWin(TUserData& data, bool live) : TToolWin(twDaily), Data(data)
     CurrentDay = TodayStamp();
     if (Live) {
         TheDailyWin() = this;
-        ListenForRefresh([this] { ShowDay(0.0); });
+        ListenForRefresh([this] {
+            // Past midnight the page of the day that was today moves on to the new today.
+            const TDateStamp today = std::floor(TodayStamp());
+            if (SeenToday != 0.0 && today != SeenToday && CurrentDay == SeenToday) ShowDay(today);
+            else ShowDay(0.0);
+        });
     }
     Created();
 }
@@ -162,20 +187,25 @@ void TDailyWin::ShowDay(TDateStamp date) {
         CurrentDay = std::floor(date);
         Data.Prefs.DailyDate = CurrentDay;
     }
-    WeekDayLabel->SetCaption(FormatStamp(CurrentDay, "dddd"));
+    ShowTitle(WeekDayLabel, FormatStamp(CurrentDay, "dddd"));
     MonthDay->SetCaption(FormatStamp(CurrentDay, "mmmm d,"));
     Year->SetCaption(FormatStamp(CurrentDay, "yyyy"));
-    const bool today = CurrentDay == std::floor(TodayStamp());
+    SeenToday = std::floor(TodayStamp());
+    const bool today = CurrentDay == SeenToday;
     for (tk::Label* l : {MonthDay, Year}) {
         tk::TFont f = DateFont();
         f.Color = today ? tk::clBlue : tk::clBlack;
         l->SetFont(f);
     }
+    // The hour slots follow each other through the day: one range set for the page.
+    constexpr size_t SlotCount = std::size(SlotPlaces);
+    std::array<TDateStamp, SlotCount + 1> bounds{};
+    for (size_t k = 0; k < SlotCount; ++k) SlotRange(SlotPlaces[k].Hour, bounds[k], bounds[k + 1]);
+    CollectSlotEvents(Data, TRangeSet(bounds), SlotEvents);
     const TSlotHost host{*this, Data};
-    for (const TSlotPlace& s : SlotPlaces) {
-        TDateStamp from, to;
-        SlotRange(s.Hour, from, to);
-        FillSlot(host, Slots[static_cast<size_t>(s.Hour)], s.Lines, from, to, false);
+    for (size_t k = 0; k < SlotCount; ++k) {
+        const TSlotPlace& s = SlotPlaces[k];
+        FillSlot(host, Slots[static_cast<size_t>(s.Hour)], s.Lines, SlotEvents[k], bounds[k], false);
     }
 }
 
@@ -221,12 +251,15 @@ void TDailyWin::NextDayClick() {
 void TDailyWin::SetPrintFace(bool on) {
     PickUp->Hide();
     SwapPageForPrint(DailyBMP, TmpImage, TmpImage1, on);
-    DayIcon->SetVisible(!on);
-    PrevDay->SetPicture(InkWhen(on, art::PrevArrow(art::View::Daily)));
-    NextDay->SetPicture(InkWhen(on, art::NextArrow(art::View::Daily)));
+    // Paper has no buttons, and no today to mark.
+    for (QWidget* w : std::initializer_list<QWidget*>{DayIcon, PrevDay, NextDay}) w->setVisible(!on);
+    if (on) {
+        for (tk::Label* l : {MonthDay, Year}) l->SetFont(DateFont());
+    }
     Slots[FirstHour].Candle->SetPicture(InkWhen(on, art::Candle(art::View::Daily)));
     for (int h = FirstHour; h <= LastHour; ++h)
         Slots[static_cast<size_t>(h)].Arrow->SetPicture(InkWhen(on, art::SeeAllArrow(art::View::Daily)));
+    if (!on) ShowDay(0.0);
 }
 
 TDailyWin* DailyWin() { return TheDailyWin(); }

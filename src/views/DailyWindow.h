@@ -4,6 +4,7 @@
 // to edit it; a slot with more events than lines shows an arrow to the pop-up list.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -36,6 +37,7 @@ public:
     std::array<TSlot, LastHour + 1> Slots{}; // 7..18
     std::unique_ptr<TPickUpList> PickUp;
     TDateStamp CurrentDay = 0.0;
+    TDateStamp SeenToday = 0.0; // today when the page was last drawn
 
     // Shows the day (0.0: the current day again) and remembers it in DailyDate.
     void ShowDay(TDateStamp date);
@@ -52,6 +54,7 @@ public:
 private:
     TUserData& Data;
     bool Live;
+    std::vector<TSlotEvents> SlotEvents; // the page's events by slot, kept for their capacity
 };
 
 // The daily view while it is open, else null.

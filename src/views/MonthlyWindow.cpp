@@ -142,7 +142,12 @@ TMonthlyWin::TMonthlyWin(TUserData& data, bool live) : TToolWin(twMonthly), Data
     FirstDay = FirstOfMonth(data.Prefs.MonthlyDate > 0 ? data.Prefs.MonthlyDate : TodayStamp());
     if (Live) {
         TheMonthlyWin() = this;
-        ListenForRefresh([this] { ShowMonth(); });
+        ListenForRefresh([this] {
+            // Past midnight the month that held today moves on to the new today's.
+            const TDateStamp today = std::floor(TodayStamp());
+            if (SeenToday != 0.0 && today != SeenToday && FirstDay == FirstOfMonth(SeenToday)) ShowMonthOf(today);
+            else ShowMonth();
+        });
     }
     Created();
 }
@@ -172,6 +177,7 @@ void TMonthlyWin::ShowMonthOf(TDateStamp date) {
 }
 
 void TMonthlyWin::ShowMonth() {
+    SeenToday = std::floor(TodayStamp());
     const bool visible = Visible();
     if (visible) SuspendRepaint();
     PickUp->Hide();
@@ -299,9 +305,36 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
     }
     std::string text, textHint;
     std::array<std::string, 2> iconHints;
-    for (uint16_t i : CellEvents[static_cast<size_t>(cell)]) {
-        const TEventRec& ev = *Data.Events[i];
-        if (ev.RedLetter) CircleOf(p)->Show();
+    // What the events decide about the ring, the arrow and the second icon is
+    // shown once after them: a day of thousands must not show and hide widgets
+    // for each.
+    bool circle = false, arrow = false;
+    std::array<int, 2> iconShown{-1, -1}; // -1 as it was, 0 hidden, 1 shown
+    // Once the arrow is on, both icons taken and every hint and the text full,
+    // the day's further events can only bring the red ring.
+    auto full = [&] {
+        if (!arrow || p.TextLines <= 3 || !HintClosed(textHint)) return false;
+        for (int k = 0; k < 2; ++k) {
+            const int type = p.IconTypes[static_cast<size_t>(k)];
+            if (type == -1 || (type != 22 && !HintClosed(iconHints[static_cast<size_t>(k)]))) return false;
+        }
+        return true;
+    };
+    const std::vector<uint16_t>& events = CellEvents[static_cast<size_t>(cell)];
+    for (size_t n = 0; n < events.size(); ++n) {
+        const TEventRec& ev = *Data.Events[events[n]];
+        if (full()) {
+            for (; n < events.size() && !circle; ++n)
+                if (Data.Events[events[n]]->RedLetter) {
+                    CircleOf(p);
+                    circle = true;
+                }
+            break;
+        }
+        if (ev.RedLetter && !circle) {
+            CircleOf(p); // made where it was always made, so the stacking stays
+            circle = true;
+        }
         bool placed = false;
         if (ev.IconNo != 0) {
             for (int k = 0; k < 2; ++k) {
@@ -313,7 +346,7 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
                     icon->SetPicture(PrintFace ? PrintInk(art::EventIcon(ev.IconNo, tk::clWhite)) : pic);
                     hint = HintLine(ev);
                     type = ev.EventType;
-                    icon->Show();
+                    iconShown[static_cast<size_t>(k)] = 1;
                     placed = true;
                     break;
                 }
@@ -339,10 +372,14 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
             placed = !HintClosed(textHint) && CollectHint(nullptr, textHint, HintLine(ev));
         }
         if (!placed || p.TextLines > 2) {
-            p.Arrow->Show();
-            if (p.Icons[1]) p.Icons[1]->Hide();
+            arrow = true;
+            if (p.Icons[1]) iconShown[1] = 0;
         }
     }
+    if (circle) CircleOf(p)->Show();
+    if (arrow) p.Arrow->Show();
+    for (int k = 0; k < 2; ++k)
+        if (iconShown[static_cast<size_t>(k)] >= 0) p.Icons[static_cast<size_t>(k)]->SetVisible(iconShown[static_cast<size_t>(k)] == 1);
     for (int k = 0; k < 2; ++k)
         if (p.Icons[static_cast<size_t>(k)]) p.Icons[static_cast<size_t>(k)]->SetHint(iconHints[static_cast<size_t>(k)]);
     if (!text.empty()) {
@@ -391,13 +428,24 @@ void TMonthlyWin::EditOneOf(TDateStamp date, Pred take) {
     if (found.empty()) return;
     int chosen = found.front();
     if (found.size() > 1) {
+        // The list is by identity: a reminder's Remove while the picker is open
+        // shifts the positions under it.
+        std::vector<std::string> uids;
         TSelectEventDlg dlg;
-        for (int i : found) dlg.EventList->AddItem(HintLine(*Data.Events[static_cast<size_t>(i)]));
+        for (int i : found) {
+            dlg.EventList->AddItem(HintLine(*Data.Events[static_cast<size_t>(i)]));
+            uids.push_back(Data.Events.Id(static_cast<size_t>(i)).Uid);
+        }
         dlg.EventList->SetItemIndex(0);
         if (dlg.ShowModal() != tk::mrOk) return;
         const int k = dlg.EventList->ItemIndex();
         if (k < 0 || k >= static_cast<int>(found.size())) return;
-        chosen = found[static_cast<size_t>(k)];
+        chosen = static_cast<int>(IndexOfUid(Data.Events, uids[static_cast<size_t>(k)],
+                                             static_cast<size_t>(found[static_cast<size_t>(k)])));
+        if (chosen == 0) {
+            tk::MessageDlg("This event was removed while the list was open.", tk::mtInformation, tk::mbOK);
+            return;
+        }
     }
     EditEvent(Data, chosen);
 }

@@ -51,6 +51,7 @@ public:
     std::array<TDayPanel, MonthCells + 1> Panels{}; // 1..42
     std::unique_ptr<TPickUpList> PickUp;
     TDateStamp FirstDay = 0.0;  // of the shown month
+    TDateStamp SeenToday = 0.0; // today when the page was last drawn
     TDateStamp GridStart = 0.0; // the date of cell 1
 
     void ShowMonth();

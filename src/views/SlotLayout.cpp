@@ -1,6 +1,7 @@
 #include "views/SlotLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "art/Art.h"
@@ -141,7 +142,23 @@ void AlignToDoLine(TSlotLine& line, int x) {
     line.Image->Show();
 }
 
-void FillSlot(const TSlotHost& host, TSlot& slot, int lines, TDateStamp from, TDateStamp to, bool withToDo) {
+void CollectSlotEvents(const TUserData& data, const TRangeSet& ranges, std::vector<TSlotEvents>& out) {
+    out.assign(static_cast<size_t>(ranges.Count), TSlotEvents{});
+    for (int i = 1; i <= data.EventCount; ++i) {
+        uint64_t mask = EventRangeMask(data, static_cast<uint16_t>(i), ranges);
+        if (mask == 0) continue;
+        const TEventRec& ev = *data.Events[static_cast<size_t>(i)];
+        for (; mask != 0; mask &= mask - 1) {
+            TSlotEvents& slot = out[static_cast<size_t>(std::countr_zero(mask))];
+            (ev.Untimed ? slot.Untimed : slot.Timed).push_back(i);
+            slot.Birthday = slot.Birthday || ev.EventType == TypeBirthday;
+            slot.RedLetter = slot.RedLetter || ev.RedLetter;
+        }
+    }
+}
+
+void FillSlot(const TSlotHost& host, TSlot& slot, int lines, const TSlotEvents& events, TDateStamp from,
+              bool withToDo) {
     lines = std::min(lines, MaxSlotLines);
     auto lineAt = [&](int l) -> TSlotLine& { return slot.Lines[static_cast<size_t>(l)]; };
     auto free = [&](int l) { return l <= lines && lineAt(l).Exists(); };
@@ -187,24 +204,10 @@ void FillSlot(const TSlotHost& host, TSlot& slot, int lines, TDateStamp from, TD
         if (slot.Candle) x0 = timeLeft + slot.Candle->Width();
     }
 
-    if (slot.Candle) {
-        for (int i = 1; i <= data.EventCount; ++i) {
-            if (data.Events[static_cast<size_t>(i)]->EventType == TypeBirthday &&
-                EventOccursIn(data, static_cast<uint16_t>(i), from, to)) {
-                slot.Candle->Show();
-                break;
-            }
-        }
-    }
-
-    // Which events lie in the range, in list order, asked once.
-    std::vector<int> untimed, timed;
-    for (int i = 1; i <= data.EventCount; ++i) {
-        if (!EventOccursIn(data, static_cast<uint16_t>(i), from, to)) continue;
-        const TEventRec& ev = *data.Events[static_cast<size_t>(i)];
-        (ev.Untimed ? untimed : timed).push_back(i);
-        if (slot.RedMark && ev.RedLetter) slot.RedMark->show();
-    }
+    if (slot.Candle && events.Birthday) slot.Candle->Show();
+    if (slot.RedMark && events.RedLetter) slot.RedMark->show();
+    const std::vector<int>& untimed = events.Untimed;
+    const std::vector<int>& timed = events.Timed;
 
     const int firstUntimed = used + 1;
     for (int i : untimed) {

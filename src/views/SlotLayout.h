@@ -6,7 +6,9 @@
 // right-aligned as a block, then the timed events, and the arrow when not
 // everything fits.
 #include <array>
+#include <vector>
 
+#include "calendar/Events.h"
 #include "data/UserData.h"
 #include "dates/Dates.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -48,9 +50,20 @@ struct TSlotHost {
 // remembers each text label's place.
 void BindSlotLines(TSlot& slot, const tk::Built& built, const std::string& stem);
 
-// Fills the slot with what lies in [from, to); withToDo adds the to-do items due
-// on from's day first (the weekly view).
-void FillSlot(const TSlotHost& host, TSlot& slot, int lines, TDateStamp from, TDateStamp to, bool withToDo);
+// The events that occur in one slot, in list order, split as the slot shows them.
+struct TSlotEvents {
+    std::vector<int> Untimed, Timed;
+    bool Birthday = false;  // one of them is a birthday: the candle
+    bool RedLetter = false; // one of them is a red-letter day: the red ring
+};
+// The events of each of the consecutive slots of `ranges` (out gets one entry per
+// range): one question per event for the whole page.
+void CollectSlotEvents(const TUserData& data, const TRangeSet& ranges, std::vector<TSlotEvents>& out);
+
+// Fills the slot with `events`, the events of [from, to); withToDo adds the to-do
+// items due on from's day first (the weekly view).
+void FillSlot(const TSlotHost& host, TSlot& slot, int lines, const TSlotEvents& events, TDateStamp from,
+              bool withToDo);
 // Shows event `index` on a line; untimed texts start at x0 at the most. Returns
 // the text label's Left.
 int ShowEventLine(const TSlotHost& host, TSlotLine& line, int index, int x0);

@@ -1,5 +1,6 @@
 #include "views/WeeklyWindow.h"
 
+#include <array>
 #include <cmath>
 
 #include "art/Art.h"
@@ -26,17 +27,17 @@ struct TDayPlace {
     int Left, Top, Width, Height;
     int Lines, ShortLines;
     TLineCol Short, Full;
-    std::array<int, MaxSlotLines> Tops;
+    std::array<int, MaxSlotLines> Tops; // evenly 12 (13 in the taller Wednesday) apart; the page's rules follow them
 };
 constexpr TLineCol MonShort{60, 89, 108, 196}, MonFull{11, 41, 175, 216};
 constexpr TLineCol ThuShort{277, 307, 119, 425}, ThuFull{231, 261, 184, 445};
 const TDayPlace DayPlaces[8] = {
     {},
-    {"Mon", 'm', 11, 39, 217, 83, 7, 2, MonShort, MonFull, {39, 51, 63, 74, 86, 97, 108}},
-    {"Tue", 't', 11, 125, 219, 85, 7, 2, MonShort, MonFull, {125, 137, 147, 159, 171, 183, 195}},
-    {"Wed", 'w', 11, 211, 219, 91, 7, 2, MonShort, MonFull, {211, 224, 236, 249, 261, 274, 286}},
-    {"Thu", 'h', 231, 40, 228, 84, 7, 2, ThuShort, ThuFull, {39, 51, 61, 73, 85, 96, 108}},
-    {"Fri", 'f', 231, 125, 228, 85, 7, 2, ThuShort, ThuFull, {125, 137, 147, 159, 170, 182, 193}},
+    {"Mon", 'm', 11, 39, 217, 83, 7, 2, MonShort, MonFull, {39, 51, 63, 75, 87, 99, 111}},
+    {"Tue", 't', 11, 125, 219, 85, 7, 2, MonShort, MonFull, {125, 137, 149, 161, 173, 185, 197}},
+    {"Wed", 'w', 11, 211, 219, 91, 7, 2, MonShort, MonFull, {211, 224, 237, 250, 263, 276, 289}},
+    {"Thu", 'h', 231, 40, 228, 84, 7, 2, ThuShort, ThuFull, {39, 51, 63, 75, 87, 99, 111}},
+    {"Fri", 'f', 231, 125, 228, 85, 7, 2, ThuShort, ThuFull, {125, 137, 149, 161, 173, 185, 197}},
     {"Sat", 's', 231, 211, 228, 45, 3, 1, ThuShort, ThuFull, {214, 227, 239}},
     {"Sun", 'u', 231, 257, 228, 45, 3, 1, {277, 307, 119, 426}, {231, 261, 179, 441}, {261, 274, 286}},
 };
@@ -183,7 +184,12 @@ TWeeklyWin::TWeeklyWin(TUserData& data, bool live) : TToolWin(twWeekly), Data(da
     Monday = MondayOf(TodayStamp());
     if (Live) {
         TheWeeklyWin() = this;
-        ListenForRefresh([this] { ShowWeek(0.0); });
+        ListenForRefresh([this] {
+            // Past midnight the week that held today moves on to the new today's.
+            const TDateStamp today = std::floor(TodayStamp());
+            if (SeenToday != 0.0 && today != SeenToday && Monday == MondayOf(SeenToday)) ShowWeek(today);
+            else ShowWeek(0.0);
+        });
     }
     Created();
 }
@@ -203,13 +209,17 @@ void TWeeklyWin::ShowWeek(TDateStamp date) {
     Label1->SetWidth(MonthWeek->Width() + 10);
     BlackRect->SetLeft(MonthWeek->Left() + MonthWeek->Width() + 10 - BlackRect->Width());
     const TDateStamp today = std::floor(TodayStamp());
+    SeenToday = today;
+    std::array<TDateStamp, 8> bounds{};
+    for (int day = 0; day <= 7; ++day) bounds[static_cast<size_t>(day)] = Monday + day;
+    CollectSlotEvents(Data, TRangeSet(bounds), SlotEvents);
     const TSlotHost host{*this, Data};
     for (int day = 1; day <= 7; ++day) {
         TSlot& slot = Days[static_cast<size_t>(day)];
         const TDateStamp date = Monday + day - 1;
         slot.NumLabel->SetCaption(FormatStamp(date, "d"));
         slot.NumLabel->SetFont(NumFont(date == today ? tk::clBlue : tk::clBlack));
-        FillSlot(host, slot, DayPlaces[day].Lines, date, date + 1, true);
+        FillSlot(host, slot, DayPlaces[day].Lines, SlotEvents[static_cast<size_t>(day) - 1], date, true);
     }
     SatRedImage->SetVisible(Data.Prefs.WeeklyWeekendColor != 0);
     SunRedImage->SetVisible(Data.Prefs.WeeklyWeekendColor != 0);

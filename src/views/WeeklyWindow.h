@@ -4,6 +4,7 @@
 // timed events, through the slot layout the daily view uses.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
@@ -34,6 +35,7 @@ public:
     std::array<TSlot, 8> Days{}; // 1 Monday .. 7 Sunday
     std::unique_ptr<TPickUpList> PickUp;
     TDateStamp Monday = 0.0;
+    TDateStamp SeenToday = 0.0; // today when the page was last drawn
 
     // Shows the week holding date (0.0: the current week again) and remembers its
     // Monday in WeeklyDate.
@@ -49,6 +51,7 @@ public:
 private:
     TUserData& Data;
     bool Live;
+    std::vector<TSlotEvents> SlotEvents; // the page's events by slot, kept for their capacity
 };
 
 // The week's caption: "Week of May 6 - 12, 1996" and its two longer forms.

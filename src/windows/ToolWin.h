@@ -7,7 +7,7 @@
 
 class TToolWin : public tk::Form {
 public:
-    explicit TToolWin(TToolWinKind kind) : Kind(kind) {}
+    explicit TToolWin(TToolWinKind kind) : Kind(kind) { SetToolWindow(true); }
     ~TToolWin() override;
     TToolWinKind ToolWinKind() const { return Kind; }
 

@@ -541,11 +541,11 @@ TEST_F(AddressFixture, AccentedNamesAreStoredAsAnsiSortedUnderTheirTabAndShownBa
     EXPECT_EQ(r.FirstName.str(), "Jos\xe9");
     EXPECT_EQ(r.LastName.str(), "M\xfcller");
     EXPECT_EQ(r.PostalAddress.str(), "Stra\xdf" "e 5\r\nK\xf6ln");
-    EXPECT_EQ(r.Notes.str(), "Price 5 \x80, ? sign") << "what the code page lacks becomes ?";
+    EXPECT_EQ(r.Notes.str(), "Price 5 \x80,  sign") << "what the code page lacks is refused by the field";
     EXPECT_EQ(w->Tab(), 4) << "J";
     EXPECT_EQ(ShownLines(*w)[0], "Jos\u00e9 M\u00fcller");
     EXPECT_EQ(w->EdAddr->Caption(), "Stra\u00dfe 5\r\nK\u00f6ln");
-    EXPECT_EQ(w->MemNotes->Text(), "Price 5 \u20ac, ? sign");
+    EXPECT_EQ(w->MemNotes->Text(), "Price 5 \u20ac,  sign");
 
     // An accented capital is no index letter: tab 8; and the edit form shows it back unchanged.
     ui.ExpectModal([](tk::Form& f) {

@@ -99,7 +99,7 @@ TEST(PersonDialog, TextsAreStoredInWindows1252) {
     EXPECT_EQ(d.Rec.FirstName.str(), "Zo\xeb");
     EXPECT_EQ(d.Rec.LastName.str(), "Stra\xdf" "er");
     EXPECT_EQ(d.Rec.Organization.str(), "\xc5kerlund & S\xf6ner");
-    EXPECT_EQ(d.Rec.Notes.str(), "5 \x80 \x97 ?");
+    EXPECT_EQ(d.Rec.Notes.str(), "5 \x80 \x97 ") << "the field refused what the code page lacks";
 }
 
 TEST(PersonDialog, EditFormHasUpdateAndRemoveInPlaceOfAddAnother) {

@@ -23,6 +23,7 @@
 #include "main/MainWindow.h"
 #include "main/SelectImageDialog.h"
 #include "storage/UserFile.h"
+#include "toolkit/core/FileDialogs.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/ui/Help.h"
@@ -286,25 +287,55 @@ TEST_F(Program, DamagedUserFileEndsWithAnErrorReport) {
     EXPECT_FALSE(UserData.DataValid);
 }
 
-TEST_F(Program, FailedSaveAtExitKeepsTheOldFile) {
+// A full disk at exit: the old file stays; the user is asked, may retry, may
+// put the changes elsewhere, and only ends without them by choosing so.
+TEST_F(Program, FailedSaveAtExitKeepsTheOldFileAndTheChanges) {
     FirstRun();
     auto before = Bytes(dir.Path("tester.ZEL"));
-    tk::ScriptedUi ui;
-    TypeUser(ui, "tester");
-    ui.Messages.Answer(tk::mrOk);
-    SetZeltaLoopHook([](TMainWin& main) {
-        UserData.Prefs.WinPos[twAddress] = {5, 5};
-        tk::InjectFault(tk::FsOp::Write, 1, ENOSPC, true); // the disk is full
-        main.Exit1Click();
-    });
-    EXPECT_EQ(Run(), ExitInOutError);
-    tk::ClearFaults();
-    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
-    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
-    EXPECT_NE(ui.Messages.Calls[0].Text.find(dir.Path("tester.ZEL")), std::string::npos) << ui.Messages.Calls[0].Text;
-    EXPECT_EQ(Bytes(dir.Path("tester.ZEL")), before) << "the old file survives";
-    EXPECT_EQ(tk::FindFiles(dir.Dir, "*tmp*").size(), 0u) << "no temporary file left";
-    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    struct Case {
+        const char* what;
+        std::vector<int> answers; // to the question, in turn
+        bool copy;                // a copy elsewhere is chosen
+        int exit;
+    };
+    const Case cases[] = {
+        {"end without the changes", {tk::mrAbort}, false, ExitInOutError},
+        {"retry, then end without them", {tk::mrRetry, tk::mrAbort}, false, ExitInOutError},
+        {"a copy elsewhere", {tk::mrIgnore}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::ScriptedUi ui;
+        tk::ScriptedFiles files;
+        const std::string copy = dir.Path("elsewhere.zel");
+        std::remove(copy.c_str());
+        if (c.copy) files.Answer(copy);
+        TypeUser(ui, "tester");
+        for (int a : c.answers) ui.Messages.Answer(a);
+        SetZeltaLoopHook([sticky = !c.copy](TMainWin& main) {
+            UserData.Prefs.WinPos[twAddress] = {5, 5};
+            // The disk is full; the copy elsewhere (the second rename) finds room.
+            tk::InjectFault(tk::FsOp::Rename, 1, ENOSPC, sticky);
+            main.Exit1Click();
+        });
+        EXPECT_EQ(Run(), c.exit);
+        tk::ClearFaults();
+        ASSERT_EQ(ui.Messages.Calls.size(), c.answers.size());
+        for (const auto& call : ui.Messages.Calls) {
+            EXPECT_EQ(call.Type, tk::mtError);
+            EXPECT_NE(call.Text.find(dir.Path("tester.ZEL")), std::string::npos) << call.Text;
+        }
+        EXPECT_EQ(Bytes(dir.Path("tester.ZEL")), before) << "the old file survives";
+        EXPECT_EQ(tk::FindFiles(dir.Dir, "*tmp*").size(), 0u) << "no temporary file left";
+        if (c.copy) {
+            ASSERT_TRUE(tk::FileExists(copy));
+            TUserData back;
+            ASSERT_TRUE(ParseUserFile(back, Bytes(copy), copy));
+            EXPECT_EQ(static_cast<int>(back.Prefs.WinPos[twAddress].Left), 5) << "the copy holds the change";
+            FreeUserData(back);
+        }
+        EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    }
 }
 
 TEST_F(Program, MissingWorkingImage) {

@@ -24,6 +24,17 @@ TEST(MainRules, AspectRule) {
     for (auto& c : cases) EXPECT_EQ(AspectClientSize(c.w, c.h, c.last), c.want) << c.what;
 }
 
+TEST(MainRules, AspectRuleKeepsTheWindowOnTheScreen) {
+    struct Case { const char* what; int w, h, last, maxW, maxH; TClientSize want; } cases[] = {
+        {"un-maximised on 1280x1024: the width from the height is too wide", 1280, 1003, 1280, 1280, 1003, {1280, 853}},
+        {"width dragged past the screen", 1600, 10, 0, 1280, 1003, {1280, 853}},
+        {"a wide screen: the height limits", 1900, 10, 0, 1920, 1000, {1500, 1000}},
+        {"fits: unchanged", 900, 100, 768, 1280, 1003, {900, 600}},
+        {"room unknown", 1280, 1003, 1280, 0, 0, {1504, 1003}},
+    };
+    for (auto& c : cases) EXPECT_EQ(AspectClientSize(c.w, c.h, c.last, c.maxW, c.maxH), c.want) << c.what;
+}
+
 TEST(MainRules, MenuEnabling) {
     TMenuInputs in;
     in.UserLoaded = true;

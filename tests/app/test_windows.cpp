@@ -431,6 +431,10 @@ TEST_F(MainWindow, ToolbarVeilCoversEachPixelOnce) {
 
 TEST_F(MainWindow, ThreeToTwoAndToolbarPlace) {
     tk::ScriptedUi ui;
+    tk::SetScreenSizeForTests(1280, 1024);
+    struct Reset {
+        ~Reset() { tk::SetScreenSizeForTests(0, 0); }
+    } reset;
     TMainWin w;
     w.Show();
     w.SetWindowState(tk::wsNormal);
@@ -446,6 +450,18 @@ TEST_F(MainWindow, ThreeToTwoAndToolbarPlace) {
     w.FormResize();
     EXPECT_EQ(w.ClientWidth(), 600) << "height dragged: the width follows";
     EXPECT_EQ(w.ClientHeight(), 400);
+    // Wider than the screen (the whole screen's height back after a maximised
+    // start): the window shrinks to the screen's width, toolbar and Exit inside.
+    tk::SetScreenSizeForTests(800, 600);
+    w.move(0, 0);
+    w.SetClientSize(800, 560);
+    w.FormResize();
+    EXPECT_GT(w.ClientWidth(), 700);
+    EXPECT_NEAR(w.ClientHeight() * 1.5, w.ClientWidth(), 1.0) << "still 3:2";
+    EXPECT_LE(w.frameGeometry().right(), 799);
+    EXPECT_LE(w.frameGeometry().bottom(), 599);
+    EXPECT_EQ(w.MainToolbar->Left() + w.MainToolbar->Width(), w.ClientWidth() - 8);
+    tk::SetScreenSizeForTests(1280, 1024);
 
     // The working image removed during the run is written back from memory.
     std::remove(dir.Path("zelta.bmp").c_str());

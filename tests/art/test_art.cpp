@@ -206,9 +206,9 @@ TEST(Art, WeeklyBoxesAndTitle) {
 TEST(Art, WeeklyFullWidthLinesHaveTheirMarginAndRules) {
     // The margin between times and texts runs beside every full-width line: from the
     // third line on weekdays, from the second on Saturday and Sunday; a dotted rule
-    // lies under each of those lines.
+    // lies under each of those lines, and they are evenly apart.
     struct Case { const char* day; int marginX, lineTop, nextTop; } cases[] = {
-        {"Monday", 39, 63, 74},     {"Wednesday", 39, 236, 249}, {"Thursday", 259, 61, 73},
+        {"Monday", 39, 63, 75},     {"Wednesday", 39, 237, 250}, {"Thursday", 259, 63, 75},
         {"Saturday", 259, 227, 239}, {"Sunday", 259, 274, 286},
     };
     for (bool print : {false, true}) {

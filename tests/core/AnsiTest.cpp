@@ -47,6 +47,23 @@ TEST(Ansi, UnmappableCharactersBecomeQuestionMarks) {
         EXPECT_EQ(tk::Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
 }
 
+// What the edits let in: every character with a byte of its own, and '?' itself.
+TEST(Ansi, HoldsExactlyTheCharactersWithAByte) {
+    for (int b = 1; b < 256; ++b) {
+        if (!Defined1252(b)) continue;
+        const std::string utf8 = tk::AnsiToUtf8(std::string(1, static_cast<char>(b)));
+        uint32_t cp = static_cast<unsigned char>(utf8[0]);
+        if (utf8.size() == 2) cp = ((cp & 0x1F) << 6) | (static_cast<unsigned char>(utf8[1]) & 0x3F);
+        if (utf8.size() == 3)
+            cp = ((cp & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[1]) & 0x3F) << 6) |
+                 (static_cast<unsigned char>(utf8[2]) & 0x3F);
+        EXPECT_TRUE(tk::AnsiHolds(cp)) << b;
+    }
+    for (uint32_t cp : {0x100u, 0x3A9u, 0x4E2Du, 0x1F600u, 0xFFFDu, 0x81u})
+        EXPECT_FALSE(tk::AnsiHolds(cp)) << cp;
+    EXPECT_TRUE(tk::AnsiHolds('?'));
+}
+
 TEST(Ansi, CaseConversionTouchesAsciiLettersOnly) {
     EXPECT_EQ(tk::AsciiLower("SMITH\xC9.ZEL"), "smith\xC9.zel");
     EXPECT_EQ(tk::AsciiUpper("smith\xE9"), "SMITH\xE9");

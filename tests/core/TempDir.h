@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder per test, removed afterwards.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@ public:
         std::vector<std::string> names;
         for (auto& e : std::filesystem::directory_iterator(Path))
             names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end()); // the folder's own order is the file system's
         return names;
     }
 

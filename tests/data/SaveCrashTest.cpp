@@ -71,15 +71,15 @@ protected:
         RestoreOld();
         return n;
     }
-    // The next start: the user file loads, and only it is left in the folder.
+    // The next start: the user file loads, and only it (and the day's copy) is left in the folder.
     void StartAgain(const std::string& what) {
         TUserData next;
         tk::ScriptedMessages script;
         EXPECT_TRUE(LoadUserData(next, Path)) << what;
         EXPECT_EQ(next.AddrCount, 300) << what;
         FreeUserData(next);
-        // No temporary is left: the user file and its identity file (old or new).
-        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids"})) << what;
+        // No temporary is left: the user file, its identity file (old or new) and the day's copy.
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-03-02~"})) << what;
         struct stat st {};
         ::stat(Path.c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
@@ -162,7 +162,7 @@ TEST_F(SaveCrash, AnErrorAtAnyCallIsNamedAndKeepsTheOldFile) {
                 // the new file is in place by then.
                 EXPECT_EQ(ReadBytes(Path), New) << what;
             }
-            EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids"})) << what;
+            EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-03-02~"})) << what;
         }
         // Two unreported calls of each of the two files.
         EXPECT_EQ(failed, calls - 4) << std::strerror(err);

@@ -8,6 +8,7 @@
 #include "ScratchProgramDir.h"
 #include "../core/InstalledLayout.h"
 #include "data/Settings.h"
+#include "storage/Backups.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/FileIO.h"
@@ -36,6 +37,12 @@ std::vector<uint8_t> CutOfTwoCells() {
     return b;
 }
 constexpr size_t CutBlockSize = 8 + 100;
+
+// Without the day's copy that the saves made: with one, a damaged file's load
+// offers it instead of failing.
+void RemoveCopies(const std::string& file) {
+    for (const std::string& d : BackupDates(file)) std::filesystem::remove(BackupPath(file, d));
+}
 
 class UserFile : public ::testing::Test {
 protected:
@@ -285,6 +292,7 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
         {"event count too large", std::string::npos, eventCountAt, 3},
         {"event count 65535", std::string::npos, eventCountAt, 65535},
     };
+    RemoveCopies(Dir.File("smith.zel"));
     for (auto& c : cases) {
         std::vector<uint8_t> bad = good;
         if (c.length != std::string::npos)
@@ -313,6 +321,7 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
 // keep nothing and leave the file as it is.
 #define EXPECT_DAMAGED(path, bytes, what)                                                                    \
     do {                                                                                                     \
+        RemoveCopies(path);                                                                                  \
         TUserData data_;                                                                                     \
         tk::ScriptedMessages script_;                                                                        \
         try {                                                                                                \
@@ -367,6 +376,7 @@ TEST_F(UserFile, BytesAfterThePuzzleBlockMakeADamagedFile) {
         {"an unknown state", badState, false},
     };
     const std::string path = Dir.File("smith.zel");
+    RemoveCopies(path);
     for (auto& c : cases) {
         std::vector<uint8_t> bytes = join({good, c.block});
         WriteBytes(path, bytes);
@@ -470,8 +480,10 @@ TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {
         }
         tk::ClearFaults();
         EXPECT_EQ(ReadBytes(Dir.File("smith.zel")), old) << "op " << int(c.op);
-        // No temporary is left; the identity file of the last good save stays.
-        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids"})) << "op " << int(c.op);
+        // No temporary is left; the identity file of the last good save and the
+        // day's copy that an earlier save kept stay.
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-01-12~"}))
+            << "op " << int(c.op);
     }
     SaveUserData(data);
     EXPECT_NE(ReadBytes(Dir.File("smith.zel")), old);
@@ -551,7 +563,9 @@ TEST_F(UserFile, AnExistingFileIsFoundWhateverTheCaseOfTheName) {
     EXPECT_EQ(data.FileName.str(), Dir.File("SMITH.ZEL"));
     EXPECT_EQ(data.AddrCount, 1);
     SaveUserData(data);
-    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SMITH.ZEL.ids", "SMITH.ZEL"}));
+    // The day's copy is the found file's (the other one was kept before the rename).
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"SMITH.ZEL", "SMITH.ZEL.ids", "SMITH.ZEL.~2025-01-12~",
+                                                     "smith.zel.~2025-01-12~"}));
 }
 
 TEST_F(UserFile, APathTooLongForTheRecordIsRefused) {

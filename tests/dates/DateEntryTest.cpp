@@ -39,10 +39,28 @@ TEST_F(DateEntry, LeapDayIntoACommonYear) {
     EXPECT_EQ(g.MonthChosen(1), "29"); // February of a leap year: silently the 29th
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(g.Value(), MakeDate(2024, 2, 29));
+    // Typed, the year makes no date yet; left, it cuts the day with a word.
     EXPECT_EQ(g.YearTyped("2023"), "2023");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(g.DayText(), "29");
+    EXPECT_FALSE(g.YearLeft());
     EXPECT_EQ(Boxes(), Texts{"Day is invalid"});
     EXPECT_EQ(g.DayText(), "28");
     EXPECT_EQ(g.Value(), MakeDate(2023, 2, 28));
+}
+
+// Each digit of a year typed over 29 February is a year of its own (2, 20,
+// 202): none of them is questioned, and the whole year keeps the day.
+TEST_F(DateEntry, TypingALeapYearKeepsTheLeapDay) {
+    TDateEntryGroup g;
+    g.SetYearRange(1, 2999);
+    g.Show(MakeDate(2024, 2, 29));
+    for (const char* typed : {"", "2", "20", "202", "2028"}) EXPECT_EQ(g.YearTyped(typed), typed);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(g.DayText(), "29");
+    EXPECT_TRUE(g.YearLeft());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(g.Value(), MakeDate(2028, 2, 29));
 }
 
 TEST_F(DateEntry, DayTyped) {
@@ -67,25 +85,48 @@ TEST_F(DateEntry, DayTyped) {
     }
 }
 
-TEST_F(DateEntry, YearTyped) {
+// Typing never warns; leaving the field (and confirming) checks the year
+// against the field's limits and puts the last good one back.
+TEST_F(DateEntry, YearLeft) {
     struct Case {
         const char* text;
-        const char* shown;
+        const char* shown; // what the Year spin must show after leaving
         int year;
         bool warned;
     } cases[] = {
-        {"2030", "2030", 2030, false}, {"1", "1", 1, false},         {"9999", "9999", 9999, false},
-        {"", "", 1995, false},         {"0", "1995", 1995, true},    {"-5", "1995", 1995, true},
-        {"10000", "1995", 1995, true}, {"19x5", "1995", 1995, true},
+        {"2030", "2030", 2030, false}, {"1", "1", 1, false},          {"2999", "2999", 2999, false},
+        {"", "", 1995, false},         {"0", "1995", 1995, true},     {"-5", "1995", 1995, true},
+        {"3000", "1995", 1995, true},  {"9999", "1995", 1995, true},  {"10000", "1995", 1995, true},
+        {"19x5", "1995", 1995, true},
     };
     for (auto& c : cases) {
         TDateEntryGroup g;
+        g.SetYearRange(1, 2999);
         g.Show(MakeDate(1995, 9, 30));
-        EXPECT_EQ(g.YearTyped(c.text), c.shown) << c.text;
+        EXPECT_EQ(g.YearTyped(c.text), c.text);
+        EXPECT_TRUE(Boxes().empty()) << c.text;
+        EXPECT_EQ(g.YearLeft(), !c.warned) << c.text;
+        EXPECT_EQ(g.YearText(), c.shown) << c.text;
         EXPECT_EQ(g.Year, c.year) << c.text;
         EXPECT_EQ(g.Value(), MakeDate(c.year, 9, 30)) << c.text;
         EXPECT_EQ(Boxes(), c.warned ? Texts{"Year is invalid"} : Texts{}) << c.text;
+        // Confirming checks the same way: a refused year was put back, so
+        // confirming now passes (unless the year is missing).
+        EXPECT_EQ(g.Accept(true), c.text[0] != '\0') << c.text;
+        Boxes();
     }
+}
+
+// Confirming without leaving the field (Alt+A, Enter) checks the year first.
+TEST_F(DateEntry, AcceptingChecksTheTypedYear) {
+    TDateEntryGroup g;
+    g.SetYearRange(1, 2999);
+    g.Show(MakeDate(2026, 5, 1));
+    g.YearTyped("9999");
+    EXPECT_FALSE(g.Accept(true));
+    EXPECT_EQ(Boxes(), Texts{"Year is invalid"});
+    EXPECT_EQ(g.YearText(), "2026");
+    EXPECT_EQ(g.Value(), MakeDate(2026, 5, 1));
 }
 
 TEST_F(DateEntry, MonthChosenCutsTheDaySilently) {

@@ -363,3 +363,86 @@ TEST(EventDayMask, SameAnswersAsDayByDay) {
     EXPECT_GT(bits, checked * 3);
     EXPECT_LT(bits, checked * MaxMaskDays / 2);
 }
+
+TEST(EventRangeMask, SameAnswersAsRangeByRange) {
+    // Each bit must be the question about that one range, for the pages the views
+    // show (hour slots of a day, the days of a week or a month grid), for ranges of
+    // random lengths, and for bounds that sit exactly on an occurrence.
+    std::mt19937 rng(20260617);
+    const int firstDay = static_cast<int>(At("1890-01-01")), lastDay = static_cast<int>(At("2060-12-31"));
+    std::uniform_int_distribution<int> day(firstDay, lastDay), ms(0, 86399999), offset(-70, 4000), count(1, 64);
+    std::uniform_int_distribution<int> minute(0, 1439), page(0, 4);
+    std::uniform_real_distribution<double> frac(0.0, 1.0), len(0.0, 3.0);
+    int checked = 0, bits = 0;
+    for (uint8_t kind = rkNone; kind <= rkYearly + 1; ++kind) {
+        for (int round = 0; round < 3000; ++round) {
+            const double time = round % 4 == 0 ? 0.0 : round % 4 == 1 ? ms(rng) / 86400000.0
+                              : round % 4 == 2 ? minute(rng) / 1440.0 : frac(rng);
+            TEventRec e = Event(day(rng) + time, kind);
+            if (round % 50 == 0) e.DateTime = At("9999-12-20") + time; // the calendar's end
+            const double from = std::floor(e.DateTime) + offset(rng);
+            std::vector<TDateStamp> bounds;
+            switch (page(rng)) {
+            case 0: // the daily view's slots: midnight to 8, each hour to 18, 18 to midnight
+                bounds.push_back(from);
+                for (int h = 8; h <= 18; ++h) bounds.push_back(from + h / 24.0);
+                bounds.push_back(from + 1);
+                break;
+            case 1: // a week
+                for (int d = 0; d <= 7; ++d) bounds.push_back(from + d);
+                break;
+            case 2: // a month grid
+                for (int d = 0; d <= 42; ++d) bounds.push_back(from + d);
+                break;
+            case 3: { // random lengths, some empty, starting on the event itself
+                TDateStamp b = round % 3 == 0 ? e.DateTime : from + frac(rng);
+                bounds.push_back(b);
+                for (int r = count(rng); r > 0; --r) bounds.push_back(b += round % 5 == 0 ? 0.0 : len(rng));
+                break;
+            }
+            default: { // every bound on an occurrence the day-by-day question finds
+                bounds.push_back(from);
+                for (int d = 1; d <= 20; ++d) {
+                    const TDateStamp dayStart = from + d - 1;
+                    bounds.push_back(EventRecOccursIn(e, dayStart, dayStart + 1)
+                                         ? dayStart + (e.DateTime - std::floor(e.DateTime))
+                                         : dayStart + 0.5);
+                }
+            }
+            }
+            const TRangeSet set(bounds);
+            const uint64_t mask = EventRecRangeMask(e, set);
+            for (int r = 0; r < MaxMaskDays; ++r) {
+                const bool expected = r < set.Count && EventRecOccursIn(e, bounds[r], bounds[r + 1]);
+                ASSERT_EQ((mask >> r & 1) != 0, expected)
+                    << "kind " << int(kind) << " start " << FormatStamp(e.DateTime, "yyyy-mm-dd hh:nn:ss")
+                    << " range " << r << " of " << set.Count << " from "
+                    << FormatStamp(bounds[r], "yyyy-mm-dd hh:nn:ss");
+                bits += expected;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(bits, checked);
+    EXPECT_LT(bits, checked * 16);
+}
+
+TEST_F(EventListTest, AnEventChangedInPlaceIsAskedAboutAnew) {
+    // The engine keeps each event's split first date between questions; a record
+    // edited in place (or another record at that index) must not get the old answer.
+    TEventRec e = Event(At("1996-01-31 10:00"), rkMonthlyDate);
+    const uint16_t i = InsertEvent(Data, e);
+    EXPECT_TRUE(EventOccursIn(Data, i, At("1996-03-31"), At("1996-04-01")));
+    Data.Events[i]->DateTime = At("1996-01-30 10:00");
+    EXPECT_FALSE(EventOccursIn(Data, i, At("1996-03-31"), At("1996-04-01")));
+    EXPECT_TRUE(EventOccursIn(Data, i, At("1996-03-30"), At("1996-03-31")));
+    const TDateStamp days[] = {At("1996-04-29"), At("1996-04-30"), At("1996-05-01")};
+    EXPECT_EQ(EventRangeMask(Data, i, TRangeSet(days)), 0b10u);
+    EXPECT_EQ(EventDayMask(Data, i, At("1996-04-29"), 2), 0b10u);
+    DeleteEvent(Data, i);
+    TEventRec yearly = Event(At("1996-02-29 00:00"), rkYearly);
+    const uint16_t j = InsertEvent(Data, yearly);
+    EXPECT_EQ(j, i);
+    EXPECT_TRUE(EventOccursIn(Data, j, At("2000-02-29"), At("2000-03-01")));
+    EXPECT_FALSE(EventOccursIn(Data, j, At("2000-01-30"), At("2000-01-31")));
+}

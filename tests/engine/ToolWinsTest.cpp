@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineSupport.h"
+#include "data/Changes.h"
 #include "windows/ToolWins.h"
 
 using namespace enginetest;
@@ -151,6 +152,48 @@ TEST_F(ToolWinsTest, BatchPutsTheFlagBack) {
     }
     EXPECT_FALSE(Data.ViewsLive);
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// Changes announced while a batch is open (a reminder's removal under a
+// dialog's batch, a batch inside another) go out with the outer batch's end;
+// held changes of an interrupted batch go out with the next announcement.
+TEST_F(ToolWinsTest, ChangesDuringABatchGoOutAtItsEnd) {
+    // Each window's refreshes, as the letters of the changes they show.
+    std::string heard;
+    SetToolWin(twMonthly, &Window);
+    SetRefreshReaction(twMonthly, [&] { heard += "e"; }); // events (and settings)
+    SetToolWin(twAddress, &Window);
+    SetRefreshReaction(twAddress, [&] { heard += "a"; });
+    SetToolWin(twToDo, &Window);
+    SetRefreshReaction(twToDo, [&] { heard += "t"; });
+    {
+        TChangeBatch outer(Data);
+        AnnounceChanges(chEvents, Data);
+        {
+            TChangeBatch inner(Data);
+            inner.End(chAddresses);
+        }
+        EXPECT_EQ(heard, "");
+        outer.End(0);
+    }
+    EXPECT_EQ(heard, "ae") << "once, at the outer end";
+    heard.clear();
+    try {
+        TChangeBatch batch(Data);
+        AnnounceChanges(chToDos, Data);
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(heard, "");
+    AnnounceChanges(chEvents, Data);
+    EXPECT_EQ(heard, "te") << "the held change goes out with the next one";
+    heard.clear();
+    // Outside any batch with the views off (loading), nothing is kept.
+    Data.ViewsLive = false;
+    AnnounceChanges(chEvents, Data);
+    Data.ViewsLive = true;
+    AnnounceChanges(chToDos, Data);
+    EXPECT_EQ(heard, "t");
 }
 
 TEST_F(ToolWinsTest, MarkActiveMovesToFront) {

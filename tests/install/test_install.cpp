@@ -20,6 +20,7 @@
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "data/Settings.h"
+#include "storage/Backups.h"
 #include "storage/UserFile.h"
 #include "main/MainWindow.h"
 #include "main/Wallpaper.h"
@@ -211,9 +212,13 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
     }
     const std::string ann = DataFolder("ann");
     EXPECT_EQ(ModeOf(ann), 0700u);
-    EXPECT_EQ(Names(ann), (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", "ann.sync", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
+    // With the identity file and the day's copy of the file as it was before the exit's save.
+    const std::string copy = "ann.ZEL.~" + BackupDateToday() + "~";
+    EXPECT_EQ(Names(ann),
+              (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", copy, "ann.sync", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
+    for (std::string f : {"ann.ZEL", "ann.ZEL.ids", copy.c_str(), "zelta.INI", "zelta.bmp", "zelwallp.bmp"})
+        EXPECT_EQ(ModeOf(ann + f), 0600u) << f;
     EXPECT_EQ(ModeOf(ann + "ann.sync"), 0700u) << "the mirror of the lists";
-    for (const char* f : {"ann.ZEL", "ann.ZEL.ids", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}) EXPECT_EQ(ModeOf(ann + f), 0600u) << f;
     tk::IniFile settings(ann + "zelta.INI");
     EXPECT_EQ(settings.ReadString("Desktop", "User_Name", ""), "Ann");
     EXPECT_EQ(settings.ReadString("DESKTOP", "ImageFile", ""), "img02.bmp");
@@ -256,7 +261,8 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(ui.Messages.Calls[i].Text, BadUserNameText) << i;
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
     }
-    EXPECT_EQ(Names(DataFolder("bob")), (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "bob.sync", "zelta.INI"}));
+    EXPECT_EQ(Names(DataFolder("bob")),
+              (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "bob.ZEL.~" + BackupDateToday() + "~", "bob.sync", "zelta.INI"}));
     EXPECT_EQ(Bytes(ann + "ann.ZEL"), saved) << "Ann's file untouched";
     EXPECT_EQ(Names(Root), (std::set<std::string>{"usr", "ann", "bob"})) << "nothing written beside the folders";
 

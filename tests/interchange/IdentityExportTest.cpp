@@ -111,4 +111,23 @@ TEST(IdentityExport, TenOrMoreSubitemsComeBackInTheirOrder) {
     tk::ReleaseClock();
 }
 
+// A UID of 100 bytes that are all UTF-8 continuation bytes has no place to
+// fold at: the export once looked for one for ever.
+TEST(IdentityExport, AUidWithNoCharacterBoundaryIsFoldedAndEnds) {
+    tk::FixClock({2026, 12, 24, 12, 0, 0, 0});
+    const std::string uid = "x" + std::string(100, '\x98');
+    const TImportBatch batch = ReadVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo;;;\r\nUID:" + uid +
+                                          "\r\nEND:VCARD\r\n");
+    TUserData data;
+    TImportReport report;
+    ApplyImport(data, batch, report);
+    ASSERT_EQ(data.AddrCount, 1);
+    const std::string text = ExportVCards(data);
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        EXPECT_LE(end - start, 75u) << "a line longer than 75 octets";
+    EXPECT_EQ(ReadVCards(text).Addresses.size(), 1u);
+    tk::ReleaseClock();
+}
+
 } // namespace

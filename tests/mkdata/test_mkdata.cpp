@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/PictureFolder.h"
 #include "Extras.h"
 #include "Moons.h"
 #include "Photo.h"
@@ -574,6 +575,42 @@ TEST_F(Tool, FullSizePhotographsAre8BitWithTheirOwnPalette) {
     ASSERT_EQ(again.Width(), photo.Width());
     for (int y = 0; y < photo.Height(); y += 101)
         for (int x = 0; x < photo.Width(); x += 87) ASSERT_EQ(again.Pixel(x, y), photo.Pixel(x, y)) << x << "," << y;
+}
+
+// A program directory whose photographs are the installer's own pictures: the
+// same conversion as the program's "My Photographs...".
+TEST_F(Tool, PhotographsFromAFolderOfPictures) {
+    const fs::path pics = Root / "pics", d = Root / "prog";
+    fs::create_directories(pics);
+    pics::WriteFile((pics / "b-harbour.jpg").string(), pics::JpegWithExif(pics::RedAcross(900, 400), 0, "2021:09:30 18:00:00"));
+    pics::WriteFile((pics / "a-meadow.jpg").string(), pics::JpegBytes(pics::GreenDown(600, 400)));
+    pics::WriteFile((pics / "c-broken.png").string(), "\x89PNG\r\n\x1a\nnot really");
+    std::string out;
+    ASSERT_EQ(RunTool("--small --photos " + pics.string() + " --out " + d.string() + " --cd " + (Root / "cd").string(), &out), 0) << out;
+    EXPECT_EQ(Bytes(Root / "cd" / "img53.bmp"), Bytes(d / "img53.bmp")) << "the CD folder gets the same photographs";
+    EXPECT_NE(out.find("53 weekly photographs made from 2 pictures"), std::string::npos) << out;
+    for (const auto& name : ExpectedFiles()) EXPECT_TRUE(fs::exists(d / name)) << name;
+    EXPECT_TRUE(fs::exists(d / "images.BMP"));
+    EXPECT_EQ(Bytes(d / "zelta.bmp"), Bytes(d / "img01.bmp"));
+    EXPECT_EQ(Bytes(d / "img03.bmp"), Bytes(d / "img01.bmp")) << "two pictures, repeated";
+    tk::Bitmap first;
+    first.LoadFromFile((d / "img01.bmp").string());
+    EXPECT_EQ(first.Width(), 384);
+    EXPECT_EQ(first.Height(), 256);
+    EXPECT_EQ(first.PixelFormat(), tk::pf8bit);
+    EXPECT_GT(qRed(pics::MeanAt(first.Image(), 370, 128)), 180) << "the dated harbour comes first";
+    const auto text = Bytes(d / "zelta.txt");
+    const std::string file(text.begin(), text.end());
+    EXPECT_EQ(DescriptionFromText(file, 1), "b-harbour\r\nTaken on 30 September 2021\r\n\r\n");
+    EXPECT_EQ(DescriptionFromText(file, 2), "a-meadow\r\n\r\n");
+    EXPECT_NE(file.find("[About]\r\nProductName="), std::string::npos) << "the About section stays";
+
+    // Nothing usable: a clear refusal, no photographs written.
+    const fs::path empty = Root / "empty", none = Root / "none";
+    fs::create_directories(empty);
+    EXPECT_EQ(RunTool("--small --photos " + empty.string() + " --out " + none.string(), &out), 1);
+    EXPECT_FALSE(fs::exists(none / "img01.bmp"));
+    EXPECT_EQ(RunTool("--small --photos " + (Root / "missing").string() + " --out " + none.string()), 2);
 }
 
 TEST_F(Tool, BadArgumentsAreRefused) {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "../support/ModalDriver.h"
 #include "print/PrintDialog.h"
 #include "toolkit/core/FileDialogs.h"
 #include "toolkit/ui/ScriptedUi.h"
@@ -127,12 +128,16 @@ TEST_F(Pdf, CancelledFileDialogPrintsNothingAndStaysOpen) {
     EXPECT_EQ(Leftovers(), "");
 }
 
-TEST_F(Pdf, NothingToPrintAsksForNoFile) {
+TEST_F(Pdf, NothingToPrintAsksForNoFileAndSaysSo) {
     tk::ScriptedFiles files;
     tk::ScriptedUi ui;
-    EXPECT_EQ(PrintWith({&TPrint_Dlg::ToDoBtn, &TPrint_Dlg::AddressBtn}, ui), tk::mrOk);
+    ui.Messages.Answer(tk::mrOk);
+    EXPECT_EQ(PrintWith({&TPrint_Dlg::ToDoBtn, &TPrint_Dlg::AddressBtn}, ui), tk::mrCancel) << "the dialog stays";
     EXPECT_TRUE(files.Requests.empty());
-    EXPECT_TRUE(ui.Messages.Calls.empty());
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Text, "There is nothing to print: the lists ticked are empty.");
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtInformation);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
     EXPECT_EQ(Leftovers(), "");
 }
 
@@ -147,7 +152,9 @@ TEST_F(Pdf, UnwritablePathGivesTheMessageAndNoFile) {
         ui.Messages.Answer(tk::mrOk);
         EXPECT_EQ(PrintWith({&TPrint_Dlg::ToDoBtn, &TPrint_Dlg::AddressBtn}, ui), tk::mrCancel) << path.toStdString();
         ASSERT_EQ(ui.Messages.Calls.size(), 1u);
-        EXPECT_EQ(ui.Messages.Calls[0].Text, "Please, specify correct printer!");
+        EXPECT_EQ(ui.Messages.Calls[0].Text,
+                  "The PDF file could not be written:\r" + path.toStdString() + "\r\rNo such file or directory.");
+        EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtError);
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_FALSE(tk::Printer::Instance().InPdfFile());
@@ -188,4 +195,53 @@ TEST_F(Pdf, PrinterReplacesTheFileOnlyWhenTheRunEnds) {
     p.BeginPdfFile(Dir.filePath("none.pdf").toStdString());
     p.EndPdfFile();
     EXPECT_EQ(Leftovers(), "old.pdf");
+}
+
+// Through the real loop with real boxes: empty lists say so, a folder that does
+// not exist says which file and why; both keep the dialog open, and a good path
+// then prints.
+TEST_F(Pdf, RealLoopEmptyListsAndAnUnwritableFileSayWhy) {
+    RealMessageBoxes real;
+    tk::ScriptedFiles files;
+    const QString bad = Dir.filePath("missing/out.pdf"), good = Dir.filePath("out.pdf");
+    TPrint_Dlg dlg;
+    ModalDriver drive;
+    std::vector<std::string> boxes;
+    bool openAfterEmpty = false, openAfterBad = false;
+    auto atDialog = [&] { return QApplication::activeModalWidget() == &dlg && dlg.isActiveWindow(); };
+    drive.When("the print dialog", atDialog, [&] {
+        ModalDriver::Click(dlg.ToDoBtn);
+        ModalDriver::Click(dlg.AddressBtn);
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.When("the nothing-to-print box", ModalDriver::BoxShown, [&] {
+        boxes.push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the dialog again", atDialog, [&] {
+        openAfterEmpty = true;
+        AddToDo("one");
+        files.Answer(bad.toStdString());
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.When("the file error", ModalDriver::BoxShown, [&] {
+        boxes.push_back(ModalDriver::BoxText());
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the dialog once more", atDialog, [&] {
+        openAfterBad = true;
+        files.Answer(good.toStdString());
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.Start();
+    const int result = dlg.ShowModal();
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(result, tk::mrOk);
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "There is nothing to print: the lists ticked are empty.",
+                         "The PDF file could not be written:\n" + bad.toStdString() + "\n\nNo such file or directory."}));
+    EXPECT_TRUE(openAfterEmpty);
+    EXPECT_TRUE(openAfterBad);
+    EXPECT_EQ(PageCount(good), 1);
+    EXPECT_EQ(Leftovers(), "out.pdf");
 }

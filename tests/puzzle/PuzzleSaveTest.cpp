@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "PuzzleFixture.h"
+#include "storage/Backups.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
 
@@ -91,7 +92,7 @@ TEST(PuzzleSave, SameBoardGivesTheSameShapesAndPlaces) {
         const GPiece& x = *a.Pieces.At(i);
         const GPiece& y = *b.Pieces.At(i);
         EXPECT_EQ(y.Rotation, x.Rotation);
-        EXPECT_EQ((TPoint16{y.X, y.Y}), (TPoint16{x.X, x.Y})) << i;
+        EXPECT_EQ((TPoint32{y.X, y.Y}), (TPoint32{x.X, x.Y})) << i;
         EXPECT_TRUE(SameBitmap(*y.Image, *x.Image)) << i;
         EXPECT_TRUE(SameBitmap(*y.Mask, *x.Mask)) << i;
     }
@@ -118,10 +119,11 @@ TEST(PuzzleSave, AnotherBoardRescalesAndMovesPlacedPieces) {
         const GPiece& pc = *b.Pieces.At(i);
         EXPECT_EQ(pc.Rotation, saved[i].Rotation);
         if (pc.Status == psPlaced) {
-            EXPECT_EQ((TPoint16{pc.X, pc.Y}), b.HomeOf(pc.Col, pc.Row));
+            const TPoint16 home = b.HomeOf(pc.Col, pc.Row);
+            EXPECT_EQ((TPoint32{pc.X, pc.Y}), (TPoint32{home.x, home.y}));
             EXPECT_NE(pc.X, saved[i].X);
         } else if (pc.Status == psLoose) {
-            EXPECT_EQ((TPoint16{pc.X, pc.Y}), (TPoint16{saved[i].X, saved[i].Y}));
+            EXPECT_EQ((TPoint32{pc.X, pc.Y}), (TPoint32{saved[i].X, saved[i].Y}));
         }
         // Bigger cells, bigger pieces.
         EXPECT_GT(pc.Extent().x * pc.Extent().y, 320 * 200 / 2);
@@ -230,6 +232,7 @@ TEST(PuzzleSave, UserDataFileCarriesThePuzzle) {
     // A file cut inside the puzzle block ends the load with an input error.
     file.resize(file.size() - 100);
     tk::SafeWriteFile(path, file.data(), file.size());
+    for (const std::string& d : BackupDates(path)) std::remove(BackupPath(path, d).c_str());
     TUserData broken;
     EXPECT_THROW(LoadUserData(broken, path), tk::EInOutError);
     SetPuzzleFactory(nullptr);
@@ -275,6 +278,8 @@ TEST(PuzzleSave, TheBlockEndsTheUserFile) {
         {"playing", playing, true},          {"playing, a byte more", plus(playing, 1), false},
         {"saved during a drag", dragging, true},
     };
+    // Without the day's copy, which a damaged file's load would offer instead.
+    for (const std::string& d : BackupDates(path)) std::remove(BackupPath(path, d).c_str());
     for (auto& c : cases) {
         tk::SafeWriteFile(path, c.bytes.data(), c.bytes.size());
         TUserData back;

@@ -242,7 +242,8 @@ TEST(GPuzzle, HomesBoxesAndClear) {
     GPiece pc(p, 2, 1, psPlaced, true, true, true, true);
     TPoint16 off = p.Offsets[2][1];
     EXPECT_EQ(p.HomeOf(2, 1), (TPoint16{static_cast<int16_t>(160 + off.x - 33), static_cast<int16_t>(80 + off.y - 33)}));
-    EXPECT_EQ((TPoint16{pc.X, pc.Y}), p.HomeOf(2, 1));
+    EXPECT_EQ(pc.X, p.HomeOf(2, 1).x);
+    EXPECT_EQ(pc.Y, p.HomeOf(2, 1).y);
     p.State = pzCut;
     p.Clear();
     EXPECT_EQ(p.Cols, 0);
@@ -317,7 +318,7 @@ TEST(GPuzzle, TrayLayout) {
     p.Pieces.At(4)->Status = psLoose;
     p.Pieces.At(4)->X = 999;
     p.LayoutTray();
-    TPoint16 ext = p.TrayExtent();
+    const TPoint32 ext = p.TrayExtent();
     int x = 4, maxSide = 0;
     for (int i = 0; i < 9; ++i) {
         const GPiece& pc = *p.Pieces.At(i);
@@ -331,7 +332,7 @@ TEST(GPuzzle, TrayLayout) {
         x += e.x + 4;
         maxSide = std::max({maxSide, int(e.x), int(e.y)});
     }
-    EXPECT_EQ(ext, (TPoint16{static_cast<int16_t>(x), static_cast<int16_t>(maxSide)}));
+    EXPECT_EQ(ext, (TPoint32{x, maxSide}));
     EXPECT_EQ(host.TrayChanges, 1);
     EXPECT_EQ(p.FirstWithStatus(psLoose), 4);
     EXPECT_EQ(p.FirstWithStatus(psPlaced), -1);
@@ -496,8 +497,8 @@ TEST(GPuzzle, RescaleRebuildsAtTheNewSize) {
     EXPECT_EQ(p.VSide(0, 0)->Pts[6], (TPoint16{0, 150}));
     EXPECT_EQ(progress.Text, "Resizing puzzle pieces...");
     EXPECT_EQ(progress.Max, 9);
-    EXPECT_EQ((TPoint16{placed->X, placed->Y}), p.HomeOf(placed->Col, placed->Row));
-    EXPECT_EQ((TPoint16{loose->X, loose->Y}), (TPoint16{77, 88}));
+    EXPECT_EQ((TPoint32{placed->X, placed->Y}), (TPoint32{p.HomeOf(placed->Col, placed->Row).x, p.HomeOf(placed->Col, placed->Row).y}));
+    EXPECT_EQ((TPoint32{loose->X, loose->Y}), (TPoint32{77, 88}));
     EXPECT_EQ(loose->Rotation, rotation);
     GPiece fresh(p, loose->Col, loose->Row, psLoose, true, true, true, true);
     fresh.TurnTo(rotation);

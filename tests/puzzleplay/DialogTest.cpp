@@ -145,7 +145,7 @@ TEST_F(CutDialog, RealMouseDragFromTrayToHome) {
     int idx = Pz().FirstWithStatus(psTray);
     GPiece* p = Pz().Pieces.At(idx);
     const int col = p->Col, row = p->Row;
-    TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     ASSERT_TRUE(p->HitTest(c.x, c.y));
     QPoint at(c.x - w->Band->HorzPosition(), c.y);
     QTest::mousePress(vp, Qt::LeftButton, {}, at);

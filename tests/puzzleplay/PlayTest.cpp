@@ -221,7 +221,7 @@ TEST_F(PlayFixture, DropFarOutsideIsClampedOntoTheBoard) {
         GPiece* p = Pz().Pieces.At(IndexOf(2, 1));
         TPoint16 e = p->Extent();
         EXPECT_EQ(p->Status, psLoose);
-        TPoint16 ctr = p->Centre();
+        const TPoint32 ctr = p->Centre();
         EXPECT_GE(ctr.x, 0);
         EXPECT_LE(ctr.x, 640);
         EXPECT_GE(ctr.y, 0);
@@ -275,7 +275,7 @@ TEST_F(PlayFixture, RightClickInTheTrayTurnsInPlace) {
     int idx = Pz().FirstWithStatus(psTray);
     p = Pz().Pieces.At(idx);
     // A point inside the piece's shape: its centre region.
-    TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     ASSERT_TRUE(p->HitTest(c.x, c.y));
     const int scroll = w->Band->HorzPosition();
     w->BandMouseDown(tk::mbRight, c.x - scroll, c.y);
@@ -300,7 +300,7 @@ TEST_F(PlayFixture, RightClickOnTheBoardTurnsALoosePiece) {
     TPuzzleWin* w = Playing();
     GPiece* p = DropAt(w, 0, 2, 100, 100);
     ASSERT_EQ(p->Status, psLoose);
-    TPoint16 c = p->Centre();
+    const TPoint32 c = p->Centre();
     w->BoardMouseDown(tk::mbRight, c.x, c.y);
     p = Pz().Pieces.At(IndexOf(0, 2));
     EXPECT_EQ(p->Rotation, 2);
@@ -388,7 +388,7 @@ TEST_F(PlayFixture, SavedGameComesBackAndLooksRight) {
     ASSERT_EQ(DropHome(w, 1, 0)->Status, psPlaced);
     ASSERT_EQ(DropHome(w, 0, 1)->Status, psPlaced);
     GPiece* loose = DropAt(w, 3, 2, 300, 200);
-    TPoint16 c = loose->Centre();
+    const TPoint32 c = loose->Centre();
     w->BoardMouseDown(tk::mbRight, c.x, c.y); // turned where it lies
     std::vector<TPieceRec> recs;
     for (int i = 0; i <= Pz().Pieces.List.LastIndex(); ++i) recs.push_back(Pz().Pieces.At(i)->Record());
@@ -439,4 +439,55 @@ TEST_F(PlayFixture, QuitKeepsThePuzzleMarkedOpen) {
     w->Close();
     EXPECT_EQ(Pz().PuzzleOpen, 0);
     EXPECT_FALSE(ToolWinExists(twPuzzle));
+}
+
+// A 30-piece game on a 3840 x 2160 board: the tray of its large pieces is wider
+// than 16 bits hold. Its places stay right, the scroll range reaches the end,
+// the last piece is taken with the mouse there, and a saved game with it comes
+// back laid out the same.
+TEST_F(PlayFixture, TrayOfALargeBoardReachesItsLastPiece) {
+    tk::SetScreenSizeForTests(3840, 2160);
+    PaintTestBoard(Host.Board, 3840, 2160);
+    UserData.Prefs.WinPos[twPuzzle] = {100, 1200};
+    TPuzzleWin* w = Playing(2, 15);
+    ASSERT_NE(w, nullptr);
+    const int trayWidth = Pz().TrayExtent().x;
+    EXPECT_GT(trayWidth, 32767) << "the case this test is about";
+    EXPECT_EQ(w->Band->horizontalScrollBar()->maximum() + w->Band->ClientWidth(), trayWidth);
+    GPiece* last = nullptr;
+    int previousRight = 0;
+    for (int i = 0; i <= Pz().Pieces.List.LastIndex(); ++i) {
+        GPiece* p = Pz().Pieces.At(i);
+        EXPECT_EQ(p->X, previousRight + 4) << "piece " << i << " follows the one before";
+        previousRight = p->X + p->Extent().x;
+        last = p;
+    }
+    EXPECT_EQ(previousRight + 4, trayWidth);
+    // Scrolled to the end, a press on the last piece takes it.
+    w->Band->SetHorzPosition(w->Band->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    // A point of the last piece inside the band (the piece is wider than it).
+    QWidget* port = w->Band->viewport();
+    int x = -1, y = -1;
+    for (int px = port->width() - 2; px >= 0 && x < 0; px -= 3)
+        for (int py = 0; py < port->height() && x < 0; py += 3)
+            if (last->HitTest(px + w->Band->HorzPosition(), py)) x = px, y = py;
+    ASSERT_GE(x, 0) << "the last piece shows in the band";
+    QTest::mousePress(port->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, port->mapTo(port->window(), QPoint(x, y)));
+    EXPECT_EQ(Pz().Pieces.Dragged, last);
+    QTest::mouseRelease(port->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, port->mapTo(port->window(), QPoint(x, y)));
+    EXPECT_EQ(Pz().Pieces.Dragged, nullptr);
+
+    // The saved record keeps 16 bits; the tray comes back laid out as it was.
+    std::vector<int> places;
+    for (int i = 0; i <= Pz().Pieces.List.LastIndex(); ++i) places.push_back(Pz().Pieces.At(i)->X);
+    tk::ByteWriter out;
+    Pz().Save(out);
+    GPuzzle copy;
+    tk::ByteReader in(out.Bytes().data(), out.Bytes().size(), "game");
+    copy.Load(in);
+    ASSERT_EQ(copy.Pieces.List.Count, 30);
+    std::vector<int> back;
+    for (int i = 0; i <= copy.Pieces.List.LastIndex(); ++i) back.push_back(copy.Pieces.At(i)->X);
+    EXPECT_EQ(back, places);
 }

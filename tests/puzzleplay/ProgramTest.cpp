@@ -103,6 +103,19 @@ protected:
     PuzzleProgram() : ProgramRun("puzzle") {}
     static TCutNumDlg* CutDialog() { return dynamic_cast<TCutNumDlg*>(QApplication::activeModalWidget()); }
     static bool PuzzleShown() { return PuzzleWin() && PuzzleWin()->isVisible(); }
+    // The Puzzle spot, Cut Image, OK in the Difficulty Level dialog, Beginner;
+    // shown runs once the puzzle window is.
+    static void DriveToAGame(ModalDriver& drive, TMainWin& main, std::function<void()> shown = {}) {
+        drive.Then("the Puzzle spot", [&main] { ModalDriver::Click(main.PuzzleBtn); });
+        drive.When("the puzzle window", &PuzzleProgram::PuzzleShown, [shown] {
+            if (shown) shown();
+            ModalDriver::Click(PuzzleWin()->CutBtn);
+        });
+        drive.When("the Difficulty Level dialog", [] { return CutDialog() && CutDialog()->isVisible(); },
+                   [] { ModalDriver::Click(CutDialog()->OKBtn); });
+        drive.When("the cut", [] { return ModalDriver::NoModalWindow() && PuzzleOf(UserData)->State == pzCut; },
+                   [] { ModalDriver::Click(PuzzleWin()->EasyMessBtn); });
+    }
 };
 
 // The tray piece whose home on the board lies clear of the puzzle window (a drop
@@ -127,15 +140,7 @@ TEST_F(PuzzleProgram, AGameWithOnePiecePlacedComesBackAfterARestart) {
     bool toolbarHidden = false;
     std::string userFile;
     ASSERT_EQ(Run("tester", true, [&](TMainWin& main) {
-        drive.Then("the Puzzle spot", [&main] { ModalDriver::Click(main.PuzzleBtn); });
-        drive.When("the puzzle window", &PuzzleProgram::PuzzleShown, [&] {
-            toolbarHidden = !main.MainToolbar->isVisible();
-            ModalDriver::Click(PuzzleWin()->CutBtn);
-        });
-        drive.When("the Difficulty Level dialog", [] { return CutDialog() && CutDialog()->isVisible(); },
-                   [] { ModalDriver::Click(CutDialog()->OKBtn); });
-        drive.When("the cut", [] { return ModalDriver::NoModalWindow() && PuzzleOf(UserData)->State == pzCut; },
-                   [] { ModalDriver::Click(PuzzleWin()->EasyMessBtn); });
+        DriveToAGame(drive, main, [&] { toolbarHidden = !main.MainToolbar->isVisible(); });
         // The piece is taken in the tray...
         drive.When("the mixed pieces", [] { return PuzzleOf(UserData)->State == pzPlaying; }, [&] {
             TPuzzleWin& w = *PuzzleWin();
@@ -274,3 +279,39 @@ TEST_F(PuzzleProgram, SecondStartBringsThePuzzleToTheFront) {
     EXPECT_TRUE(puzzleAbove) << "the puzzle window is raised over the main window";
 }
 #endif
+
+// Ctrl+Q while a piece is in the hand: the piece goes back to the tray before
+// the save, so the saved game still has every piece.
+TEST_F(PuzzleProgram, QuittingWithAPieceInTheHandKeepsItInTheTray) {
+    ModalDriver drive(8000);
+    int col = -1, row = -1, cells = 0;
+    std::string userFile;
+    ASSERT_EQ(Run("tester", true, [&](TMainWin& main) {
+        DriveToAGame(drive, main);
+        drive.When("the mixed pieces", [] { return PuzzleOf(UserData)->State == pzPlaying; }, [&] {
+            TPuzzleWin& w = *PuzzleWin();
+            GPuzzle& pz = *PuzzleOf(UserData);
+            cells = pz.Cols * pz.Rows;
+            const GPiece* p = pz.Pieces.At(pz.FirstWithStatus(psTray));
+            col = p->Col, row = p->Row;
+            w.Band->SetHorzPosition(std::max(0, p->Centre().x - w.Band->ClientWidth() / 2));
+            QWidget* vp = w.Band->viewport();
+            const QPoint at(p->Centre().x - w.Band->HorzPosition(), p->Centre().y);
+            QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, vp->mapTo(&w, at));
+        });
+        drive.When("the piece in the hand", [] { return PuzzleOf(UserData)->Pieces.Dragged != nullptr; }, [&] {
+            userFile = UserData.FileName.str();
+            QTest::keyClick(main.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        drive.Start();
+    }), 0);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    ASSERT_GT(cells, 0);
+    const TGameSeen saved = SeenInFile(userFile);
+    EXPECT_EQ(saved.State, pzPlaying);
+    ASSERT_EQ(int(saved.Pieces.size()), cells) << "every piece saved";
+    const auto held = std::find_if(saved.Pieces.begin(), saved.Pieces.end(),
+                                   [&](const TPieceSeen& p) { return p.Col == col && p.Row == row; });
+    ASSERT_NE(held, saved.Pieces.end());
+    EXPECT_EQ(held->Status, psTray);
+}

@@ -13,6 +13,10 @@
 #include "scheduler/SelectDateDialog.h"
 #include "scheduler/SelectEventDialog.h"
 #include "toolkit/ui/MessageUi.h"
+#include "toolkit/ui/Sound.h"
+#include "toolkit/core/Ansi.h"
+
+#include <QClipboard>
 
 namespace {
 
@@ -60,6 +64,7 @@ TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
     drive.When("the dialog again", IsModal(&dlg), [&] {
         ModalDriver::TypeInto(dlg.EdDay->Editor(), "40"); // overshoots: quietly back to empty
         ModalDriver::TypeInto(dlg.Year->Editor(), "x");
+        ModalDriver::Key(Qt::Key_Tab); // leaving the field checks it
     });
     drive.When("the year warning", BoxSays("Year is invalid"), answer);
     drive.When("the dialog again", IsModal(&dlg), [&] {
@@ -88,6 +93,153 @@ TEST(RealLoop, ScheduleWarningsKeepTheDialogOpen) {
     EXPECT_EQ(seen, (BoxLog{{"You must specify day, month and year for this event!", "Year is invalid",
                              "Time is invalid", "Time is invalid"}}));
     EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), "2026-03-15 10:30");
+}
+
+// A year is checked when its field is left or the dialog is confirmed, however
+// it is confirmed: never at each digit (the "2" of 2028 over 29 February), and a
+// year past the field's limits is refused even when Alt+A or Enter confirms.
+TEST(RealLoop, ScheduleYearCheckedOnLeavingAndConfirming) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    RealMessageBoxes real;
+    struct Case {
+        const char* name;
+        const char* year;
+        Qt::Key key; // how the dialog is confirmed: Alt+this, or Enter
+        bool altKey;
+        std::vector<std::string> boxes;
+        const char* saved; // the date saved after the boxes were answered
+    } cases[] = {
+        {"leap year typed over 29 February, then Tab and OK", "2028", Qt::Key_Tab, false, {}, "2028-02-29 09:00"},
+        {"9999 and Alt+A", "9999", Qt::Key_A, true, {"Year is invalid"}, "2024-02-29 09:00"},
+        {"3000 and Enter", "3000", Qt::Key_Return, false, {"Year is invalid"}, "2024-02-29 09:00"},
+        {"2027 over 29 February and Alt+R", "2027", Qt::Key_R, true, {"Day is invalid"}, "2027-02-28 09:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScheduleDlg dlg(user.Data);
+        dlg.AddMode = true;
+        dlg.Event = MakeEvent(At(2024, 2, 29, 9), "Leap");
+        BoxLog seen;
+        bool stayed = false, focusInYear = false;
+        ModalDriver drive;
+        drive.When("the dialog", IsModal(&dlg), [&] {
+            ModalDriver::TypeInto(dlg.Year->Editor(), c.year);
+            if (c.key == Qt::Key_Tab) {
+                ModalDriver::Key(Qt::Key_Tab);
+                ModalDriver::Click(dlg.OkBtn);
+            } else {
+                ModalDriver::Key(c.key, c.altKey ? Qt::AltModifier : Qt::NoModifier);
+            }
+        });
+        if (!c.boxes.empty()) {
+            drive.When("the warning", ModalDriver::BoxShown, [&] { seen.Answer(); });
+            drive.When("the dialog again", IsModal(&dlg), [&] {
+                stayed = true;
+                focusInYear = QApplication::focusWidget() == dlg.Year->Editor();
+                ModalDriver::Click(dlg.OkBtn);
+            });
+        }
+        drive.Start();
+        const int result = dlg.ShowModal();
+        EXPECT_TRUE(drive.Finished()) << drive.Failure;
+        EXPECT_EQ(seen, BoxLog{c.boxes});
+        EXPECT_EQ(stayed, !c.boxes.empty());
+        EXPECT_EQ(focusInYear, !c.boxes.empty());
+        EXPECT_EQ(result, c.key == Qt::Key_R && c.altKey && c.boxes.empty() ? tk::mrAll : srOk);
+        EXPECT_EQ(FormatStamp(dlg.Event.DateTime, "yyyy-mm-dd hh:nn"), c.saved);
+    }
+}
+
+// Cancel with a half-typed year asks nothing.
+TEST(RealLoop, ScheduleCancelWithAHalfTypedYear) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    RealMessageBoxes real;
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2024, 2, 29, 9), "Leap");
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.Year->Editor(), "20");
+        ModalDriver::Click(dlg.CancelBtn);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrCancel);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+}
+
+// The Select Date dialog checks the year the same way: Enter in the field.
+TEST(RealLoop, SelectDateChecksTheYearOnEnter) {
+    FixedClock clock(2026, 1, 31);
+    RealMessageBoxes real;
+    TSelDateDlg dlg;
+    BoxLog seen;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.Year->Editor(), "9999");
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("the warning", ModalDriver::BoxShown, [&] { seen.Answer(); });
+    drive.When("the dialog again", IsModal(&dlg), [&] {
+        ModalDriver::TypeInto(dlg.Year->Editor(), "2027");
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(seen, BoxLog{{"Year is invalid"}});
+    EXPECT_EQ(dlg.Date, MakeDate(2027, 1, 31));
+}
+
+// Characters that the records' code page cannot hold (Greek, Chinese, an emoji)
+// are refused as they are typed or pasted, each time with a beep: the fields
+// show what is saved, and nothing turns into "?" unseen.
+TEST(RealLoop, ScheduleFieldsRefuseWhatTheRecordsCannotHold) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 9), "");
+    // One key per character as a keyboard gives it, an emoji as one key of two units.
+    auto typeEach = [](const QString& text) {
+        QWidget* f = QApplication::focusWidget();
+        for (int i = 0; i < text.size(); ++i) {
+            const int len = text[i].isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, text.mid(i, len), Qt::NoModifier);
+            i += len - 1;
+        }
+    };
+    const QString typed = QString::fromUtf8("Caf\u00e9 \u03a9\u4e2d\U0001F600 ok \u20ac");
+    std::string descript, notes;
+    int beepsTyped = -1, beepsPasted = -1;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        const int before = tk::BeepCount();
+        ModalDriver::Click(dlg.EdDescript);
+        typeEach(typed);
+        ModalDriver::Click(dlg.EdNotes);
+        typeEach(typed);
+        beepsTyped = tk::BeepCount() - before;
+        QApplication::clipboard()->setText(QString::fromUtf8("-a\u03a9b"));
+        ModalDriver::Key(Qt::Key_V, Qt::ControlModifier);
+        ModalDriver::Click(dlg.EdDescript);
+        ModalDriver::Key(Qt::Key_End);
+        ModalDriver::Key(Qt::Key_V, Qt::ControlModifier);
+        beepsPasted = tk::BeepCount() - before - beepsTyped;
+        descript = dlg.EdDescript->Text();
+        notes = dlg.EdNotes->Text();
+        ModalDriver::Click(dlg.OkBtn);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), srOk);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    const std::string shown = "Caf\u00e9  ok \u20ac-ab";
+    EXPECT_EQ(descript, shown);
+    EXPECT_EQ(notes, shown);
+    EXPECT_EQ(beepsTyped, 6) << "one for each refused key";
+    EXPECT_EQ(beepsPasted, 2) << "one for each paste";
+    EXPECT_EQ(tk::AnsiToUtf8(dlg.Event.Descript.str()), shown);
+    EXPECT_EQ(tk::AnsiToUtf8(dlg.Event.Notes.str()), shown);
+    EXPECT_EQ(std::string(dlg.Event.Descript.view()), "Caf\xe9  ok \x80-ab");
 }
 
 TEST(RealLoop, RecurringChainAndAddAnother) {
@@ -327,4 +479,32 @@ TEST(RealLoop, EscDismissesAReminderAndKeepsTheEvent) {
         ASSERT_EQ(user.Data.EventCount, 1) << int(kind);
         EXPECT_EQ(user.Event(1).Descript.str(), "Tea");
     }
+}
+
+// "Ty&pe:" and the "&pm" button share their letter: Alt+P goes to one, again to
+// the other and back, so the type list is reached from the keyboard.
+TEST(RealLoop, ScheduleAltPReachesBothControlsWithTheLetter) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 8);
+    TScheduleDlg dlg(user.Data);
+    dlg.Event = MakeEvent(At(2026, 3, 12, 9), "Dentist");
+    std::vector<QWidget*> reached;
+    ModalDriver drive;
+    drive.When("the dialog", IsModal(&dlg), [&] {
+        ModalDriver::Click(dlg.EdDescript);
+        for (int i = 0; i < 3; ++i) {
+            ModalDriver::Key(Qt::Key_P, Qt::AltModifier);
+            reached.push_back(QApplication::focusWidget());
+        }
+        ModalDriver::Key(Qt::Key_Escape);
+    });
+    drive.Start();
+    EXPECT_EQ(dlg.ShowModal(), tk::mrCancel);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    ASSERT_EQ(reached.size(), 3u);
+    auto isType = [&](QWidget* w) { return w && (w == dlg.TypeEvent || dlg.TypeEvent->isAncestorOf(w)); };
+    auto isPm = [&](QWidget* w) { return w == dlg.PM; };
+    for (QWidget* w : reached) EXPECT_TRUE(isType(w) || isPm(w));
+    EXPECT_NE(isType(reached[0]), isType(reached[1]));
+    EXPECT_NE(isType(reached[1]), isType(reached[2]));
 }

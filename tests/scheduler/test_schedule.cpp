@@ -226,10 +226,13 @@ TEST(ScheduleDlg, DateChangesKeepTheTimeOfDay) {
     EXPECT_EQ(FormatStamp(d.Event.DateTime, "yyyy-mm-dd hh:nn"), "2024-02-29 15:45");
     ui.Messages.Answer(tk::mrOk);
     d.Year->SetText("2025");
+    EXPECT_TRUE(ui.Messages.Calls.empty()) << "not while typing";
+    d.YearExit();
     EXPECT_EQ(ui.Messages.Calls.back().Text, "Day is invalid");
     EXPECT_EQ(FormatStamp(d.Event.DateTime, "yyyy-mm-dd hh:nn"), "2025-02-28 15:45");
     ui.Messages.Answer(tk::mrOk);
     d.Year->SetText("0");
+    d.YearExit();
     EXPECT_EQ(ui.Messages.Calls.back().Text, "Year is invalid");
     EXPECT_EQ(d.Year->Text(), "2025");
     ui.Messages.Answer(tk::mrOk);
@@ -353,8 +356,9 @@ TEST(EventOpener, AnEventRemovedWhileItsDialogWasOpenIsFoundByItsContents) {
     EXPECT_EQ(EditEvent(user.Data, 2), srRemove);
     EXPECT_EQ(user.Data.EventCount, 0);
 
-    // OK on an event that is gone keeps the typed work as a new event.
+    // OK on an event that is gone asks; Yes keeps the typed work as a new event.
     Add(user.Data, MakeEvent(At(2026, 3, 12, 9), "mine"));
+    ui.Messages.Answer(tk::mrYes);
     ui.ExpectModal([&](tk::Form& f) {
         DeleteEvent(user.Data, 1);
         static_cast<TScheduleDlg&>(f).EdDescript->SetText("mine, edited");
@@ -363,6 +367,8 @@ TEST(EventOpener, AnEventRemovedWhileItsDialogWasOpenIsFoundByItsContents) {
     EXPECT_EQ(EditEvent(user.Data, 1), srOk);
     ASSERT_EQ(user.Data.EventCount, 1);
     EXPECT_EQ(user.Event(1).Descript.str(), "mine, edited");
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_EQ(ui.Messages.Calls[0].Type, tk::mtConfirmation);
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 

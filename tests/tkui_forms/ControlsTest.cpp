@@ -1044,3 +1044,34 @@ TEST(Controls, DisabledControlsKeepTheirGreyTextUnderAFontOfTheirOwn) {
               QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
     EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
 }
+
+// A group's frame shows on the silver of the dialogs: a grey line with a white
+// one inside it, and the caption over the frame's top line.
+TEST(GroupBox, EtchedFrameShowsOnSilver) {
+    tk::Form f;
+    f.SetClientSize(200, 120);
+    f.SetColor(tk::clBtnFace);
+    auto* boxes = new tk::GroupBox(&f);
+    boxes->SetCaption("Weekly View");
+    boxes->SetBounds(10, 10, 150, 80);
+    auto* radios = new tk::RadioGroup(&f);
+    radios->SetBounds(10, 95, 150, 20);
+    f.show();
+    QApplication::processEvents();
+    for (QWidget* g : std::initializer_list<QWidget*>{boxes, radios}) {
+        const QImage img = g->grab().toImage();
+        const int top = dynamic_cast<tk::GroupBox*>(g) ? QFontMetrics(g->font()).height() / 2 : 0;
+        const int mid = img.height() / 2 + top / 2;
+        EXPECT_EQ(img.pixelColor(0, mid), QColor(128, 128, 128)) << "the grey line on the left";
+        EXPECT_EQ(img.pixelColor(1, mid), QColor(Qt::white)) << "the white one inside it";
+        EXPECT_EQ(img.pixelColor(img.width() - 1, mid), QColor(Qt::white)) << "the white line on the right";
+        EXPECT_EQ(img.pixelColor(img.width() - 2, mid), QColor(128, 128, 128));
+        EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() - 2), QColor(128, 128, 128)) << "at the bottom";
+    }
+    // The caption covers the top line where it stands; the line goes on after it.
+    const QImage img = boxes->grab().toImage();
+    const int top = QFontMetrics(boxes->font()).height() / 2;
+    EXPECT_NE(img.pixelColor(8, top), QColor(128, 128, 128));
+    EXPECT_EQ(img.pixelColor(img.width() - 10, top), QColor(128, 128, 128));
+    tk::GrabToPng(&f, "tkforms_group_frames");
+}

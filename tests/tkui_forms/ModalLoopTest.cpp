@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "../support/ModalDriver.h"
+#include "MainStandIn.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/ui/FileDialogUi.h"
 #include "toolkit/ui/Form.h"
@@ -235,27 +236,6 @@ TEST(RealModalLoop, NestedDialogsAReminderAndABoxEachReturnTheirOwnResult) {
     EXPECT_GT(ticksInReminder, 0);
     EXPECT_FALSE(inner.isVisible() || reminder.isVisible());
 }
-
-// The main window of these tests, with three shortcuts the program's has.
-struct MainWindowStandIn {
-    MainWindowStandIn() {
-        Main.SetCaption("Main");
-        Main.SetBounds(0, 0, 640, 480);
-        auto* menu = new tk::MainMenu(&Main);
-        tk::MenuItem* file = menu->Add("File1", "&File");
-        file->Add("Exit1", "E&xit", "Ctrl+Q", [this](QWidget*) { ++Quits; });
-        tk::MenuItem* help = menu->Add("Help1", "&Help");
-        help->Add("Contents1", "&Contents", "F1", [this](QWidget*) { ++Helps; });
-        tk::MenuItem* view = menu->Add("View1", "&View");
-        view->Add("AddressBook1", "&Address Book...", "Ctrl+A", [this](QWidget*) { ++Books; });
-        tk::SetMainForm(&Main);
-        Main.Show();
-        QTest::qWaitForWindowActive(&Main);
-    }
-    ~MainWindowStandIn() { tk::SetMainForm(nullptr); }
-    tk::Form Main;
-    int Quits = 0, Helps = 0, Books = 0;
-};
 
 TEST(RealModalLoop, DialogsBelongToTheMainWindowWhichGetsTheKeyboardBack) {
     MainWindowStandIn m;

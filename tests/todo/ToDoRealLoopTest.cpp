@@ -34,6 +34,12 @@ TToDoItemDlg* OpenDialog() {
     return d && d->isActiveWindow() ? d : nullptr;
 }
 
+// The item dialog once it is shown, active or not.
+TToDoItemDlg* ShownDialog() {
+    auto* d = dynamic_cast<TToDoItemDlg*>(QApplication::activeModalWidget());
+    return d && d->isVisible() ? d : nullptr;
+}
+
 // Clicks the button of the open box whose caption is text ("&Yes", "&No", "OK").
 void ClickBoxButton(const char* text) {
     QMessageBox* box = ModalDriver::OpenBox();
@@ -317,4 +323,84 @@ TEST_F(ToDoTest, RealLoopScrollPastAWrongDateAsksOnce) {
     EXPECT_EQ(TextAt(1), "Trip");
     EXPECT_EQ(TextAt(2), "Visa");
     EXPECT_EQ(+UserData.ToDos[2]->DueDate, MakeDate(2027, 2, 28));
+}
+
+// A bulk entry: each item with its due date, Add Another between them. Every
+// showing starts the date field at its first place, however the field is
+// reached (its label's Alt key, Tab, a click), so no typed digit is lost.
+TEST_F(ToDoTest, RealLoopAddAnotherKeepsEveryTypedDueDate) {
+    enum How { AltKey, TabKey, ClickIn };
+    for (How how : {AltKey, TabKey, ClickIn}) {
+        SCOPED_TRACE(how == AltKey ? "Alt+D" : how == TabKey ? "Tab" : "a click");
+        FreeUserData(UserData);
+        SetNewUserDefaults(UserData);
+        UserData.ViewsLive = true;
+        TToDoWin& w = Open();
+        Activate(w);
+        ModalDriver drive(8000);
+        ItemDialogShows shows;
+        const char* texts[] = {"One", "Two"};
+        const char* digits[] = {"010527", "010627"};
+        for (int i = 0; i < 2; ++i) {
+            drive.When("showing " + std::to_string(i + 1), [&shows, i] { return shows.Count == i + 1 && OpenDialog(); },
+                       [&, i] {
+                           TToDoItemDlg& d = *OpenDialog();
+                           ModalDriver::Type(QString::fromLatin1(texts[i]));
+                           if (how == AltKey) ModalDriver::Key(Qt::Key_D, Qt::AltModifier);
+                           else if (how == TabKey) ModalDriver::Key(Qt::Key_Tab);
+                           else ModalDriver::Click(d.DateMaskEdit);
+                           EXPECT_EQ(QApplication::focusWidget(), d.DateMaskEdit);
+                           ModalDriver::Type(QString::fromLatin1(digits[i]));
+                           if (i == 0) ModalDriver::Key(Qt::Key_R, Qt::AltModifier); // Add Another
+                           else ModalDriver::Key(Qt::Key_Return);
+                       });
+        }
+        drive.Start();
+        ModalDriver::Click(w.Label1); // New
+        for (int waited = 0; waited < 8000 && !drive.Finished(); waited += 20) QTest::qWait(20);
+        EXPECT_TRUE(drive.Finished()) << drive.Failure;
+        ASSERT_EQ(UserData.ToDoCount, 2);
+        // Each new item goes in at place 1.
+        EXPECT_EQ(TextAt(2), "One");
+        EXPECT_EQ(+UserData.ToDos[2]->DueDate, MakeDate(2027, 1, 5));
+        EXPECT_EQ(TextAt(1), "Two");
+        EXPECT_EQ(+UserData.ToDos[1]->DueDate, MakeDate(2027, 1, 6));
+        CloseAllToolWins();
+        QApplication::processEvents();
+    }
+}
+
+// Past 999 items the priority field holds every digit: Update keeps item 1000
+// at its place, and a four-digit place typed over it moves it there.
+TEST_F(ToDoTest, RealLoopFourDigitPlacesKeepTheirPlace) {
+    FillMain(1002);
+    TToDoWin& w = Open();
+    Activate(w);
+    struct Case {
+        const char* typed; // nullptr: Update as shown
+        const char* text;  // the item that ends at place 1000
+        const char* at1001;
+    } cases[] = {{nullptr, "Item 1000", "Item 1001"}, {"1001", "Item 1001", "Item 1000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "as shown");
+        ModalDriver drive;
+        std::string shown;
+        drive.When("the dialog", [] { return OpenDialog() != nullptr; }, [&] {
+            shown = OpenDialog()->PrioritySpinEdit->Text();
+            if (c.typed) {
+                ModalDriver::Key(Qt::Key_P, Qt::AltModifier);
+                ModalDriver::Key(Qt::Key_A, Qt::ControlModifier);
+                ModalDriver::Type(QString::fromLatin1(c.typed));
+            }
+            ModalDriver::Key(Qt::Key_Return);
+        });
+        drive.Start();
+        w.Box->EditItem(1000);
+        EXPECT_TRUE(drive.Finished()) << drive.Failure;
+        EXPECT_EQ(shown, "1000");
+        ASSERT_EQ(UserData.ToDoCount, 1002);
+        EXPECT_EQ(TextAt(100), "Item 100");
+        EXPECT_EQ(TextAt(1000), c.text);
+        EXPECT_EQ(TextAt(1001), c.at1001);
+    }
 }

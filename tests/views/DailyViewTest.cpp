@@ -3,6 +3,7 @@
 // the date colours, adding and editing by double-click, the print face.
 #include "ViewsFixture.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 
@@ -269,4 +270,52 @@ TEST_F(ViewsTest, DailyPrintFaceLeavesTheOpenViewAsItWas) {
     EXPECT_EQ(qRed(page), qBlue(page)) << "a grey or white page, not cream";
     w.ShowDay(MakeDate(1996, 6, 20));
     tk::GrabToPng(&w, "views/daily");
+}
+
+// The arrows of full slots lie beside the hour numbers, never over them; the
+// first slot's too. A picture of both.
+TEST_F(ViewsTest, DailyArrowsLeaveTheHourNumbersFree) {
+    for (int i = 0; i < 6; ++i) Add({"early " + std::to_string(i), 8, 5, 1996, 7, i});
+    for (int i = 0; i < 3; ++i) Add({"nine " + std::to_string(i), 8, 5, 1996, 9, i});
+    TDailyWin& w = OpenDaily(MakeDate(1996, 5, 8));
+    ASSERT_TRUE(w.Slots[7].Arrow->Visible());
+    ASSERT_TRUE(w.Slots[9].Arrow->Visible());
+    tk::GrabToPng(&w, "views/daily_arrows");
+    // The first slot shows its hour number (drawn at 12..25, 39..50) beside its arrow.
+    const QRect hour7(12, 39, 13, 12);
+    EXPECT_FALSE(w.Slots[7].Arrow->geometry().intersects(hour7));
+    EXPECT_FALSE(w.Slots[7].Arrow->geometry().intersects(w.Slots[7].Candle->geometry()));
+    EXPECT_LE(w.Slots[7].Candle->geometry().bottom(), w.Slots[7].Box->geometry().bottom());
+}
+
+// On paper there are no buttons and no today: the arrows to the next and the
+// previous day are not printed, and today's date is printed black.
+TEST_F(ViewsTest, DailyPrintFaceHasNoButtonsAndNoTodayColour) {
+    TDailyWin w(UserData, false);
+    w.ShowDay(MakeDate(1996, 5, 8)); // today
+    EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlue) << "on screen";
+    w.SetPrintFace(true);
+    for (QWidget* b : std::initializer_list<QWidget*>{w.PrevDay, w.NextDay, w.DayIcon}) EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlack);
+    EXPECT_EQ(w.Year->Font().Color, tk::clBlack);
+    tk::GrabToPng(&w, "views/daily_print_today");
+    w.SetPrintFace(false);
+    EXPECT_EQ(w.MonthDay->Font().Color, tk::clBlue) << "back on screen";
+    EXPECT_FALSE(w.PrevDay->isHidden());
+}
+
+// Every weekday's name stands inside the stitches of the title's patch (104
+// pixels between them): "Wednesday" in a smaller font, the others as they were.
+TEST_F(ViewsTest, DailyWeekdayStaysInsideTheTitleStitches) {
+    TDailyWin& w = OpenDaily(MakeDate(1996, 5, 6)); // a Monday
+    for (int d = 0; d < 7; ++d) {
+        w.ShowDay(MakeDate(1996, 5, 6 + d));
+        const std::string name = w.WeekDayLabel->Caption();
+        const int width = QFontMetrics(w.WeekDayLabel->font()).horizontalAdvance(QString::fromStdString(name));
+        EXPECT_LE(width, 104) << name;
+        if (name != "Wednesday") EXPECT_EQ(w.WeekDayLabel->Font().Height, 20) << name;
+    }
+    w.ShowDay(MakeDate(1996, 5, 8));
+    EXPECT_LT(w.WeekDayLabel->Font().Height, 20);
+    tk::GrabToPng(&w, "views/daily_wednesday");
 }

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 
 #include "../app/TempDir.h"
 #include "../support/Installation.h"
 #include "app/UserDialog.h"
 #include "app/Zelta.h"
 #include "dates/Dates.h"
+#include "toolkit/core/Clock.h"
 #include "main/MainWindow.h"
 #include "scheduler/ScheduleDialog.h"
 #include "toolkit/ui/ScriptedUi.h"
@@ -113,4 +116,61 @@ TEST_F(ViewsProgram, OpenAddRestartAndFindTheEventAgain) {
         EXPECT_EQ(at, QPoint(210, 140)) << "the view came back at its place";
         EXPECT_EQ(text, "-Checkup\n-Week note") << "in list order: 10:00, then the untimed note dated at noon";
     }
+}
+
+// Left open over midnight, each view moves on with the day: from Sunday 31 May
+// to Monday 1 June 2026 the day, the week and the month all change. The main
+// window's own timer does it.
+TEST_F(ViewsProgram, ViewsRollOverAtMidnight) {
+    tk::ScriptedUi ui;
+    TypeUser(ui, "owl");
+    ui.Messages.Answer(tk::mrYes);
+    ui.Messages.Answer(tk::mrNo); // Monday's "New week has started" question: no new picture
+    const TDateStamp may31 = MakeDate(2026, 5, 31), june1 = MakeDate(2026, 6, 1);
+    std::vector<std::string> failures;
+    SetZeltaLoopHook([&](TMainWin& main) {
+        auto untilNextDay = [&](const char* view, const std::function<bool()>& moved) {
+            // A tick just before midnight, then the clock goes on and the real
+            // timer (every 3 s) finds the new day.
+            main.TimerTimer();
+            tk::ShiftClock(4000);
+            QElapsedTimer waited;
+            waited.start();
+            while (!moved() && waited.elapsed() < 10000) QTest::qWait(50);
+            if (!moved()) failures.push_back(std::string(view) + " stayed on the old day");
+        };
+        tk::FixClock({2026, 5, 31, 23, 59, 58, 0});
+        UserData.Prefs.DailyDate = may31;
+        tk::MouseClick(main.DailyBtn);
+        TDailyWin* daily = DailyWin();
+        ASSERT_NE(daily, nullptr);
+        EXPECT_EQ(daily->MonthDay->Caption(), "May 31,");
+        untilNextDay("the daily view", [&] { return daily->CurrentDay == june1; });
+        EXPECT_EQ(daily->MonthDay->Caption(), "June 1,");
+        EXPECT_EQ(daily->MonthDay->Font().Color, tk::clBlue) << "today's colour";
+
+        tk::FixClock({2026, 5, 31, 23, 59, 58, 0});
+        UserData.Prefs.WeeklyDate = may31;
+        tk::MouseClick(main.WeeklyBtn);
+        TWeeklyWin* weekly = WeeklyWin();
+        ASSERT_NE(weekly, nullptr);
+        const TDateStamp oldMonday = weekly->Monday;
+        EXPECT_EQ(oldMonday, MondayOf(may31));
+        untilNextDay("the weekly view", [&] { return weekly->Monday == MondayOf(june1); });
+        EXPECT_NE(weekly->Monday, oldMonday);
+
+        tk::FixClock({2026, 5, 31, 23, 59, 58, 0});
+        UserData.Prefs.MonthlyDate = may31;
+        tk::MouseClick(main.MonthlyBtn);
+        TMonthlyWin* monthly = MonthlyWin();
+        ASSERT_NE(monthly, nullptr);
+        EXPECT_EQ(monthly->FirstDay, MakeDate(2026, 5, 1));
+        untilNextDay("the monthly view", [&] { return monthly->FirstDay == june1; });
+        tk::ReleaseClock();
+        main.Exit1Click();
+    });
+    ASSERT_EQ(RunZelta(3, Argv.data()), 0);
+    tk::ReleaseClock();
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }

@@ -9,7 +9,7 @@
 
 namespace mk {
 
-std::string DescriptionsText() {
+std::string DescriptionsText(const std::string& own) {
     std::string t;
     auto line = [&](const std::string& s) { t += s + "\r\n"; };
     line("[About]");
@@ -18,12 +18,19 @@ std::string DescriptionsText() {
     line("Compiled=Compiled in 2026");
     line("TextBy=Texts by the Zelta team");
     line("PhotoCount=3");
-    line("1=The 53 landscapes are painted");
-    line("2=by the Zelta scene generator,");
-    line("3=one for every week of the year.");
+    if (own.empty()) {
+        line("1=The 53 landscapes are painted");
+        line("2=by the Zelta scene generator,");
+        line("3=one for every week of the year.");
+    } else {
+        line("1=The photographs of this calendar");
+        line("2=were chosen for it,");
+        line("3=one for every week of the year.");
+    }
     line("");
     // A section of its own, so nothing below is read as part of the About section.
     line("[Descriptions]");
+    if (!own.empty()) return t + own;
     for (int n = 1; n <= PhotoCount; ++n) {
         PhotoInfo info = PhotoInfoOf(n);
         line("No:" + std::to_string(n));

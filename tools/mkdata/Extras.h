@@ -11,7 +11,10 @@ namespace mk {
 
 // zelta.txt: the About section first, then a marker line "No:n" for every
 // photograph in ascending order, each followed by its title and text. CR LF.
-std::string DescriptionsText();
+// The descriptions file: the About section, then the descriptions of the
+// generated photographs, or `own` ("No:n" blocks) when the photographs are the
+// installer's own pictures.
+std::string DescriptionsText(const std::string& own = {});
 // zelta.wav: a short, soft page-turn (PCM, 16 bits, mono, 22050 Hz).
 std::vector<uint8_t> PageTurnWav();
 // zelta.hlp: the help file (HTML, see the comment in Help.cpp for its layout).

@@ -74,6 +74,13 @@ const Topic Topics[] = {
      "Shows the 53 photographs as small pictures. Click one and press OK to show it; click with the right mouse "
      "button to read its description. Photographs that are not in the program folder are read from the CD.",
      "change image;photograph;Select Image;thumbnail;CD;Image menu"},
+    {"myphotos", "Image: My Photographs, Use the Program's Photographs",
+     "Makes a calendar of your own pictures: choose a folder, and up to 53 of its pictures (JPEG, PNG, WebP and the "
+     "other usual formats) become the weekly photographs, in the order they were taken, else by name. Each is cut "
+     "to the landscape shape around its middle; fewer than 53 are repeated in order. Their descriptions are the "
+     "file names and the dates taken. The set is kept in your own data folder, so every user has their own; Cancel "
+     "leaves the photographs as they were. Use the Program's Photographs goes back to the calendar's own.",
+     "my photographs;own pictures;folder;photograph;Image menu"},
     {"nextimage", "Image: Next Image and Previous Image",
      "Shows the photograph after or before the current one.", "next image;previous image;photograph;Image menu"},
     {"wallpaper", "Image: Set Image As Wallpaper, Remove Zelta Wallpaper",

@@ -3,7 +3,11 @@
 // the About section, the arrow sound, the help file and the splash picture.
 //
 //   mkdata --out DIR [--cd CDDIR] [--force] [--small | --width W] [--only N,N,...] [--jobs N]
+//          [--photos PICTURES]
 //
+// --photos takes the photographs from a folder of pictures instead of painting
+// them, as the program's "My Photographs..." does (the same conversion), and
+// always writes them, the working image, their thumbnail sheet and descriptions.
 // Files already present are kept unless --force is given (the settings file also
 // holds keys the program writes). --small paints the photographs at 384 x 256
 // (--width any width, 3:2), and
@@ -25,16 +29,18 @@
 
 #include "Extras.h"
 #include "Photo.h"
-#include "Quantize.h"
 #include "Settings.h"
+#include "main/ImageSheet.h"
+#include "main/PhotoConvert.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/ui/Bitmap.h"
+#include "toolkit/ui/Quantize.h"
 
 namespace {
 
 struct Options {
-    std::string Out, Cd;
+    std::string Out, Cd, Photos;
     bool Force = false;
     int Width = 0;
     std::vector<int> Only;
@@ -42,7 +48,7 @@ struct Options {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: mkdata --out DIR [--cd CDDIR] [--force] [--small | --width W] [--only N,N,...] [--jobs N]\n");
+    std::fprintf(stderr, "usage: mkdata --out DIR [--cd CDDIR] [--force] [--small | --width W] [--only N,N,...] [--jobs N] [--photos PICTURES]\n");
     return 2;
 }
 
@@ -58,18 +64,16 @@ int AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::vector<uint8_t> BmpBytes(const mk::IndexedImage& img) {
-    tk::Bitmap bmp(img.W, img.H, tk::pf8bit);
-    std::vector<uint32_t> pal;   // 0xBBGGRR
-    for (uint32_t c : img.Palette) pal.push_back(((c & 255) << 16) | (c & 0xFF00) | ((c >> 16) & 255));
-    bmp.SetPalette(pal);
-    QImage& q = bmp.Image();
-    for (int y = 0; y < img.H; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(q.scanLine(y));
-        for (int x = 0; x < img.W; ++x) row[x] = 0xFF000000u | img.Palette[img.Index[static_cast<size_t>(y) * img.W + x]];
+tk::IndexedImage Reduce(const mk::RgbImage& img) {
+    std::vector<std::array<float, 3>> px(img.Px.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        const mk::Rgb& p = img.Px[i];
+        px[i] = {mk::Clamp01(p.r) * 255.0f, mk::Clamp01(p.g) * 255.0f, mk::Clamp01(p.b) * 255.0f};
     }
-    return bmp.SaveToBytes();
+    return tk::Quantize(px, img.W, img.H);
 }
+
+std::vector<uint8_t> BmpBytes(const tk::IndexedImage& img) { return tk::IndexedBitmap(img).SaveToBytes(); }
 
 class Writer {
 public:
@@ -100,8 +104,32 @@ int Run(const Options& o) {
     Writer cd(o.Cd.empty() ? o.Out : o.Cd, o.Force);
     const int w = o.Width > 0 ? o.Width : mk::PhotoWidth, h = o.Width > 0 ? o.Width * 2 / 3 : mk::PhotoHeight;
 
+    std::string descriptions;
+    if (!o.Photos.empty()) {
+        TPhotoSetResult r = WritePhotoSet(o.Photos, o.Out, w, h, [&](int done, int total, const std::string& what) {
+            if (!what.empty()) std::printf("mkdata: picture %d of %d: %s\n", done + 1, total, what.c_str());
+            return true;
+        });
+        for (const std::string& s : r.Skipped) std::fprintf(stderr, "mkdata: skipped %s\n", s.c_str());
+        if (r.Used.empty()) {
+            std::fprintf(stderr, "mkdata: %s: %s\n", o.Photos.c_str(), r.Found == 0 ? "no pictures" : "no picture could be read");
+            return 1;
+        }
+        std::string summary = PhotoSetSummary(r);
+        std::replace(summary.begin(), summary.end(), '\r', '\n');
+        std::printf("mkdata: %s\n", summary.c_str());
+        descriptions = r.Descriptions;
+        out.Written += mk::PhotoCount;
+        for (int n = 1; n <= mk::PhotoCount && !o.Cd.empty(); ++n) cd.Put(PhotoName(n), tk::ReadWholeFile(out.Path(PhotoName(n))));
+        WriteImageSheet(out.Path(""));
+        ++out.Written;
+        std::vector<uint8_t> first = tk::ReadWholeFile(out.Path(PhotoName(1)));
+        tk::SafeWriteFile(out.Path("zelta.bmp"), first.data(), first.size());
+        ++out.Written;
+    }
+
     std::vector<int> weeks;
-    for (int n = 1; n <= mk::PhotoCount; ++n)
+    for (int n = 1; n <= mk::PhotoCount && o.Photos.empty(); ++n)
         if (o.Only.empty() || n == 1 || std::find(o.Only.begin(), o.Only.end(), n) != o.Only.end()) weeks.push_back(n);
     // Paint only what is missing somewhere.
     std::vector<int> todo;
@@ -115,14 +143,14 @@ int Run(const Options& o) {
     }
 
     std::vector<std::vector<uint8_t>> files(mk::PhotoCount + 1);
-    std::vector<mk::IndexedImage> done(mk::PhotoCount + 1);
+    std::vector<tk::IndexedImage> done(mk::PhotoCount + 1);
     std::atomic<size_t> next{0};
     // Each painter holds a few full-size float buffers; four at a time is plenty.
     const int jobs = std::max(1, std::min<int>(o.Jobs > 0 ? o.Jobs : std::min(4, AvailableCores()), static_cast<int>(todo.size())));
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < todo.size();) {
             const int n = todo[i];
-            done[n] = mk::Quantize(mk::RenderPhoto(n, w, h));
+            done[n] = Reduce(mk::RenderPhoto(n, w, h));
         }
     };
     std::vector<std::thread> pool;
@@ -138,17 +166,25 @@ int Run(const Options& o) {
     }
 
     const std::string imageFile = PhotoName(1);
-    if (out.Wanted("zelta.bmp")) {
+    if (!o.Photos.empty()) {
+        // written with the photographs
+    } else if (out.Wanted("zelta.bmp")) {
         std::vector<uint8_t> src = files[1].empty() ? tk::ReadWholeFile(out.Path(imageFile)) : files[1];
         out.Put("zelta.bmp", src);
     } else {
         ++out.Kept;
     }
     out.Put("zelta.INI", mk::SettingsText(imageFile));
-    out.Put("zelta.txt", mk::DescriptionsText());
+    if (o.Photos.empty()) {
+        out.Put("zelta.txt", mk::DescriptionsText());
+    } else {
+        const std::string text = mk::DescriptionsText(descriptions);
+        tk::SafeWriteFile(out.Path("zelta.txt"), text.data(), text.size());
+        ++out.Written;
+    }
     out.Put("zelta.wav", mk::PageTurnWav());
     out.Put("zelta.hlp", mk::HelpHtml());
-    if (out.Wanted("LOGO.BMP")) out.Put("LOGO.BMP", BmpBytes(mk::Quantize(mk::SplashPicture())));
+    if (out.Wanted("LOGO.BMP")) out.Put("LOGO.BMP", BmpBytes(Reduce(mk::SplashPicture())));
     else ++out.Kept;
     std::printf("mkdata: %s: %d files written, %d kept%s\n", o.Out.c_str(), out.Written, out.Kept,
                 o.Cd.empty() ? "" : (", CD folder " + o.Cd + ": " + std::to_string(cd.Written) + " written, " +
@@ -166,6 +202,13 @@ int main(int argc, char** argv) {
         if (a == "--out") o.Out = value();
         else if (a == "--cd") o.Cd = value();
         else if (a == "--force") o.Force = true;
+        else if (a == "--photos") {
+            o.Photos = value();
+            if (o.Photos.empty() || !std::filesystem::is_directory(o.Photos)) {
+                std::fprintf(stderr, "mkdata: --photos needs a folder of pictures\n");
+                return Usage();
+            }
+        }
         else if (a == "--small") o.Width = 384;
         else if (a == "--width") {
             o.Width = std::atoi(value().c_str());

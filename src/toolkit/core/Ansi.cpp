@@ -33,6 +33,8 @@ char ToAnsi(uint32_t cp) {
 
 } // namespace
 
+bool AnsiHolds(uint32_t cp) { return cp == '?' || ToAnsi(cp) != '?'; }
+
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());

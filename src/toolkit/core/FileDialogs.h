@@ -10,6 +10,8 @@ namespace tk {
 
 struct TFileRequest {
     bool Save = false;
+    // A folder is chosen rather than a file (Filter and Name are not used).
+    bool ChooseFolder = false;
     std::string Title;
     // As the file dialogs write it: "iCalendar (*.ics);;vCard (*.vcf)".
     std::string Filter;

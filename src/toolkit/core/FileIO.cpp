@@ -113,23 +113,38 @@ void ClearFaults() {
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     Fd fd(OpenChecked(path.c_str(), O_RDONLY));
     if (fd.get() < 0) throw EInOutError(path, Reason(errno));
+    // A regular file is read straight into a result of its size; what a file
+    // that grew meanwhile (or a pipe) holds beyond it goes through a small buffer.
     std::vector<uint8_t> data;
+    struct stat st{};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
     uint8_t buf[65536];
     for (;;) {
+        const bool direct = have < data.size();
+        uint8_t* into = direct ? data.data() + have : buf;
+        const size_t room = direct ? data.size() - have : sizeof buf;
         ssize_t n;
         if (int e = Check(FsOp::Read)) {
             errno = e;
             n = -1;
         } else {
-            n = ::read(fd.get(), buf, sizeof buf);
+            n = ::read(fd.get(), into, room);
         }
         if (n < 0) {
             if (errno == EINTR) continue;
             throw EInOutError(path, Reason(errno));
         }
         if (n == 0) break;
-        data.insert(data.end(), buf, buf + n);
+        if (direct) {
+            have += static_cast<size_t>(n);
+        } else {
+            data.insert(data.end(), buf, buf + n);
+            have = data.size();
+        }
     }
+    data.resize(have); // a file that shrank meanwhile
     return data;
 }
 

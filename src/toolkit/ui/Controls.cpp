@@ -222,6 +222,14 @@ QWidget* FindChildByName(QWidget* window, const std::string& name) {
 
 QSize ScreenSize() { return {Screen::Width(), Screen::Height()}; }
 
+QRect WorkArea() {
+    const QSize size = ScreenSize();
+    const QScreen* s = QGuiApplication::primaryScreen();
+    // A size set for a test is a whole screen of its own.
+    if (s && s->geometry().size() == size) return s->availableGeometry();
+    return QRect(QPoint(0, 0), size);
+}
+
 void SetScreenSizeForTests(int width, int height) { Screen::SetSize(width, height); }
 
 void KeepOnScreen(QWidget* window) {

@@ -320,6 +320,8 @@ void KeepOnScreen(QWidget* window);
 // The screen size the toolkit places windows on: tk::Screen's (tests may set it;
 // 0 puts back the real one).
 QSize ScreenSize();
+// The part of the screen that windows may use (without the desktop's panels).
+QRect WorkArea();
 void SetScreenSizeForTests(int width, int height);
 
 } // namespace tk

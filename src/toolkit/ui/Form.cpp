@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QMenuBar>
@@ -119,6 +120,14 @@ public:
             e->accept();
             return true;
         }
+        case QEvent::ToolTip: {
+            // Forms show hints whatever window of the program is active, but
+            // not while another program's window is.
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || !dynamic_cast<Form*>(w->window()) || QApplication::activeWindow()) return false;
+            e->ignore();
+            return true;
+        }
         default: return false;
         }
     }
@@ -138,6 +147,9 @@ void InstallInputWatch() {
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     InstallInputWatch();
+    // Hints show while any window of the program is active, not only this one
+    // (the input watch drops them while none is).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     ClientW = new FormClient(this);
     setMouseTracking(true);
     ApplyFlags();
@@ -154,16 +166,21 @@ Form::~Form() {
 int Form::ClientWidth() const { return width(); }
 int Form::ClientHeight() const { return height() - (Bar ? Bar->height() : 0); }
 
+// Only a sizeable border lets the user change the size; the other windows keep
+// the one the program sets (a window manager would otherwise offer to resize
+// them, and the blank margins would show).
+static bool FixedSize(TFormBorderStyle b) { return b != bsSizeable; }
+
 void Form::SetClientSize(int w, int h) {
     const int barH = Bar ? Bar->height() : 0;
-    if (Border == bsDialog || Border == bsSingle) setFixedSize(w, h + barH);
+    if (FixedSize(Border)) setFixedSize(w, h + barH);
     else resize(w, h + barH);
     LayoutClient();
 }
 
 void Form::SetBounds(int l, int t, int w, int h) {
     move(l, t);
-    if (Border == bsDialog || Border == bsSingle) setFixedSize(w, h);
+    if (FixedSize(Border)) setFixedSize(w, h);
     else resize(w, h);
     LayoutClient();
 }
@@ -176,7 +193,8 @@ void Form::LayoutClient() {
 }
 
 void Form::ApplyFlags() {
-    Qt::WindowFlags f = Qt::Window;
+    // The window's kind first: the window manager decorates, lists and stacks by it.
+    Qt::WindowFlags f = Tool ? Qt::Tool : Border == bsDialog ? Qt::Dialog : Qt::Window;
     switch (Border) {
     case bsNone: f |= Qt::FramelessWindowHint; break;
     case bsDialog:
@@ -198,10 +216,15 @@ void Form::ApplyFlags() {
     if (shown) QWidget::setVisible(true);
 }
 
+void Form::SetToolWindow(bool tool) {
+    Tool = tool;
+    ApplyFlags();
+}
+
 void Form::SetBorderStyle(TFormBorderStyle b) {
     const int w = ClientWidth(), h = ClientHeight();
     Border = b;
-    if (b != bsDialog && b != bsSingle) {
+    if (!FixedSize(b)) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
@@ -274,10 +297,13 @@ void Form::setVisible(bool visible) {
         const QSize s = ScreenSize();
         move((s.width() - width()) / 2, (s.height() - height()) / 2);
     }
-    // Dialogs and tool windows belong to the main window: the window manager keeps
-    // them above it and raises them with it.
-    if (visible && !parentWidget() && TheMainForm && TheMainForm != this) {
-        if (QWindow* owner = TheMainForm->windowHandle()) {
+    // Dialogs and tool windows belong to a window (a modal run to the one it was
+    // opened over, the rest to the main window): the window manager keeps them
+    // above it and hides and shows them with it.
+    QWidget* ownerW = Owner ? Owner.data() : TheMainForm.data();
+    if (visible && !parentWidget() && ownerW && ownerW != this) {
+        ownerW->winId();
+        if (QWindow* owner = ownerW->windowHandle()) {
             winId();
             if (QWindow* own = windowHandle(); own && own->transientParent() != owner) own->setTransientParent(owner);
         }
@@ -295,6 +321,21 @@ void Form::Show() {
 void Form::BringToFront() {
     if (OnRealScreen()) raise();
     activateWindow();
+}
+
+QWidget* OwnerForModal() {
+    QWidget* a = QApplication::activeWindow();
+    // Not a pop-up, hint or overlay: a real window of the program.
+    if (a && a->isVisible() && a->isWindow() && !(a->windowType() == Qt::Popup || a->windowType() == Qt::ToolTip))
+        return a;
+    if (TheMainForm && TheMainForm->isVisible()) return TheMainForm;
+    return nullptr;
+}
+
+bool LiftAboveStayOnTop(QWidget* window) {
+    if (!window || (window->windowFlags() & Qt::WindowStaysOnTopHint) || !StayOnTopFormShown(window)) return false;
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return true;
 }
 
 void ReturnFocusAfterModal(QWidget* openedOver) {
@@ -366,6 +407,7 @@ namespace {
 // Counts the requests to quit the application: a modal loop running when one
 // comes ends as cancelled, as the main loop ends.
 int QuitRequests = 0;
+bool RunsEnded = false;
 class QuitWatch : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -381,24 +423,34 @@ void WatchForQuit() {
 }
 } // namespace
 
-namespace {
-// True when a top-level form other than `except` is shown and stays on top.
-bool StayOnTopFormShown(const Form* except) {
+bool StayOnTopFormShown(const QWidget* except) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* f = dynamic_cast<Form*>(w);
         if (f && f != except && f->isVisible() && f->FormStyle() == fsStayOnTop) return true;
     }
     return false;
 }
-} // namespace
+
+void EndModalRuns() {
+    RunsEnded = true;
+    for (const QPointer<Form>& f : ModalStack())
+        if (f && f->InModal()) f->SetModalResult(mrCancel);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
+}
+bool ModalRunsEnded() { return RunsEnded; }
+void ResumeModalRuns() { RunsEnded = false; }
 
 int Form::ShowModal() {
+    if (RunsEnded) return mrCancel;
     Result = 0;
     Modal = true;
     Releasing = false;
     QPointer<Form> self(this);
     QPointer<QWidget> before = QApplication::activeWindow();
     if (before == this) before = nullptr;
+    Owner = OwnerForModal();
+    if (Owner == this) Owner = TheMainForm != this ? TheMainForm.data() : nullptr;
     ModalStack().push_back(self);
     struct Unstack {
         ~Unstack() {
@@ -431,7 +483,7 @@ int Form::ShowModal() {
         const int quits = QuitRequests;
         InLoop = true;
         for (;;) {
-            if (QuitRequests != quits) {
+            if (QuitRequests != quits || RunsEnded) {
                 if (Result == 0) Result = mrCancel;
                 break;
             }
@@ -446,6 +498,7 @@ int Form::ShowModal() {
     Modal = false;
     const int r = Result;
     hide();
+    Owner = nullptr;
     // Only after hiding: a modality dropped while shown leaves the other
     // windows blocked for the mouse.
     if (ownLoop) setWindowModality(Qt::NonModal);

@@ -20,11 +20,20 @@
 // form's result. Under the scripted UI of the tests there is no loop: the script
 // gets the form after its OnShow ran (ScriptedUi.h).
 //
-// Windows of the program: the form named by SetMainForm is the transient parent
-// of every other top-level form when it is shown (dialogs and tool windows stay
-// above it), and when a modal form closes the window that was active before it
+// Windows of the program: a window manager is told what each window is. A
+// dialog border makes a dialog (close box only); a tool window (SetToolWindow) is
+// a utility window of the main one; both are transient for the window they
+// belong to: a modal form for the window that was active when it opened, the
+// others for the form named by SetMainForm. So they stay above it, go and come
+// back with it, and are not listed as windows of their own. Only the main window
+// (a sizeable border) can be resized: the others keep the size the program
+// gives them. When a modal form closes the window that was active before it
 // (else the main form) gets the keyboard focus back, so its shortcuts work
 // without a click. RaiseModalWindows puts the open modal windows back in front.
+//
+// Windows that stay on top (the tool windows) must never cover the program's
+// modal windows: a modal form, message box, file dialog or help window opened
+// while one is shown stays on top too (LiftAboveStayOnTop).
 //
 // A derived window builds its controls in its constructor and then calls
 // Created(), which runs OnCreate. OnDestroy runs from ~Form, when the derived
@@ -74,11 +83,26 @@ Form* MainForm();
 // raising the main window (a second start of the program): a modal dialog hidden
 // behind the full-screen main window would leave the program looking frozen.
 void RaiseModalWindows();
+// The run is ending (a signal, the session's end): every modal window open ends
+// as its Cancel would, and one opened from now on returns Cancel at once, so no
+// question asked on the way out can hold the program.
+void EndModalRuns();
+bool ModalRunsEnded();
+// A new run (the program's start; tests that run it again).
+void ResumeModalRuns();
 // Gives the keyboard back when a modal window has closed: to the window it was
 // opened over if that is still shown, else to the innermost modal window still
 // open, else to the main form. (Without it the focus may stay nowhere, and the
 // main window's shortcuts would wait for a click.)
 void ReturnFocusAfterModal(QWidget* openedOver);
+// The top-level window a new modal window belongs to: the active window of the
+// program, else the main form (null when neither is shown).
+QWidget* OwnerForModal();
+// True when a top-level form other than `except` is shown and stays on top.
+bool StayOnTopFormShown(const QWidget* except = nullptr);
+// Makes a window about to be shown stay on top when a form that stays on top is
+// shown, so that the window manager puts it above that form. True when it did.
+bool LiftAboveStayOnTop(QWidget* window);
 
 class Form : public QWidget {
 public:
@@ -113,6 +137,9 @@ public:
     void SetBorderIcons(TBorderIcons i);
     TFormStyle FormStyle() const { return Style; }
     void SetFormStyle(TFormStyle s);
+    // A tool window of the main window (the views, the notebook, the puzzle).
+    bool ToolWindow() const { return Tool; }
+    void SetToolWindow(bool tool);
     TPosition Position() const { return Pos; }
     void SetPosition(TPosition p) { Pos = p; }
     // Nothing is scaled here; kept so that the windows can say so.
@@ -227,6 +254,9 @@ private:
     TFont Fnt = DefaultFont();
     TColor Col = clBtnFace;
     bool Preview = false;
+    bool Tool = false;
+    // The window a modal run belongs to, while it runs.
+    QPointer<QWidget> Owner;
     int Result = 0;
     bool Modal = false;
     bool ClientPressed = false;

@@ -4,6 +4,7 @@
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/FileIO.h"
 #include "toolkit/core/Paths.h"
+#include "toolkit/ui/Form.h"
 #include "toolkit/ui/Screen.h"
 
 #include <QFileInfo>
@@ -390,6 +391,11 @@ bool WinHelp(const std::string& file, unsigned command, const std::string& key) 
     case HELP_HELPONHELP: Window->ShowHowTo(); break;
     default: Window->ShowContents(); break; // contents and contexts
     }
+    // Above the tool windows that stay on top while they are shown (they would
+    // cover it), an ordinary window otherwise.
+    const bool above = StayOnTopFormShown(Window);
+    if (bool(Window->windowFlags() & Qt::WindowStaysOnTopHint) != above)
+        Window->setWindowFlag(Qt::WindowStaysOnTopHint, above);
     Window->show();
     if (QGuiApplication::platformName() != "offscreen") {
         Window->raise();

@@ -3,6 +3,7 @@
 #include "toolkit/ui/Form.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,8 +91,34 @@ void MenuItem::Click() {
     if (OnClick) OnClick(nullptr);
 }
 
+namespace {
+
+// A menu opens with Alt and its letter, F10 or the mouse. Once a keyboard visit
+// of the bar has ended (Alt+V, Esc, Esc) the bar may still hold the keyboard,
+// and it would take a plain letter as a menu's letter: "f" would open File and
+// "x" run Exit. A printable key with no menu highlighted therefore goes no
+// further, and the bar gives the keyboard back to its window.
+class BarLetters : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* bar = static_cast<QMenuBar*>(o);
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+        if (k->text().isEmpty() || !k->text().front().isPrint() || bar->activeAction()) return false;
+        bar->clearFocus();
+        if (QWidget* w = bar->window()) w->setFocus(Qt::OtherFocusReason);
+        e->accept();
+        return true;
+    }
+};
+
+} // namespace
+
 MainMenu::MainMenu(Form* owner) : QObject(owner) {
     MenuBar = new QMenuBar(owner);
+    MenuBar->installEventFilter(new BarLetters(MenuBar));
     owner->SetMenu(this, MenuBar);
 }
 

@@ -76,8 +76,10 @@ int QtMessageUi::MessageDlg(const std::string& text, TMsgDlgType type, unsigned 
         {mbIgnore, "&Ignore", mrIgnore, QMessageBox::AcceptRole}, {mbAll, "&All", mrAll, QMessageBox::YesRole},
     };
     if ((buttons & ~unsigned(mbHelp)) == 0) buttons = mbOK;
-    QPointer<QWidget> owner = QApplication::activeWindow();
+    QPointer<QWidget> owner = OwnerForModal();
     CentredBox box(owner);
+    // Above the tool windows that stay on top, or its buttons could be out of reach.
+    LiftAboveStayOnTop(&box);
     box.setWindowTitle(QString::fromLatin1(MessageCaption(type)));
     box.setText(QStr(MessageText(text)));
     switch (type) {

@@ -189,8 +189,10 @@ void Printer::BeginDoc() {
         }
         if (!Dev->Painter.begin(&q)) {
             Dev.reset();
+            const std::string chosen = PdfFile;
             if (InPdfFile()) AbortPdfFile();
             if (IsPdf()) LastPdf.clear();
+            if (!chosen.empty()) throw EFileWriteError(chosen, "The printing system could not open it.");
             throw EPrinterError("Printer error: " + Description());
         }
         c.Reset(&Dev->Painter);
@@ -245,12 +247,20 @@ void Printer::Abort() {
     if (InPdfFile()) AbortPdfFile();
 }
 
+EFileWriteError::EFileWriteError(const std::string& file, const std::string& reason)
+    : EPrinterError("The PDF file could not be written:\r" + file + "\r\r" + reason) {}
+
 void Printer::BeginPdfFile(const std::string& path) {
     if (Running) throw EPrinterError("Printing in progress");
     AbortPdfFile();
     const std::filesystem::path target(path);
+    const std::string temp = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+    // Asked now, while the reason is known: the printing system would only fail.
+    QFile probe(QString::fromStdString(temp));
+    if (!probe.open(QIODevice::WriteOnly)) throw EFileWriteError(path, probe.errorString().toStdString() + ".");
+    probe.close();
     PdfFile = path;
-    PdfTemp = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+    PdfTemp = temp;
 }
 
 void Printer::AbortPdfFile() {
@@ -277,7 +287,11 @@ void Printer::EndPdfFile() {
     const std::string file = PdfFile, temp = PdfTemp;
     PdfFile.clear();
     PdfTemp.clear();
-    if (!wrote) return; // no job: no file
+    std::error_code ec;
+    if (!wrote) { // no job: no file
+        std::filesystem::remove(temp, ec);
+        return;
+    }
     if (ok) { // a full disk shows as a file cut short
         QFile f(QString::fromStdString(temp));
         ok = f.open(QIODevice::ReadOnly) && f.size() > 0;
@@ -286,11 +300,15 @@ void Printer::EndPdfFile() {
             ok = f.readAll().contains("%%EOF");
         }
     }
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, file, ec);
-    if (!ok || ec) {
+    if (!ok) {
         std::filesystem::remove(temp, ec);
-        throw EPrinterError("Printer error: the PDF file could not be written: " + file);
+        throw EFileWriteError(file, "It came out incomplete; the disk may be full.");
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(temp, ec);
+        throw EFileWriteError(file, why + ".");
     }
     LastPdf = file;
 }

@@ -30,6 +30,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The chosen PDF file could not be written; what() says which file and why, in
+// words for the user.
+class EFileWriteError : public EPrinterError {
+public:
+    EFileWriteError(const std::string& file, const std::string& reason);
+};
+
 struct PrintCall {
     std::string Kind; // as the canvas names its calls (see ICanvasRecorder)
     std::vector<int> Coords;

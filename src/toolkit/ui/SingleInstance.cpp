@@ -34,7 +34,7 @@ SingleInstance::~SingleInstance() {
     if (Server) Server->close();
 }
 
-bool SingleInstance::SendToRunning(int message, int timeoutMs) {
+bool SingleInstance::SendToRunning(int message, int timeoutMs, std::string* said) {
     QLocalSocket s;
     s.connectToServer(QString::fromStdString(Path));
     if (!s.waitForConnected(timeoutMs)) return false;
@@ -56,7 +56,12 @@ bool SingleInstance::SendToRunning(int message, int timeoutMs) {
     timer.start(timeoutMs);
     if (!answer.contains('\n')) loop.exec();
     answer += s.readAll();
-    return answer.startsWith("OK");
+    if (!answer.startsWith("OK")) return false;
+    if (said) {
+        const QByteArray line = answer.left(answer.indexOf('\n'));
+        *said = line.size() > 3 && line[2] == ' ' ? line.mid(3).toStdString() : std::string();
+    }
+    return true;
 }
 
 bool SingleInstance::Listening() const { return Server && Server->isListening(); }
@@ -94,7 +99,10 @@ bool SingleInstance::Listen() {
                 const int message = buffer->left(nl).trimmed().toInt(&ok);
                 buffer->clear();
                 if (ok) Deliver(message);
-                c->write(ok ? "OK\n" : "ERR\n");
+                // Only printable text of ours goes after the answer.
+                QByteArray reply = ok ? QByteArray("OK") : QByteArray("ERR");
+                if (ok && !Answer.empty()) reply += " " + QByteArray::fromStdString(Answer).left(200);
+                c->write(reply + "\n");
                 c->flush();
                 c->disconnectFromServer();
             };
@@ -112,6 +120,12 @@ void SingleInstance::SetHandler(std::function<void(int)> handler) {
     std::vector<int> waiting;
     waiting.swap(Pending);
     for (int m : waiting) Handler(m);
+}
+
+void SingleInstance::SetAnswer(std::string text) {
+    for (char& ch : text)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    Answer = std::move(text);
 }
 
 void SingleInstance::Deliver(int message) {

@@ -22,8 +22,9 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // The starting instance: true when a running one took the message and answered
-    // within the time (this process should then end).
-    bool SendToRunning(int message = WM_RAISE_INSTANCE, int timeoutMs = 3000);
+    // within the time (this process should then end). answer: what the running
+    // one says of itself (SetAnswer), "" when nothing.
+    bool SendToRunning(int message = WM_RAISE_INSTANCE, int timeoutMs = 3000, std::string* answer = nullptr);
 
     // Becomes the running instance. False when another live instance holds the name.
     // A name left behind by a crashed instance is taken over.
@@ -33,6 +34,8 @@ public:
     // Runs for each message received, before the sender is answered. Messages that
     // came before a handler was set are handed to it when it is set.
     void SetHandler(std::function<void(int message)> handler);
+    // What the running instance tells a starting one of itself (its display).
+    void SetAnswer(std::string text);
 
     const std::string& ServerName() const { return Name; }
     // Where the socket is: <runtime folder>/<name> when the user has a private
@@ -47,6 +50,7 @@ private:
     std::string Path;
     std::unique_ptr<QLocalServer> Server;
     std::function<void(int)> Handler;
+    std::string Answer;
     std::vector<int> Pending;
 };
 

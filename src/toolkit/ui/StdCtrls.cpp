@@ -1,6 +1,8 @@
 #include "toolkit/ui/StdCtrls.h"
 
 #include "toolkit/ui/Form.h"
+#include "toolkit/core/Ansi.h"
+#include "toolkit/ui/Sound.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QValidator>
 
 #include <cctype>
 
@@ -137,9 +140,13 @@ void Label::UpdateShortcut() {
         }
         const QKeySequence seq(QStringLiteral("Alt+") + QChar(std::toupper(static_cast<unsigned char>(Text[i + 1]))));
         Key = new QShortcut(seq, this);
-        QObject::connect(Key, &QShortcut::activated, this, [this] {
+        auto focus = [this] {
             if (Focus && Focus->isEnabled()) Focus->setFocus(Qt::ShortcutFocusReason);
-        });
+        };
+        QObject::connect(Key, &QShortcut::activated, this, focus);
+        // Another control of the window has the same letter: each press moves on
+        // to the next of them, this label's control in its turn.
+        QObject::connect(Key, &QShortcut::activatedAmbiguously, this, focus);
         return;
     }
 }
@@ -467,9 +474,51 @@ void SpeedButton::paintEvent(QPaintEvent*) {
 
 // ---- Edit ----
 
+namespace {
+
+// The texts of the records are Windows-1252: a character it cannot hold is
+// refused as it comes in (typed, pasted, dropped), with a beep, so that what the
+// field shows is what is saved. Returns whether anything was taken out; pos
+// follows the characters that stay.
+bool TakeOutUnholdable(QString& text, int* pos) {
+    bool out = false;
+    QString kept;
+    kept.reserve(text.size());
+    int newPos = pos ? *pos : 0;
+    for (int i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const int len = pair ? 2 : 1;
+        const uint32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (tk::AnsiHolds(cp)) {
+            kept += text.mid(i, len);
+        } else {
+            out = true;
+            if (pos && i < *pos) newPos -= std::min(len, *pos - i);
+        }
+        i += len;
+    }
+    if (out) {
+        text = kept;
+        if (pos) *pos = newPos;
+    }
+    return out;
+}
+
+class AnsiValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        if (TakeOutUnholdable(input, &pos)) Beep();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 Edit::Edit(QWidget* parent) : Control(parent) {
     ClickOnRelease = true;
     resize(121, 21);
+    setValidator(new AnsiValidator(this));
     QObject::connect(this, &QLineEdit::textChanged, this, [this] {
         if (OnChange) OnChange(this);
     });
@@ -488,12 +537,12 @@ void MaskEdit::SetEditMask(const std::string& mask) {
     Mask = mask;
     // "mask;keep;blank": the blank is the character after the second ';', '_' when absent.
     std::string body = mask;
-    Blank = '_';
+    BlankChar = '_';
     const size_t s1 = mask.find(';');
     if (s1 != std::string::npos) {
         body = mask.substr(0, s1);
         const size_t s2 = mask.find(';', s1 + 1);
-        if (s2 != std::string::npos && s2 + 1 < mask.size()) Blank = mask[s2 + 1];
+        if (s2 != std::string::npos && s2 + 1 < mask.size()) BlankChar = mask[s2 + 1];
     }
     std::string qt;
     Literals.clear();
@@ -525,7 +574,7 @@ void MaskEdit::SetEditMask(const std::string& mask) {
         }
     }
     qt += ';';
-    qt += Blank;
+    qt += BlankChar;
     setInputMask(QStr(qt));
 }
 
@@ -533,7 +582,7 @@ std::string MaskEdit::Text() const {
     if (Literals.empty()) return Edit::Text();
     std::string shown = StdStr(displayText());
     for (size_t i = 0; i < shown.size() && i < Literals.size(); ++i)
-        if (Literals[i] == '\0' && shown[i] == Blank) shown[i] = ' ';
+        if (Literals[i] == '\0' && shown[i] == BlankChar) shown[i] = ' ';
     return shown;
 }
 
@@ -544,6 +593,41 @@ void MaskEdit::SetText(const std::string& t) {
     const int pos = cursorPosition();
     setText(QStr(t));
     if (hasFocus()) setCursorPosition(std::min(pos, int(displayText().size())));
+    else ToFirstPlace();
+}
+
+void MaskEdit::ToFirstPlace() {
+    const size_t first = Literals.find('\0');
+    setCursorPosition(first == std::string::npos ? 0 : int(first));
+}
+
+bool MaskEdit::Blank() const {
+    const std::string shown = StdStr(displayText());
+    for (size_t i = 0; i < shown.size() && i < Literals.size(); ++i)
+        if (Literals[i] == '\0' && shown[i] != BlankChar) return false;
+    return true;
+}
+
+void MaskEdit::showEvent(QShowEvent* e) {
+    Edit::showEvent(e);
+    if (!hasFocus()) ToFirstPlace();
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* e) {
+    Edit::focusInEvent(e);
+    // Coming back to the window (after a message box) keeps the place; a click
+    // places the cursor itself (below).
+    const Qt::FocusReason r = e->reason();
+    if (!Literals.empty() && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MouseFocusReason)
+        ToFirstPlace();
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* e) {
+    const bool blank = !Literals.empty() && Blank();
+    Edit::mousePressEvent(e);
+    // A blank field has nothing to place the cursor in: typing starts at its
+    // first place wherever the click was.
+    if (blank && e->button() == Qt::LeftButton) ToFirstPlace();
 }
 
 // ---- Memo ----
@@ -554,6 +638,7 @@ Memo::Memo(QWidget* parent) : Control(parent) {
     viewport()->setMouseTracking(true);
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (Cutting) return;
+        TakeOutUnholdable();
         if (MaxLen > 0) {
             const QString t = toPlainText();
             const int breaks = int(t.count(QLatin1Char('\n')));
@@ -569,6 +654,30 @@ Memo::Memo(QWidget* parent) : Control(parent) {
         }
         if (OnChange) OnChange(this);
     });
+}
+
+void Memo::TakeOutUnholdable() {
+    const QString t = toPlainText();
+    QString kept = t;
+    if (!::tk::TakeOutUnholdable(kept, nullptr)) return;
+    // Out from the end, so the earlier places stay; the cursor follows.
+    Cutting = true;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (int i = int(t.size()) - 1; i >= 0; --i) {
+        const bool pair = t[i].isLowSurrogate() && i > 0 && t[i - 1].isHighSurrogate();
+        const int start = pair ? i - 1 : i;
+        const uint32_t cp = pair ? QChar::surrogateToUcs4(t[i - 1], t[i]) : t[i].unicode();
+        if (!AnsiHolds(cp)) {
+            c.setPosition(start);
+            c.setPosition(i + 1, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        i = start;
+    }
+    c.endEditBlock();
+    Cutting = false;
+    Beep();
 }
 
 std::string Memo::Text() const {
@@ -786,12 +895,43 @@ void RadioButton::SetChecked(bool c) {
     setAutoExclusive(true);
 }
 
+namespace {
+
+// The etched frame of a group: a grey line with a white one beside it, which
+// shows on the silver of the dialogs (the style's own frame hardly does), and
+// the caption over it on the group's background.
+void PaintGroupFrame(QGroupBox& g) {
+    QPainter p(&g);
+    const QFontMetrics fm(g.font());
+    const QString title = g.title();
+    const int top = title.isEmpty() ? 0 : fm.height() / 2;
+    const int w = g.width(), h = g.height();
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, top, w - 2, h - top - 2);
+    p.setPen(Qt::white);
+    p.drawLine(1, top + 1, w - 3, top + 1);
+    p.drawLine(1, top + 1, 1, h - 3);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, top, w - 1, h - 1);
+    if (title.isEmpty()) return;
+    const QRect box(6, 0, fm.horizontalAdvance(QString(title).remove(QLatin1Char('&'))) + 6, fm.height());
+    p.fillRect(box, g.palette().brush(QPalette::Window));
+    p.setPen(g.palette().color(g.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(box, Qt::AlignCenter | Qt::TextShowMnemonic, title);
+}
+
+} // namespace
+
 GroupBox::GroupBox(QWidget* parent) : Control(parent) {
     ClickOnRelease = true;
     resize(185, 105);
 }
 
+void GroupBox::paintEvent(QPaintEvent*) { PaintGroupFrame(*this); }
+
 RadioGroup::RadioGroup(QWidget* parent) : Control(parent) { resize(185, 105); }
+
+void RadioGroup::paintEvent(QPaintEvent*) { PaintGroupFrame(*this); }
 
 void RadioGroup::SetItems(const std::vector<std::string>& items) {
     for (QRadioButton* b : Buttons) delete b;

@@ -157,7 +157,9 @@ private:
     std::string Text;
 };
 
-// Setting Text from code runs OnChange, as typing does.
+// Setting Text from code runs OnChange, as typing does. Edits and memos hold
+// record texts (Windows-1252): a character that code page cannot hold is
+// refused as it comes in, with a beep.
 class Edit : public Control<QLineEdit> {
 public:
     explicit Edit(QWidget* parent);
@@ -181,6 +183,8 @@ public:
 // characters are kept literals. Text keeps the literals and gives blanks as
 // spaces: the empty time field is "  :  ", the empty date "  /  /  ". Text set
 // from code while the field has the focus keeps the cursor where it was.
+// Typing starts at the first input place whenever the field is shown, reached
+// by the keyboard or clicked while blank, so no digit typed lands past its end.
 class MaskEdit : public Edit {
 public:
     explicit MaskEdit(QWidget* parent);
@@ -191,10 +195,17 @@ public:
     // The text as shown, blanks as the mask's blank character.
     std::string EditText() const { return StdStr(displayText()); }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
 private:
+    void ToFirstPlace();
+    bool Blank() const;
     std::string Mask;
     std::string Literals; // per position: the literal, or '\0' for an input place
-    char Blank = '_';
+    char BlankChar = '_';
 };
 
 // Multi-line text. Lines are joined with "\r\n" in Text.
@@ -220,6 +231,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    void TakeOutUnholdable();
     int MaxLen = 0;
     bool Cutting = false;
 };
@@ -298,6 +310,9 @@ public:
     explicit GroupBox(QWidget* parent);
     std::string Caption() const { return StdStr(title()); }
     void SetCaption(const std::string& c) { setTitle(QStr(c)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 // A group box of radio buttons made from Items. ItemIndex -1: none checked.
@@ -317,6 +332,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
 
 private:
     void Arrange();

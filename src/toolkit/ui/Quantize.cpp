@@ -1,10 +1,12 @@
-#include "Quantize.h"
+#include "toolkit/ui/Quantize.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-namespace mk {
+#include "toolkit/ui/Bitmap.h"
+
+namespace tk {
 namespace {
 
 constexpr int HBits = 5, HSide = 1 << HBits, HSize = HSide * HSide * HSide;
@@ -51,13 +53,10 @@ void Measure(Box& bx, const std::vector<Bin>& h) {
 
 } // namespace
 
-IndexedImage Quantize(const RgbImage& img, int colours) {
-    const size_t n = img.Px.size();
-    std::vector<std::array<float, 3>> px(n);
+IndexedImage Quantize(const std::vector<std::array<float, 3>>& px, int w, int h, int colours) {
+    const size_t n = px.size();
     std::vector<Bin> hist(HSize);
     for (size_t i = 0; i < n; ++i) {
-        const Rgb& p = img.Px[i];
-        px[i] = {Clamp01(p.r) * 255.0f, Clamp01(p.g) * 255.0f, Clamp01(p.b) * 255.0f};
         int r = static_cast<int>(px[i][0]) >> (8 - HBits), g = static_cast<int>(px[i][1]) >> (8 - HBits),
             b = static_cast<int>(px[i][2]) >> (8 - HBits);
         Bin& e = hist[BinOf(r, g, b)];
@@ -166,12 +165,12 @@ IndexedImage Quantize(const RgbImage& img, int colours) {
         return e;
     };
     IndexedImage out;
-    out.W = img.W, out.H = img.H;
+    out.W = w, out.H = h;
     out.Index.resize(n);
     out.Palette = p32;
-    const int W = img.W;
+    const int W = w;
     std::vector<std::array<float, 3>> cur(W + 2), next(W + 2);
-    for (int y = 0; y < img.H; ++y) {
+    for (int y = 0; y < h; ++y) {
         std::fill(next.begin(), next.end(), std::array<float, 3>{0, 0, 0});
         const bool ltr = (y % 2) == 0;
         for (int i = 0; i < W; ++i) {
@@ -194,4 +193,17 @@ IndexedImage Quantize(const RgbImage& img, int colours) {
     return out;
 }
 
-} // namespace mk
+Bitmap IndexedBitmap(const IndexedImage& img) {
+    Bitmap bmp(img.W, img.H, pf8bit);
+    std::vector<uint32_t> pal; // 0xBBGGRR
+    for (uint32_t c : img.Palette) pal.push_back(((c & 255) << 16) | (c & 0xFF00) | ((c >> 16) & 255));
+    bmp.SetPalette(pal);
+    QImage& q = bmp.Image();
+    for (int y = 0; y < img.H; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(q.scanLine(y));
+        for (int x = 0; x < img.W; ++x) row[x] = 0xFF000000u | img.Palette[img.Index[static_cast<size_t>(y) * img.W + x]];
+    }
+    return bmp;
+}
+
+} // namespace tk

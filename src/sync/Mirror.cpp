@@ -255,6 +255,10 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
             if (!MakePrivateFolder(folder + "/" + k.Folder)) throw tk::EInOutError(folder + "/" + k.Folder, "cannot make the folder");
         StampChanges(data); // the stamps written are those the identity file keeps
         TState state = LoadState(folder);
+        // Thousands of files at a first write: stale temporaries are looked for
+        // once per folder, and the files made durable together before the state
+        // that names them.
+        for (const TKind& k : Kinds) tk::RemoveStaleTemporariesIn(folder + "/" + k.Folder);
         std::set<std::string> seen;
         std::error_code ec;
         for (const TKind& k : Kinds) {
@@ -276,7 +280,7 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
                 const std::string text = ItemText(data, k.Table, i);
                 const uint64_t fh = Fnv(text);
                 if (!(it != state.end() && it->second.FileHash == fh && fs::exists(path, ec))) {
-                    tk::SafeWriteFile(path, text.data(), text.size());
+                    tk::SafeWriteFile(path, text.data(), text.size(), tk::TBatchWrite{});
                     ++report.Written;
                 }
                 state[key] = TItemState{uid, fh, rh};
@@ -296,6 +300,8 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
             }
             it = state.erase(it);
         }
+        if ((report.Written || report.Deleted) && !tk::SyncFileSystemOf(folder))
+            throw tk::EInOutError(folder, "the files could not be written out");
         SaveState(folder, state);
     } catch (const tk::EInOutError& e) {
         report.Error = e.what();

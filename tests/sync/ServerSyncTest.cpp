@@ -336,10 +336,11 @@ TEST_F(KeyringSync, ThePasswordComesFromTheKeyringAndAWrongOneIsTold) {
     StorePassword(*A, "secret");
     A->Event("Dentist", 5);
     EXPECT_EQ(Sync(*A).Outcome.Sent, 1);
-    for (const auto& f : fs::recursive_directory_iterator(MirrorFolder(A->Data.FileName.str())))
-        if (f.is_regular_file())
-            for (const char* clear : {"\"secret\"", "=secret", " secret\n", ":secret"}) // not "secret-tool"
-                EXPECT_EQ(Slurp(f.path().string()).find(clear), std::string::npos) << f.path();
+    for (const auto& f : fs::recursive_directory_iterator(MirrorFolder(A->Data.FileName.str()))) {
+        if (!f.is_regular_file()) continue;
+        for (const char* clear : {"\"secret\"", "=secret", " secret\n", ":secret"}) // not "secret-tool"
+            EXPECT_EQ(Slurp(f.path().string()).find(clear), std::string::npos) << f.path();
+    }
     // One keyring entry per server and user: both data folders here share it.
     StorePassword(*B, "not it");
     const TSyncResult r = SynchronizeCommand(B->Data);

@@ -62,9 +62,12 @@ std::string Summary(const TSyncSettings& s, const TSyncOutcome& o, const TMirror
     return text;
 }
 
+// Said once per trouble: the saves that follow every few seconds do not repeat it.
 void TellMirrorError(const TMirrorReport& r) {
-    if (!r.Error.empty())
-        tk::MessageDlg("The synchronization folder could not be brought up to date: " + r.Error, tk::mtWarning, tk::mbOK);
+    static std::string told;
+    if (r.Error.empty() || r.Error == told) return;
+    told = r.Error;
+    tk::MessageDlg("The synchronization folder could not be brought up to date: " + r.Error, tk::mtWarning, tk::mbOK);
 }
 
 namespace d = tk::desc;

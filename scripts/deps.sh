@@ -9,9 +9,12 @@
 # xvfb, openbox, xdotool, x11-utils (xprop): the desktop tests run the program on
 # an X server of their own with a window manager (they skip without them).
 # qt6-image-formats-plugins: WebP, TIFF and more among the user's own photographs.
+# dbus-daemon: dbus-run-session gives the desktop-notification test a private session bus;
+# x11-apps: xlogo, the other program's window in front of ours in the reminder test.
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libical-dev libsqlite3-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
-khard radicale curl xvfb openbox xdotool x11-utils qt6-image-formats-plugins vdirsyncer libsecret-tools gnome-keyring"
+khard radicale curl xvfb openbox xdotool x11-utils qt6-image-formats-plugins dbus-daemon x11-apps vdirsyncer libsecret-tools \
+gnome-keyring"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 # Xvfb and xdotool start the sanitized program once on a real X server.

@@ -49,11 +49,39 @@ void BM_CheckAlarms(benchmark::State& state) {
     TUserData data;
     Fill(data, static_cast<int>(state.range(0)));
     tk::FixClock(Now);
-    if (TakeDueAlarm(data, NowStamp()) != 0) state.SkipWithError("an event is due: the tick would open a reminder");
+    if (!TakeDueAlarms(data, NowStamp()).empty()) state.SkipWithError("an event is due: the tick would open a reminder");
     for (auto _ : state) CheckAlarms(data);
     tk::ReleaseClock();
     state.counters["events"] = static_cast<double>(data.EventCount);
 }
 BENCHMARK(BM_CheckAlarms)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+
+// The scan at start after a week or more away: every event with the alarm on
+// whose reminder fell in the last 7 days is listed, each occurrence of it. The
+// alarm references stand where a program closed 8 days ago left them, and are
+// put back before each pass (the scan moves them on).
+void BM_MissedAtStart(benchmark::State& state) {
+    TUserData data;
+    Fill(data, static_cast<int>(state.range(0)));
+    const TDateStamp now = MakeDate(Now.Year, Now.Month, Now.Day) + MakeTime(Now.Hour, Now.Minute, Now.Second, 0);
+    std::vector<TDateStamp> from(data.EventCount + 1u);
+    for (size_t i = 1; i <= data.EventCount; ++i) {
+        TEventRec& e = *data.Events[i];
+        if (e.Recurrence != rkNone) e.AlarmFrom = now - 8;
+        else if (e.DateTime > now - 8) e.AlarmFrom = 0.0; // had not rung at the exit
+        from[i] = e.AlarmFrom;
+    }
+    size_t listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 1; i <= data.EventCount; ++i) data.Events[i]->AlarmFrom = from[i];
+        state.ResumeTiming();
+        listed = TakeMissedAlarms(data, now - 8, now).size();
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["events"] = static_cast<double>(data.EventCount);
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_MissedAtStart)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "main/SelectImageDialog.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/PuzzleWindow.h"
+#include "scheduler/ReminderWindow.h"
 #include "storage/UserLock.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Dialogs.h"
@@ -329,6 +330,8 @@ int RunSteps(int argc, char** argv) {
     RestoreToolWindowsAtStart(*main);
     main->UpdateMenus();
     tk::SetScreenCursor(tk::crDefault);
+    // What came due while the program was closed rings on the first tick.
+    StartReminders(UserData);
 
     // 14. The message loop, then the one save.
     if (LoopHook()) {
@@ -339,6 +342,7 @@ int RunSteps(int argc, char** argv) {
     RestoringWins = false; // a hold begun at the restore ends with the run
     PutBackHeldPiece();
     const bool saved = autosave.SaveAtExit();
+    EndReminders(UserData); // after the user's data: nothing of it may wait on this
     RunEndedNormally = true;
     FreeUserData(UserData);
     DestroyToolWindows();

@@ -1,11 +1,22 @@
 #include "scheduler/ReminderWindow.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "art/Art.h"
 #include "calendar/Events.h"
 #include "scheduler/Alarms.h"
 #include "scheduler/EventTypes.h"
+#include "scheduler/ReminderList.h"
+#include "data/Settings.h"
+#include "toolkit/core/Dialogs.h"
+#include "toolkit/core/Paths.h"
+#include "toolkit/ui/DesktopNotify.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/ui/FormDesc.h"
 #include "toolkit/ui/Sound.h"
@@ -88,8 +99,10 @@ TEvMsg::TEvMsg(TUserData& data) : Data(data) {
 }
 
 void TEvMsg::FormShow() {
-    EvDate->SetText(FormatStamp(Event.DateTime, "mmmm d, yyyy"));
-    EvTime->SetText(FormatStamp(Event.DateTime, "hh:mm AM/PM"));
+    // The occurrence that rang, not the first one of a recurring event.
+    const TDateStamp when = Occurrence != 0.0 ? Occurrence : Event.DateTime;
+    EvDate->SetText(FormatStamp(when, "mmmm d, yyyy"));
+    EvTime->SetText(FormatStamp(when, "hh:mm AM/PM"));
     EvScript->SetText(tk::AnsiToUtf8(Event.Descript.str()));
     EvNotes->SetText(tk::AnsiToUtf8(Event.Notes.str()));
     Icon->SetPicture(art::EventIcon(Event.IconNo, tk::clBtnFace));
@@ -102,19 +115,195 @@ void TEvMsg::FormShow() {
     }
 }
 
-void CheckAlarms(TUserData& data) {
-    if (!data.DataValid) return;
-    const uint16_t due = TakeDueAlarm(data, NowStamp());
-    if (due == 0) return;
-    tk::Beep();
+namespace {
+
+struct TReminderState {
+    TReminderQueue Queue;
+    std::string File; // empty: nothing is kept (no user file started)
+    bool SaveFailed = false;
+};
+
+TReminderState& State() {
+    static TReminderState s;
+    return s;
+}
+
+TReminderList* ShownList = nullptr;
+TEvMsg* ShownReminder = nullptr;
+
+void SaveState() {
+    TReminderState& s = State();
+    if (s.File.empty()) return;
+    try {
+        SaveReminderState(s.Queue, s.File);
+        s.SaveFailed = false;
+    } catch (const tk::EInOutError& e) {
+        // Told once, not on every tick; the reminders themselves go on.
+        if (!s.SaveFailed)
+            tk::MessageDlg("The reminders could not be kept in\r" + e.File + "\r\r" + e.Reason, tk::mtWarning,
+                           tk::mbOK);
+        s.SaveFailed = true;
+    }
+}
+
+// The program may have been told to end while a reminder was open (a signal, the
+// session's end): the main window is closed already. The request to quit came
+// while the reminder's own loop ran and is lost with it, so it is made again.
+void QuitIfTheProgramIsEnding() {
+    if (tk::Form* main = tk::MainForm(); main && main->isHidden())
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}
+
+void RingOne(TUserData& data, uint32_t id) {
+    const TReminder shown = *Reminders().Find(id);
     TEvMsg msg(data);
-    msg.Event = *data.Events[due];
-    const TEventRec shown = msg.Event;
+    msg.Event = shown.Event;
+    msg.Occurrence = shown.Occurrence;
     msg.move(msg.x() + ReminderCascade * OpenReminders, msg.y() + ReminderCascade * OpenReminders);
     struct TCount {
-        TCount() { ++OpenReminders; }
-        ~TCount() { --OpenReminders; }
-    } counted;
-    if (msg.ShowModal() == tk::mrAbort)
-        if (uint16_t now = FindEventLike(data, shown, due)) DeleteEvent(data, now);
+        TEvMsg* Outer = ShownReminder;
+        explicit TCount(TEvMsg* m) {
+            ++OpenReminders;
+            ShownReminder = m;
+        }
+        ~TCount() {
+            --OpenReminders;
+            ShownReminder = Outer;
+        }
+    } counted(&msg);
+    const int result = msg.ShowModal();
+    QuitIfTheProgramIsEnding();
+    if (msg.MovedToList) return; // still waiting: the list shows it
+    if (result == tk::mrAbort)
+        if (uint16_t now = FindEventLike(data, shown.Event, shown.Hint)) DeleteEvent(data, now);
+    Reminders().Dismiss(id);
+    SaveState();
+}
+
+// Shows what waits: alone when it is one, else in the list, until nothing new waits.
+void ShowWaiting(TUserData& data) {
+    TReminderQueue& q = Reminders();
+    while (!q.Waiting(true).empty()) {
+        const std::vector<uint32_t> waiting = q.Waiting();
+        if (waiting.size() == 1) {
+            RingOne(data, waiting.front());
+            continue;
+        }
+        TReminderList list(data, q);
+        list.OnChanged = SaveState;
+        ShownList = &list;
+        struct TUnset {
+            ~TUnset() { ShownList = nullptr; }
+        } unset;
+        list.ShowModal();
+        QuitIfTheProgramIsEnding();
+        // However it closed, the lines left wait for the next reminder.
+        for (uint32_t id : list.Lines()) q.Defer(id);
+        SaveState();
+    }
+}
+
+std::string NotificationText(const TReminder& r) {
+    std::string when = FormatStamp(r.Occurrence, "mmmm d, yyyy");
+    if (!r.Event.Untimed) when += ", " + FormatStamp(r.Occurrence, "hh:mm AM/PM");
+    return when + "\n" + tk::AnsiToUtf8(r.Event.Descript.str());
+}
+
+// The desktop hears of what rang while the program cannot be seen.
+void TellDesktop(const std::vector<uint32_t>& rung) {
+    if (rung.empty() || !tk::ProgramInBackground()) return;
+    std::string body;
+    for (size_t i = 0; i < rung.size() && i < 5; ++i) body += NotificationText(*Reminders().Find(rung[i])) + "\n";
+    if (rung.size() > 5) body += "...";
+    while (!body.empty() && body.back() == '\n') body.pop_back();
+    const std::string summary = rung.size() == 1 ? "Reminder" : std::to_string(rung.size()) + " reminders";
+    tk::NotifyDesktop(summary, body, tk::BringProgramToFront);
+}
+
+} // namespace
+
+TReminderQueue& Reminders() { return State().Queue; }
+TReminderList* OpenReminderList() { return ShownList; }
+
+void CheckAlarms(TUserData& data) {
+    if (!data.DataValid) return;
+    TReminderQueue& q = Reminders();
+    const TDateStamp now = NowStamp();
+    const std::vector<TDueAlarm> due = TakeDueAlarms(data, now);
+    const bool quiet = due.empty() && q.Items.empty(); // the usual tick: nothing more to do
+    std::vector<uint32_t> before, rang;
+    if (!quiet) {
+        before = q.Waiting();
+        q.AddDue(data, due);
+        q.WakeSnoozed(now);
+        for (uint32_t id : q.Waiting()) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            // A snoozed reminder whose event was changed or removed meanwhile is over.
+            if (q.EventOf(data, id) == 0) q.Dismiss(id);
+            else rang.push_back(id);
+        }
+    }
+    const size_t rung = rang.size();
+    if (rung > 0) {
+        SaveState();
+        tk::Beep();
+        TellDesktop(rang);
+    }
+    if (ShownList) {
+        if (rung > 0) ShownList->Refill();
+        return;
+    }
+    if (ShownReminder) {
+        if (rung > 0) {
+            ShownReminder->MovedToList = true;
+            ShownReminder->SetModalResult(tk::mrCancel);
+        }
+        return;
+    }
+    if (q.Waiting(true).empty()) return;
+    if (rung == 0) tk::Beep(); // what waited from the start
+    ShowWaiting(data);
+}
+
+std::string LastExitKey(const TUserData& data) {
+    std::string name = tk::ExtractFileName(data.FileName.view());
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name + ".LastExit";
+}
+
+void StartReminders(TUserData& data) {
+    TReminderState& s = State();
+    s.File = data.FileName.empty() ? std::string() : ReminderStateFile(data.FileName.view());
+    s.SaveFailed = false;
+    if (!s.File.empty()) LoadReminderState(s.Queue, data, s.File);
+    else s.Queue.Clear();
+    TDateStamp lastExit = 0;
+    const std::string kept = Settings().ReadString("Reminders", LastExitKey(data), "");
+    double v = 0;
+    if (auto r = std::from_chars(kept.data(), kept.data() + kept.size(), v);
+        r.ec == std::errc() && r.ptr == kept.data() + kept.size() && std::isfinite(v))
+        lastExit = v;
+    const TDateStamp now = NowStamp();
+    s.Queue.AddDue(data, TakeMissedAlarms(data, lastExit, now));
+    SaveState();
+}
+
+void EndReminders(TUserData& data) {
+    TReminderState& s = State();
+    if (data.DataValid) {
+        try {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, NowStamp());
+            Settings().WriteString("Reminders", LastExitKey(data), std::string(buf, r.ptr));
+        } catch (const std::exception&) {
+            // Without it the next start looks back the whole 7 days; the alarm
+            // references still keep what rang from ringing again.
+        }
+        try {
+            if (!s.File.empty()) SaveReminderState(s.Queue, s.File);
+        } catch (const tk::EInOutError&) {
+        }
+    }
+    s.Queue.Clear();
+    s.File.clear();
 }

@@ -7,6 +7,7 @@
 
 #include "calendar/Events.h"
 #include "data/UserData.h"
+#include "scheduler/ReminderWindow.h"
 #include "storage/UserFile.h"
 #include "dates/Dates.h"
 #include "toolkit/core/Clock.h"
@@ -28,7 +29,11 @@ struct TestUser {
         Data.DataValid = true;
         Data.ViewsLive = true;
     }
-    ~TestUser() { FreeUserData(Data); }
+    // What one test left waiting or snoozed never rings in the next.
+    ~TestUser() {
+        Reminders().Clear();
+        FreeUserData(Data);
+    }
     TEventRec& Event(int i) { return *Data.Events[static_cast<size_t>(i)]; }
 };
 

@@ -8,6 +8,7 @@
 #include "scheduler/EventOpener.h"
 #include "scheduler/IconPicker.h"
 #include "scheduler/RecurringDialog.h"
+#include "scheduler/ReminderList.h"
 #include "scheduler/ReminderWindow.h"
 #include "scheduler/ScheduleDialog.h"
 #include "scheduler/SelectDateDialog.h"
@@ -424,40 +425,109 @@ TEST(RealLoop, PickersCloseOnDoubleClickAndOnAnIcon) {
     EXPECT_EQ(cancel.Selected, 12);
 }
 
-TEST(RealLoop, NestedRemindersFromTimerTicks) {
+// A click on line i of the reminder list.
+void ClickLine(TReminderList* list, int i) {
+    ModalDriver::Click(list->RemList->viewport(), list->RemList->visualItemRect(list->RemList->item(i)).center());
+}
+
+std::function<bool()> ListWith(int lines) {
+    return [lines] {
+        auto* l = Modal<TReminderList>();
+        return l && l->isVisible() && l->RemList->Count() == lines;
+    };
+}
+
+TEST(RealLoop, ADueReminderMovesTheOpenOneIntoTheListWhichStaysWhileLinesAreLeft) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);
     Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "first"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "second"));
+    Add(user.Data, MakeEvent(At(2026, 3, 10, 10) + 2.0 / 86400, "second"));
     Add(user.Data, MakeEvent(At(2026, 3, 10, 12), "later"));
-    auto shown = [](const char* text) {
-        return [text] {
-            auto* m = Modal<TEvMsg>();
-            return m && m->isVisible() && m->EvScript->Text() == text;
-        };
-    };
-    QPoint outer, inner;
+    std::vector<std::string> left;
     ModalDriver drive;
     // Each CheckAlarms is a tick of the main window's timer, which goes on while a
     // reminder is open.
-    drive.When("the first reminder", shown("first"), [&] {
-        outer = Modal<TEvMsg>()->pos();
+    drive.When("the first reminder alone", [] { return Modal<TEvMsg>() && Modal<TEvMsg>()->isVisible(); }, [&] {
+        EXPECT_EQ(Modal<TEvMsg>()->EvScript->Text(), "first");
         FixedClock::Shift(3);
         CheckAlarms(user.Data);
     });
-    drive.When("the second reminder over it", shown("second"), [&] {
-        inner = Modal<TEvMsg>()->pos();
-        EXPECT_EQ(OpenReminders, 2);
-        ModalDriver::Click(Modal<TEvMsg>()->RemoveBtn);
+    drive.When("both in the list", ListWith(2), [&] {
+        EXPECT_EQ(OpenReminders, 0) << "the single window closed";
+        ClickLine(Modal<TReminderList>(), 1);
+        ModalDriver::Click(Modal<TReminderList>()->OKBtn);
     });
-    drive.When("the first one again", shown("first"), [&] { ModalDriver::Click(Modal<TEvMsg>()->RemoveBtn); });
+    drive.When("the list, still open with one line", ListWith(1), [&] {
+        left.push_back(Modal<TReminderList>()->RemList->Item(0));
+        ModalDriver::Key(Qt::Key_Escape); // Later
+    });
     drive.Start();
     CheckAlarms(user.Data);
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
-    EXPECT_EQ(inner - outer, QPoint(32, 32));
-    EXPECT_EQ(OpenReminders, 0);
-    ASSERT_EQ(user.Data.EventCount, 1);
-    EXPECT_EQ(user.Event(1).Descript.str(), "later");
+    EXPECT_EQ(left, std::vector<std::string>{"first"});
+    // The line left for later waits, deferred: the next tick shows nothing.
+    ASSERT_EQ(Reminders().Waiting().size(), 1u);
+    EXPECT_TRUE(Reminders().Waiting(true).empty());
+    FixedClock::Shift(3);
+    CheckAlarms(user.Data);
+    EXPECT_TRUE(ModalDriver::NoModalWindow());
+    EXPECT_EQ(user.Data.EventCount, 3);
+}
+
+TEST(RealLoop, ReminderListSnoozeOpenRemoveAndDismissAllWithRealClicks) {
+    TestUser user;
+    FixedClock clock(2026, 3, 10, 9, 59, 58);
+    for (const char* text : {"Dentist", "Call Ann", "Tea"}) Add(user.Data, MakeEvent(At(2026, 3, 10, 10), text));
+    Add(user.Data, MakeEvent(At(2026, 3, 3, 10), "Standup", rkWeekly));
+    user.Event(1).AlarmFrom = At(2026, 3, 9); // Standup sorts first
+    ModalDriver drive(8000);
+    auto list = [] { return Modal<TReminderList>(); };
+    drive.When("four lines", ListWith(4), [&] {
+        EXPECT_EQ(list()->RemList->Item(0), "Standup") << "in list order";
+        ClickLine(list(), 1); // Dentist
+        ModalDriver::Click(list()->SnoozeBtn);
+    });
+    drive.When("three lines after the snooze", ListWith(3), [&] {
+        EXPECT_EQ(list()->RemList->Item(1), "Call Ann");
+        EXPECT_EQ(list()->RemList->ItemIndex(), 1) << "the next line is selected";
+        ModalDriver::Click(list()->OpenBtn);
+    });
+    drive.When("the Schedule Event dialog on Call Ann", [] { return Modal<TScheduleDlg>() && Modal<TScheduleDlg>()->isVisible(); },
+               [&] {
+                   EXPECT_EQ(Modal<TScheduleDlg>()->EdDescript->Text(), "Call Ann");
+                   ModalDriver::Key(Qt::Key_Escape);
+               });
+    drive.When("the list again, the line kept", ListWith(3), [&] {
+        ClickLine(list(), 0); // Standup: recurring, no Remove
+        EXPECT_FALSE(list()->RemoveBtn->isEnabled());
+        ClickLine(list(), 2); // Tea
+        ModalDriver::Click(list()->RemoveBtn);
+    });
+    drive.When("two lines after the remove", ListWith(2), [&] { ModalDriver::Click(list()->DismissAllBtn); });
+    drive.Start();
+    CheckAlarms(user.Data);
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_TRUE(ModalDriver::NoModalWindow());
+    ASSERT_EQ(user.Data.EventCount, 3) << "Tea removed";
+    for (int i = 1; i <= 3; ++i) EXPECT_NE(user.Event(i).Descript.str(), "Tea");
+    ASSERT_EQ(Reminders().Items.size(), 1u) << "only the snoozed one is left";
+
+    // Five minutes later the snoozed one rings again, alone.
+    FixedClock::Shift(4 * 60 + 57);
+    CheckAlarms(user.Data);
+    EXPECT_TRUE(ModalDriver::NoModalWindow()) << "not before its time";
+    std::string rang;
+    ModalDriver again(3000);
+    again.When("the snoozed reminder alone", [] { return Modal<TEvMsg>() && Modal<TEvMsg>()->isVisible(); }, [&] {
+        rang = Modal<TEvMsg>()->EvScript->Text();
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    again.Start();
+    FixedClock::Shift(3);
+    CheckAlarms(user.Data);
+    EXPECT_TRUE(again.Finished()) << again.Failure;
+    EXPECT_EQ(rang, "Dentist");
+    EXPECT_TRUE(Reminders().Items.empty());
 }
 
 // Esc dismisses a reminder like OK, for a one-time event (Remove offered) and a

@@ -1,10 +1,11 @@
 // Reminders over a fixed clock: when each kind of event rings, once per
-// occurrence, one per tick, cascaded, and what Remove on a reminder deletes.
+// occurrence, and what Remove on a reminder deletes.
 #include "Support.h"
 
 #include <random>
 
 #include "scheduler/Alarms.h"
+#include "scheduler/ReminderList.h"
 #include "scheduler/ReminderWindow.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "toolkit/ui/Sound.h"
@@ -141,37 +142,38 @@ TEST(Reminders, MoonPhasesNeverRingHolidaysRingYearlyWithoutRemove) {
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
 }
 
-TEST(Reminders, TwoDueEventsRingOnConsecutiveTicksCascadedAndNestedRemoveHitsTheRightOne) {
+TEST(Reminders, ASecondDueWhileOneIsOpenMovesBothIntoTheList) {
     TestUser user;
     FixedClock clock(2026, 3, 10, 9, 59, 58);
     Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "first"));
-    Add(user.Data, MakeEvent(At(2026, 3, 10, 10), "second"));
+    Add(user.Data, MakeEvent(At(2026, 3, 10, 10, 0) + 2.0 / 86400, "second"));
     Add(user.Data, MakeEvent(At(2026, 3, 10, 11), "later", rkNone, false));
     tk::ScriptedUi ui;
-    QPoint outer, inner;
-    // The outer reminder stays open across the next tick, which opens the second
-    // one 32 pixels further; the inner one removes "second", then the outer one
-    // removes "first", whose index has not moved; both are gone, "later" stays.
+    // "first" rings alone; on the next tick "second" comes due while it is open:
+    // the single window closes unanswered and both go on in the list, where each
+    // is removed; "later" stays.
     ui.ExpectModal([&](tk::Form& f) {
         auto& m = static_cast<TEvMsg&>(f);
         EXPECT_EQ(m.EvScript->Text(), "first");
         EXPECT_EQ(OpenReminders, 1);
-        outer = m.pos();
         FixedClock::Shift(3);
         CheckAlarms(user.Data);
-        return Press(f, "RemoveBtn");
+        EXPECT_TRUE(m.MovedToList);
+        return tk::mrCancel;
     });
-    ui.ExpectModal([&](tk::Form& f) {
-        auto& m = static_cast<TEvMsg&>(f);
-        EXPECT_EQ(m.EvScript->Text(), "second");
-        EXPECT_EQ(OpenReminders, 2);
-        inner = m.pos();
+    ui.ExpectModal([&](tk::Form& f) -> int {
+        auto* list = dynamic_cast<TReminderList*>(&f);
+        EXPECT_NE(list, nullptr);
+        if (!list) return tk::mrCancel;
+        EXPECT_EQ(list->RemList->Count(), 2);
+        EXPECT_EQ(list->RemList->Item(0), "first");
+        EXPECT_EQ(Press(f, "RemoveBtn"), tk::mrNone) << "a line is left: the list stays";
+        EXPECT_EQ(list->RemList->Item(0), "second");
         return Press(f, "RemoveBtn");
     });
     CheckAlarms(user.Data);
     EXPECT_EQ(OpenReminders, 0);
-    EXPECT_EQ(inner - outer, QPoint(32, 32));
-    EXPECT_EQ(outer, QPoint(ReminderLeft, ReminderTop));
+    EXPECT_TRUE(Reminders().Items.empty());
     ASSERT_EQ(user.Data.EventCount, 1);
     EXPECT_EQ(user.Event(1).Descript.str(), "later");
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
@@ -257,7 +259,7 @@ TEST(Reminders, TheQuickTimeOfDaySkipNeverHidesADueEvent) {
         const TDateStamp start = e.Recurrence == rkNone ? 1 : e.AlarmFrom;
         const TDateStamp now1 = now + AlarmLookAhead, end = e.FiveMinEarly ? now1 + EarlyReminder : now1;
         const bool expected = e.DateTime <= now1 + EarlyReminder && EventOccursIn(data, 1, start, end);
-        ASSERT_EQ(TakeDueAlarm(data, now) == 1, expected)
+        ASSERT_EQ(TakeDueAlarms(data, now).size() == 1, expected)
             << "expected " << expected << ", case " << n << " kind " << int(e.Recurrence) << " at " << FormatStamp(e.DateTime, "yyyy-mm-dd hh:nn:ss");
         due += expected;
     }

@@ -3,6 +3,9 @@
 # file: cpack reads the executable's shared libraries with it for the Debian package.
 # libsqlite3-dev: the identity file beside each user file. khard, radicale and curl:
 # the export's acceptance test (a contacts program and a CardDAV server take the cards).
+# vdirsyncer and libsecret-tools: File > Synchronize runs the one, which fetches the
+# password from the desktop keyring with the other's secret-tool; gnome-keyring: the
+# sync test's own keyring daemon (on a session bus of its own).
 # xvfb, openbox, xdotool, x11-utils (xprop): the desktop tests run the program on
 # an X server of their own with a window manager (they skip without them).
 # qt6-image-formats-plugins: WebP, TIFF and more among the user's own photographs.
@@ -10,7 +13,8 @@
 # x11-apps: xlogo, the other program's window in front of ours in the reminder test.
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libical-dev libsqlite3-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
-khard radicale curl xvfb openbox xdotool x11-utils qt6-image-formats-plugins dbus-daemon x11-apps"
+khard radicale curl xvfb openbox xdotool x11-utils qt6-image-formats-plugins dbus-daemon x11-apps vdirsyncer libsecret-tools \
+gnome-keyring"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime
 # libraries (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer).
 # Xvfb and xdotool start the sanitized program once on a real X server.

@@ -28,6 +28,7 @@ FLOORS = [
     ["scheduler:model"],
     ["storage"],
     ["interchange:model"],
+    ["sync:model"],
     ["views:model"],          # the old home of the window registry
     ["windows:model"],
     ["windows:win"],
@@ -36,7 +37,7 @@ FLOORS = [
     ["todo:win", "address:win", "puzzle:win"],
     ["views:win", "views"],     # views: window units only, once the registry left
     ["print"],
-    ["calendar:win", "interchange:win"],
+    ["calendar:win", "interchange:win", "sync:win"],
     ["app"],
 ]
 

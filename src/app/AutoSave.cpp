@@ -171,6 +171,8 @@ void TAutoSave::Succeeded(size_t hash, size_t size) {
     Failed = false;
     Warned = false;
     ++WriteCount;
+    // What keeps itself in step with the file (the mirror folder of the lists) follows.
+    if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(Data);
     if (OnWritten) OnWritten();
 }
 

@@ -21,6 +21,8 @@
 
 #include "interchange/InterchangeInstall.h"
 
+#include "sync/SyncInstall.h"
+
 void InstallWindows() {
     InstallScheduler();
 
@@ -37,6 +39,8 @@ void InstallWindows() {
     InstallPrinting();
 
     InstallInterchange();
+
+    InstallSync();
 
     MainWinHooks().About = [](TMainWin&) {
         TAboutBoxDlg dlg;

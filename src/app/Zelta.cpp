@@ -283,6 +283,7 @@ int RunSteps(int argc, char** argv) {
     }
     TAutoSave autosave(UserData);
     LiveAutoSave = &autosave;
+    UserFileHooks().SaveNow = [&autosave](TUserData&) { return autosave.SaveNow(); };
     // The other file taken instead of this run's data: read as at the start, and
     // the windows shown anew on it.
     autosave.OnReload = [&main] {
@@ -318,6 +319,7 @@ int RunSteps(int argc, char** argv) {
     struct Unset2 {
         ~Unset2() {
             LiveAutoSave = nullptr;
+            UserFileHooks().SaveNow = nullptr;
             RunEndedNormally = true;
         }
     } unsetAutosave;

@@ -182,23 +182,27 @@ icalcomponent* EventComponent(const TUserData& data, size_t index, const TEventR
     return ev;
 }
 
+// To-do item i; a subitem names its main item (parentUid) as RELATED-TO.
+icalcomponent* ToDoComponent(const TUserData& data, size_t i, const std::string& parentUid, icaltimetype stamp) {
+    const TToDoRec& t = *data.ToDos[i];
+    icalcomponent* td = icalcomponent_new_vtodo();
+    icalcomponent_add_property(td, icalproperty_new_uid(RecordUid(data, TTableKind::ToDos, i).c_str()));
+    icalcomponent_add_property(td, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(td, icalproperty_new_lastmodified(UtcTime(RecordModified(data, TTableKind::ToDos, i))));
+    icalcomponent_add_property(td, icalproperty_new_summary(ToFileText(t.Text.view()).c_str()));
+    if (t.DueDate != 0) icalcomponent_add_property(td, icalproperty_new_due(DateOnly(t.DueDate)));
+    icalcomponent_add_property(td, icalproperty_new_status(t.Done == 1 ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+    // The place in the list; PRIORITY is another program's urgency, not an order.
+    AddX(td, "X-ZELTA-ITEM", std::to_string(t.ItemNo) + "." + std::to_string(t.SubNo));
+    if (t.SubNo != 0 && !parentUid.empty()) icalcomponent_add_property(td, icalproperty_new_relatedto(parentUid.c_str()));
+    return td;
+}
+
 void AddToDoComponents(const TUserData& data, icalcomponent* cal, icaltimetype stamp) {
     std::string parentUid;
     for (size_t i = 1; i <= data.ToDos.Size(); ++i) {
-        const TToDoRec& t = *data.ToDos[i];
-        icalcomponent* td = icalcomponent_new_vtodo();
-        const std::string& uid = RecordUid(data, TTableKind::ToDos, i);
-        icalcomponent_add_property(td, icalproperty_new_uid(uid.c_str()));
-        icalcomponent_add_property(td, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(td, icalproperty_new_lastmodified(UtcTime(RecordModified(data, TTableKind::ToDos, i))));
-        icalcomponent_add_property(td, icalproperty_new_summary(ToFileText(t.Text.view()).c_str()));
-        if (t.DueDate != 0) icalcomponent_add_property(td, icalproperty_new_due(DateOnly(t.DueDate)));
-        icalcomponent_add_property(td, icalproperty_new_status(t.Done == 1 ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
-        // The place in the list; PRIORITY is another program's urgency, not an order.
-        AddX(td, "X-ZELTA-ITEM", std::to_string(t.ItemNo) + "." + std::to_string(t.SubNo));
-        if (t.SubNo == 0) parentUid = uid;
-        else if (!parentUid.empty()) icalcomponent_add_property(td, icalproperty_new_relatedto(parentUid.c_str()));
-        icalcomponent_add_component(cal, td);
+        if (data.ToDos[i]->SubNo == 0) parentUid = RecordUid(data, TTableKind::ToDos, i);
+        icalcomponent_add_component(cal, ToDoComponent(data, i, parentUid, stamp));
     }
 }
 
@@ -597,10 +601,40 @@ void ReadToDos(icalcomponent* cal, TImportBatch& batch) {
 
 } // namespace
 
+namespace {
+
+icalcomponent* NewCalendar() {
+    icalcomponent* cal = icalcomponent_new_vcalendar();
+    icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Zelta//CD Calendar//EN"));
+    return cal;
+}
+
+} // namespace
+
+std::string EventItemText(const TUserData& data, size_t i) {
+    Component cal(NewCalendar());
+    const icaltimetype stamp = UtcTime(RecordModified(data, TTableKind::Events, i));
+    icalcomponent_add_component(cal.get(), EventComponent(data, i, *data.Events[i], stamp));
+    return AsText(cal.get());
+}
+
+std::string ToDoItemText(const TUserData& data, size_t i) {
+    std::string parentUid;
+    if (data.ToDos[i]->SubNo != 0)
+        for (size_t k = i; k >= 1; --k)
+            if (data.ToDos[k]->SubNo == 0) {
+                parentUid = RecordUid(data, TTableKind::ToDos, k);
+                break;
+            }
+    Component cal(NewCalendar());
+    const icaltimetype stamp = UtcTime(RecordModified(data, TTableKind::ToDos, i));
+    icalcomponent_add_component(cal.get(), ToDoComponent(data, i, parentUid, stamp));
+    return AsText(cal.get());
+}
+
 std::string ExportICalendar(const TUserData& data, bool events, bool todos) {
-    Component cal(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Zelta//CD Calendar//EN"));
+    Component cal(NewCalendar());
     // The program's clock (tests fix it), as UTC.
     const tk::LocalTime now = tk::NowLocal();
     std::tm local{};

@@ -172,7 +172,7 @@ void ApplyEvents(TUserData& data, const TImportBatch& batch, TImportReport& repo
                 continue;
             }
         }
-        if (!contents.insert(hash).second) {
+        if (!contents.insert(hash).second && !(batch.ByUidOnly && !in.Uid.empty())) {
             ++report.Duplicates;
             continue;
         }
@@ -226,15 +226,24 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
                     ++report.Duplicates;
                     continue;
                 }
-                const int64_t ours = ContentHash(*data.ToDos[at]) == id.Hash ? id.Modified : now;
-                if (!FileIsNewer(t.Id, ours)) {
+                // A to-do item is as new as its newest part: a subitem ticked off
+                // elsewhere makes the whole item newer there.
+                int64_t ours = ContentHash(*data.ToDos[at]) == id.Hash ? id.Modified : now;
+                for (size_t k = 1, n = CountSubitems(data, at); k <= n; ++k) {
+                    const TRecordId& sid = data.ToDos.Id(at + k);
+                    ours = std::max(ours, ContentHash(*data.ToDos[at + k]) == sid.Hash ? sid.Modified : now);
+                }
+                TImportedId theirs = t.Id;
+                for (const TImportedId& sid : t.SubitemIds)
+                    if (theirs.Modified != 0) theirs.Modified = sid.Modified == 0 ? 0 : std::max(theirs.Modified, sid.Modified);
+                if (!FileIsNewer(theirs, ours)) {
                     ++report.KeptOurs;
                     continue;
                 }
                 replace = at;
             }
         }
-        if (!replace && !contents.insert(whole).second) {
+        if (!replace && !contents.insert(whole).second && !(batch.ByUidOnly && !t.Id.Uid.empty())) {
             ++report.Duplicates;
             continue;
         }
@@ -309,7 +318,7 @@ void ApplyAddresses(TUserData& data, const TImportBatch& batch, TImportReport& r
                 continue;
             }
         }
-        if (!contents.insert(hash).second) {
+        if (!contents.insert(hash).second && !(batch.ByUidOnly && !in.Uid.empty())) {
             ++report.Duplicates;
             continue;
         }

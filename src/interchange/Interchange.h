@@ -66,6 +66,9 @@ struct TImportBatch {
     TImportReport Report;
     // Set when the file is not a calendar or address book at all; nothing imports.
     std::string Error;
+    // A record with a UID is matched by its UID alone, never as a duplicate of
+    // other contents (a sync: two equal entries made on two devices are two).
+    bool ByUidOnly = false;
     bool Empty() const { return Events.empty() && ToDos.empty() && Addresses.empty(); }
 };
 
@@ -87,6 +90,12 @@ constexpr size_t MaxImportBytes = 64u << 20;
 std::string ExportICalendar(const TUserData& data, bool events = true, bool todos = true);
 // vCard 4.0 text (RFC 6350) of the address book.
 std::string ExportVCards(const TUserData& data);
+// One record alone, as a folder of single items holds it: a calendar with the one
+// event or to-do item, or the one card. The stamps are the record's last change,
+// so the text changes only when the record does.
+std::string EventItemText(const TUserData& data, size_t i);
+std::string ToDoItemText(const TUserData& data, size_t i);
+std::string CardItemText(const TUserData& data, size_t i);
 
 // The longest content line read (with its folds); the rest of a longer one is cut.
 constexpr size_t MaxContentLine = 1u << 20;

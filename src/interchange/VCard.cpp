@@ -348,9 +348,9 @@ std::string RevisionText(int64_t unixSeconds) {
 
 } // namespace
 
-std::string ExportVCards(const TUserData& data) {
+std::string CardItemText(const TUserData& data, size_t i) {
     std::string out;
-    for (size_t i = 1; i <= data.Addresses.Size(); ++i) {
+    {
         const TAddressRec& a = *data.Addresses[i];
         PutLine(out, "BEGIN:VCARD");
         PutLine(out, "VERSION:4.0");
@@ -391,6 +391,12 @@ std::string ExportVCards(const TUserData& data) {
         if (!a.Notes.empty()) PutLine(out, "NOTE:" + Escape(a.Notes.view()));
         PutLine(out, "END:VCARD");
     }
+    return out;
+}
+
+std::string ExportVCards(const TUserData& data) {
+    std::string out;
+    for (size_t i = 1; i <= data.Addresses.Size(); ++i) out += CardItemText(data, i);
     return out;
 }
 

@@ -190,6 +190,8 @@ void TMainWin::BuildMenus() {
     file->AddSeparator();
     file->Add("Import1", "&Import...", "", cmd(&TMainWin::Import1Click));
     file->Add("Export1", "&Export...", "", cmd(&TMainWin::Export1Click));
+    file->Add("Synchronize1", "S&ynchronize", "", cmd(&TMainWin::Synchronize1Click));
+    file->Add("SyncSettings1", "Synchronization Se&ttings...", "", cmd(&TMainWin::SyncSettings1Click));
     file->AddSeparator();
     file->Add("Exit1", "E&xit", "Ctrl+Q", cmd(&TMainWin::Exit1Click));
 
@@ -394,6 +396,12 @@ void TMainWin::Import1Click() {
 void TMainWin::Export1Click() {
     if (MainWinHooks().Export && UserData.DataValid) MainWinHooks().Export(*this);
 }
+void TMainWin::Synchronize1Click() {
+    if (MainWinHooks().Synchronize && UserData.DataValid) MainWinHooks().Synchronize(*this);
+}
+void TMainWin::SyncSettings1Click() {
+    if (MainWinHooks().SyncSettings && UserData.DataValid) MainWinHooks().SyncSettings(*this);
+}
 void TMainWin::Find1Click() {
     if (MainWinHooks().Find && UserData.DataValid) MainWinHooks().Find(*this);
 }
@@ -432,6 +440,8 @@ void TMainWin::UpdateMenus() {
     Item("Print1")->SetEnabled(s.PrintEnabled);
     Item("Import1")->SetEnabled(in.UserLoaded && h.Import);
     Item("Export1")->SetEnabled(in.UserLoaded && h.Export);
+    Item("Synchronize1")->SetEnabled(in.UserLoaded && h.Synchronize);
+    Item("SyncSettings1")->SetEnabled(in.UserLoaded && h.SyncSettings);
     Item("Find1")->SetEnabled(s.FindEnabled);
     Item("FindNext1")->SetEnabled(s.FindNextEnabled);
     Item("ScheduleEvent1")->SetEnabled(s.ScheduleEnabled);

@@ -27,6 +27,7 @@ struct TMainWinHooks {
     std::function<void(TMainWin&)> Preferences;  // Preferences1Click
     std::function<void(TMainWin&)> Print;        // Print1Click
     std::function<void(TMainWin&)> Import, Export; // File › Import..., Export...
+    std::function<void(TMainWin&)> Synchronize, SyncSettings; // File › Synchronize, Synchronization Settings...
     std::function<void(TMainWin&)> CheckAlarms;  // the timer's reminder check
     std::function<void(TMainWin&)> About;        // Help › About
     // What is drawn and played on the photograph (the puzzle's cut lines and board).
@@ -96,6 +97,8 @@ public:
     void Print1Click();
     void Import1Click();
     void Export1Click();
+    void Synchronize1Click();
+    void SyncSettings1Click();
     void Exit1Click();
     void Edit1Click();
     void Find1Click();

@@ -217,7 +217,17 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     data.Prefs.DailyDate = data.Prefs.WeeklyDate = data.Prefs.MonthlyDate = today;
     data.DataValid = true;
     data.ViewsLive = true;
+    if (UserFileHooks().AfterLoad) UserFileHooks().AfterLoad(data);
     return true;
+}
+
+TUserFileHooks& UserFileHooks() {
+    static TUserFileHooks hooks;
+    return hooks;
+}
+
+bool SaveUserDataNow(TUserData& data) {
+    return UserFileHooks().SaveNow ? UserFileHooks().SaveNow(data) : SaveUserData(data);
 }
 
 bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -274,6 +284,7 @@ TIdentitySnapshot StampedIdentities(TUserData& data) {
 
 bool SaveUserData(TUserData& data) {
     WriteUserFile(data.FileName.str(), UserFileBytes(data), StampedIdentities(data), BackupDateToday());
+    if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The user data file <user>.ZEL: load (registering a new user when there is no
 // file), save, free. Input/output failures raise tk::EInOutError naming the file.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct TIdentitySnapshot;
 TIdentitySnapshot StampedIdentities(TUserData& data);
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& ids,
                    const std::string& date);
+// What runs after each successful load and after each save (a subsystem that
+// keeps something in step with the user file installs it), and how a save is
+// made while the program runs (its autosave; empty: SaveUserData).
+struct TUserFileHooks {
+    std::function<void(TUserData&)> AfterLoad, AfterSave;
+    std::function<bool(TUserData&)> SaveNow;
+};
+TUserFileHooks& UserFileHooks();
+// A save now through SaveNow, or SaveUserData; false when it failed.
+bool SaveUserDataNow(TUserData& data);
 void FreeUserData(TUserData& data);
 // The reading and writing of LoadUserData and SaveUserData without the file:
 // the whole file's bytes in memory (name for errors). ParseUserFile empties the

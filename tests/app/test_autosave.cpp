@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QThread>
 #include <QTest>
 #include <QWidget>
 
@@ -85,6 +86,31 @@ TEST_F(AutoSave, AChangeReachesTheFileOnceIdleAndAnUnchangedStateIsNotWrittenAga
     Data.Prefs.ShowMoons = !Data.Prefs.ShowMoons;
     QCoreApplication::sendEvent(&w, &key);
     ASSERT_TRUE(QTest::qWaitFor([&] { return save.Writes() == 2; }, 5000));
+}
+
+// What keeps itself in step with the file (the mirror folder of the lists) runs
+// after each written save, on the program's thread, and the run's saves go
+// through the autosave.
+TEST_F(AutoSave, WhatFollowsTheFileRunsAfterEachWrite) {
+    TAutoSave save(Data, 100);
+    int after = 0;
+    bool onMainThread = true;
+    UserFileHooks().AfterSave = [&](TUserData& d) {
+        ++after;
+        onMainThread &= QThread::currentThread() == QCoreApplication::instance()->thread() && &d == &Data;
+    };
+    UserFileHooks().SaveNow = [&save](TUserData&) { return save.SaveNow(); };
+    AddToDo("one");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.Writes() == 1; }, 5000));
+    EXPECT_EQ(after, 1);
+    AddToDo("two");
+    EXPECT_TRUE(SaveUserDataNow(Data));
+    EXPECT_EQ(save.Writes(), 2);
+    EXPECT_EQ(after, 2);
+    EXPECT_TRUE(SaveUserDataNow(Data)); // nothing new: nothing written, nothing follows
+    EXPECT_EQ(after, 2);
+    EXPECT_TRUE(onMainThread);
+    UserFileHooks() = TUserFileHooks{};
 }
 
 TEST_F(AutoSave, NothingHalfMadeIsSaved) {

@@ -297,6 +297,7 @@ TEST_F(MainWindow, MenusAndToolbar) {
         {"Image1", "&Image", "Ctrl+I"},      {"Contents1", "&Contents", "F1"},      {"Puzzle1", "Pu&zzle...", ""},
         {"Description1", "De&scription...", ""}, {"RemoveWallpaper1", "&Remove Zelta Wallpaper", ""},
         {"Import1", "&Import...", ""},       {"Export1", "&Export...", ""},
+        {"Synchronize1", "S&ynchronize", ""}, {"SyncSettings1", "Synchronization Se&ttings...", ""},
     };
     for (auto& it : items) {
         tk::MenuItem* m = w.Item(it.name);

@@ -62,6 +62,35 @@ TEST_F(SafeWrite, CreatesANewFile) {
     EXPECT_TRUE(ReadBytes(path).empty());
 }
 
+// Many files into one folder: each replaced whole, private when new, the stale
+// temporaries of a killed run removed once for the folder, the rest left alone.
+TEST_F(SafeWrite, ABatchOfFilesIntoOneFolder) {
+    for (const char* stale : {"a.ics.tmp-Ab12Cd", "b.vcf.tmp-000000"}) WriteText(Dir.File(stale), "half");
+    for (const char* keep : {"c.ics.tmp-toolong1", "notes.txt", "x.tmp-"}) WriteText(Dir.File(keep), "mine");
+    tk::RemoveStaleTemporariesIn(Dir.Path);
+    WriteText(Dir.File("a.ics"), "old");
+    ::chmod(Dir.File("a.ics").c_str(), 0640);
+    tk::SafeWriteFile(Dir.File("a.ics"), "new a", 5, tk::TBatchWrite{});
+    tk::SafeWriteFile(Dir.File("b.vcf"), "new b", 5, tk::TBatchWrite{});
+    EXPECT_TRUE(tk::SyncFileSystemOf(Dir.Path));
+    std::vector<std::string> names = Dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.ics", "b.vcf", "c.ics.tmp-toolong1", "notes.txt", "x.tmp-"}));
+    EXPECT_EQ(ReadBytes(Dir.File("a.ics")), (std::vector<uint8_t>{'n', 'e', 'w', ' ', 'a'}));
+    struct stat st {};
+    ::stat(Dir.File("a.ics").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::stat(Dir.File("b.vcf").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A failed write leaves the old file and no temporary.
+    tk::InjectFault(tk::FsOp::Rename, 1, EIO);
+    EXPECT_THROW(tk::SafeWriteFile(Dir.File("a.ics"), "lost", 4, tk::TBatchWrite{}), tk::EInOutError);
+    tk::ClearFaults();
+    EXPECT_EQ(ReadBytes(Dir.File("a.ics")).size(), 5u);
+    EXPECT_EQ(Dir.Names().size(), 5u);
+    EXPECT_FALSE(tk::SyncFileSystemOf(Dir.File("missing")));
+}
+
 // Every step that can fail leaves the old file byte for byte and no temporary file.
 TEST_F(SafeWrite, AFaultAtAnyStepLeavesTheOldFile) {
     struct Case {

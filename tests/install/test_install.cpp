@@ -215,9 +215,10 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
     // With the identity file and the day's copy of the file as it was before the exit's save.
     const std::string copy = "ann.ZEL.~" + BackupDateToday() + "~";
     EXPECT_EQ(Names(ann),
-              (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", copy, "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
+              (std::set<std::string>{"ann.ZEL", "ann.ZEL.ids", copy, "ann.sync", "zelta.INI", "zelta.bmp", "zelwallp.bmp"}));
     for (std::string f : {"ann.ZEL", "ann.ZEL.ids", copy.c_str(), "zelta.INI", "zelta.bmp", "zelwallp.bmp"})
         EXPECT_EQ(ModeOf(ann + f), 0600u) << f;
+    EXPECT_EQ(ModeOf(ann + "ann.sync"), 0700u) << "the mirror of the lists";
     tk::IniFile settings(ann + "zelta.INI");
     EXPECT_EQ(settings.ReadString("Desktop", "User_Name", ""), "Ann");
     EXPECT_EQ(settings.ReadString("DESKTOP", "ImageFile", ""), "img02.bmp");
@@ -261,7 +262,7 @@ TEST_F(Installed, EachUserWritesIntoTheirOwnPrivateDataFolder) {
         EXPECT_TRUE(ui.Clean()) << ui.Problems();
     }
     EXPECT_EQ(Names(DataFolder("bob")),
-              (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "bob.ZEL.~" + BackupDateToday() + "~", "zelta.INI"}));
+              (std::set<std::string>{"bob.ZEL", "bob.ZEL.ids", "bob.ZEL.~" + BackupDateToday() + "~", "bob.sync", "zelta.INI"}));
     EXPECT_EQ(Bytes(ann + "ann.ZEL"), saved) << "Ann's file untouched";
     EXPECT_EQ(Names(Root), (std::set<std::string>{"usr", "ann", "bob"})) << "nothing written beside the folders";
 

@@ -185,11 +185,47 @@ void RemoveStaleTemporaries(const std::string& path) {
     }
 }
 
-void SafeWriteFile(const std::string& path, const void* data, size_t size) {
+namespace {
+void ReplaceFile(const std::string& path, const void* data, size_t size, bool batch);
+} // namespace
+
+void SafeWriteFile(const std::string& path, const void* data, size_t size) { ReplaceFile(path, data, size, false); }
+void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
+    ReplaceFile(path, data, size, true);
+}
+
+void RemoveStaleTemporariesIn(const std::string& folder) {
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        const size_t at = name.rfind(".tmp-");
+        if (at != std::string_view::npos && at > 0 && IsTempSuffix(name.substr(at + 5))) stale.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : stale) {
+        struct stat st{};
+        std::string full = dir + name;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+}
+
+bool SyncFileSystemOf(const std::string& folder) {
+    Fd dirFd(OpenChecked(folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (dirFd.get() < 0) return false;
+    if (Check(FsOp::Fsync) != 0) return false;
+    return ::syncfs(dirFd.get()) == 0;
+}
+
+namespace {
+
+void ReplaceFile(const std::string& path, const void* data, size_t size, bool batch) {
     // Errors name the file the caller asked for; the bytes go to the link's target.
     const std::string target = WriteTarget(path);
     const std::string dir = FolderOf(target);
-    RemoveStaleTemporaries(target);
+    if (!batch) RemoveStaleTemporaries(target);
     std::string tmpl = target + ".tmp-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -234,8 +270,10 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size) {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (int e = Check(FsOp::Fsync)) fail(e);
-    if (::fsync(fd.get()) != 0) fail(errno);
+    if (!batch) {
+        if (int e = Check(FsOp::Fsync)) fail(e);
+        if (::fsync(fd.get()) != 0) fail(errno);
+    }
     int closing = fd.release();
     if (int e = Check(FsOp::Close)) {
         ::close(closing);
@@ -246,8 +284,11 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size) {
     if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
     // The rename is only durable once the folder is on disk too. The new file is
     // in place by now, so a failure here is not reported as a failed save.
+    if (batch) return;
     Fd dirFd(OpenChecked(dir.c_str(), O_RDONLY | O_DIRECTORY));
     if (dirFd.get() >= 0 && Check(FsOp::Fsync) == 0) ::fsync(dirFd.get());
 }
+
+} // namespace
 
 } // namespace tk

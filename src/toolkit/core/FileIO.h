@@ -21,6 +21,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // A new file is made readable by its owner only (0600); a replaced file keeps
 // its mode. Temporary files a killed save left beside it are removed first.
 void SafeWriteFile(const std::string& path, const void* data, size_t size);
+// The same for one of many files written together into one folder: the caller
+// removes stale temporaries once (RemoveStaleTemporariesIn) instead of a search
+// per file, and makes them durable once (SyncFileSystemOf) instead of two fsyncs
+// per file. Each file is still replaced whole by a rename.
+struct TBatchWrite {};
+void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite);
+// Removes every "<name>.tmp-XXXXXX" regular file a killed save left in folder.
+void RemoveStaleTemporariesIn(const std::string& folder);
+// Writes out everything of the file system that holds folder; false on a failure.
+bool SyncFileSystemOf(const std::string& folder);
 // Removes "<file>.tmp-XXXXXX" files that a save killed midway left beside path
 // (or beside the target of the link path is). Errors are ignored.
 void RemoveStaleTemporaries(const std::string& path);

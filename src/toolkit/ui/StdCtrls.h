@@ -170,6 +170,8 @@ public:
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool r) { setReadOnly(r); }
     void SetBorderStyle(bool single) { setFrame(single); }
+    // Shows each character as a dot (a password); 0 shows the text.
+    void SetPasswordChar(char c) { setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal); }
     void SelectAll() { selectAll(); }
     void Clear() { SetText(""); }
     void SetColor(TColor c) override;

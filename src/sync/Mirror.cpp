@@ -1,0 +1,443 @@
+#include "sync/Mirror.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "address/AddressList.h"
+#include "calendar/Events.h"
+#include "interchange/Interchange.h"
+#include "storage/Identities.h"
+#include "sync/SyncConfig.h"
+#include "toolkit/core/Errors.h"
+#include "toolkit/core/FileIO.h"
+#include "todo/ToDoList.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TKind {
+    TTableKind Table;
+    const char* Folder;
+    const char* Ext;
+};
+constexpr TKind Kinds[] = {{TTableKind::Events, "events", ".ics"},
+                           {TTableKind::ToDos, "todos", ".ics"},
+                           {TTableKind::Addresses, "contacts", ".vcf"}};
+
+// What was last written to or read from one item file.
+struct TItemState {
+    std::string Uid;
+    uint64_t FileHash = 0;
+    // The record's mirror hash then; 0: no record holds this item (a file this
+    // program cannot read), which is never removed by a save.
+    uint64_t RecordHash = 0;
+};
+using TState = std::map<std::string, TItemState>; // "folder/name"
+
+uint64_t Fnv(std::string_view s, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string StatePath(const std::string& folder) { return folder + "/.state"; }
+
+TState LoadState(const std::string& folder) {
+    TState st;
+    std::error_code ec;
+    if (!fs::exists(StatePath(folder), ec)) return st;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = tk::ReadWholeFile(StatePath(folder));
+    } catch (const tk::EInOutError&) {
+        return st;
+    }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string key, uid, fh, rh;
+        if (!std::getline(f, key, '\t') || !std::getline(f, uid, '\t') || !std::getline(f, fh, '\t') ||
+            !std::getline(f, rh))
+            continue;
+        st[key] = TItemState{uid, std::strtoull(fh.c_str(), nullptr, 16), std::strtoull(rh.c_str(), nullptr, 16)};
+    }
+    return st;
+}
+
+void SaveState(const std::string& folder, const TState& st) {
+    std::string out;
+    char buf[40];
+    for (const auto& [key, s] : st) {
+        std::snprintf(buf, sizeof buf, "\t%016llx\t%016llx\n", static_cast<unsigned long long>(s.FileHash),
+                      static_cast<unsigned long long>(s.RecordHash));
+        out += key + "\t" + s.Uid + buf;
+    }
+    tk::SafeWriteFile(StatePath(folder), out.data(), out.size());
+}
+
+bool MakePrivateFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    return ::mkdir(path.c_str(), 0700) == 0 || fs::is_directory(path, ec);
+}
+
+// Holiday and moon entries are made again from the settings: they are no items.
+bool IsItem(const TUserData& data, TTableKind t, size_t i) {
+    return t != TTableKind::Events || (data.Events[i]->EventType != 22 && data.Events[i]->EventType != 23);
+}
+
+size_t TableSize(const TUserData& data, TTableKind t) {
+    switch (t) {
+    case TTableKind::Events: return data.Events.Size();
+    case TTableKind::ToDos: return data.ToDos.Size();
+    case TTableKind::Addresses: return data.Addresses.Size();
+    }
+    return 0;
+}
+
+// A record's content as its item shows it; a to-do item's place in the list is
+// left out, so that removing one item does not rewrite every one after it.
+uint64_t MirrorHash(const TUserData& data, TTableKind t, size_t i) {
+    uint64_t h = 0;
+    switch (t) {
+    case TTableKind::Events: h = ContentHash(*data.Events[i]) ^ static_cast<uint64_t>(data.Events.Id(i).Length); break;
+    case TTableKind::ToDos: {
+        TToDoRec r = *data.ToDos[i];
+        r.ItemNo = 0;
+        h = ContentHash(r);
+        break;
+    }
+    case TTableKind::Addresses: h = ContentHash(*data.Addresses[i]); break;
+    }
+    return h ? h : 1;
+}
+
+std::string ItemText(const TUserData& data, TTableKind t, size_t i) {
+    switch (t) {
+    case TTableKind::Events: return EventItemText(data, i);
+    case TTableKind::ToDos: return ToDoItemText(data, i);
+    case TTableKind::Addresses: return CardItemText(data, i);
+    }
+    return {};
+}
+
+std::string TextOf(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+// The UID an item's text gives (a card's "urn:uuid:" taken off, as the import does).
+std::string ItemUid(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 4) continue;
+        std::string head = line.substr(0, 4);
+        for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (head != "UID:" && head != "UID;") continue;
+        const size_t colon = line.find(':');
+        std::string v = line.substr(colon + 1);
+        if (v.rfind("urn:uuid:", 0) == 0) v.erase(0, 9);
+        std::string plain;
+        for (size_t k = 0; k < v.size(); ++k) {
+            if (v[k] == '\\' && k + 1 < v.size()) ++k;
+            plain += v[k];
+        }
+        return plain;
+    }
+    return {};
+}
+
+int64_t RecordStamp(const TUserData& data, TTableKind t, size_t i) {
+    switch (t) {
+    case TTableKind::Events: return data.Events.Id(i).Modified;
+    case TTableKind::ToDos: return data.ToDos.Id(i).Modified;
+    case TTableKind::Addresses: return data.Addresses.Id(i).Modified;
+    }
+    return 0;
+}
+
+void SetRecordStamp(TUserData& data, TTableKind t, size_t i, int64_t stamp) {
+    switch (t) {
+    case TTableKind::Events: data.Events.Id(i).Modified = stamp; break;
+    case TTableKind::ToDos: data.ToDos.Id(i).Modified = stamp; break;
+    case TTableKind::Addresses: data.Addresses.Id(i).Modified = stamp; break;
+    }
+}
+
+void RemoveRecord(TUserData& data, TTableKind t, size_t i) {
+    switch (t) {
+    case TTableKind::Events: DeleteEvent(data, static_cast<uint16_t>(i)); break;
+    case TTableKind::ToDos: DeleteToDo(data, static_cast<uint16_t>(i)); break;
+    case TTableKind::Addresses: DeleteAddress(data, static_cast<uint16_t>(i)); break;
+    }
+}
+
+// Where each UID is in a table now.
+std::unordered_map<std::string, size_t> UidIndex(const TUserData& data, TTableKind t) {
+    std::unordered_map<std::string, size_t> m;
+    for (size_t i = 1; i <= TableSize(data, t); ++i) m.emplace(RecordUid(data, t, i), i);
+    return m;
+}
+
+void Append(TImportBatch& into, TImportBatch&& from) {
+    into.EventIds.resize(into.Events.size());
+    for (size_t k = 0; k < from.Events.size(); ++k) {
+        into.Events.push_back(from.Events[k]);
+        into.EventIds.push_back(k < from.EventIds.size() ? from.EventIds[k] : TImportedId{});
+    }
+    for (auto& t : from.ToDos) into.ToDos.push_back(std::move(t));
+    into.AddressIds.resize(into.Addresses.size());
+    for (size_t k = 0; k < from.Addresses.size(); ++k) {
+        into.Addresses.push_back(from.Addresses[k]);
+        into.AddressIds.push_back(k < from.AddressIds.size() ? from.AddressIds[k] : TImportedId{});
+    }
+}
+
+// What a calendar holds inside its BEGIN and END lines, without its own properties.
+std::string CalendarBody(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, out;
+    int depth = 0;
+    while (std::getline(in, line)) {
+        std::string bare = line;
+        if (!bare.empty() && bare.back() == '\r') bare.pop_back();
+        std::string upper = bare;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "BEGIN:VCALENDAR" || upper == "END:VCALENDAR") continue;
+        if (upper.rfind("BEGIN:", 0) == 0) ++depth;
+        if (depth > 0) out += bare + "\r\n";
+        if (upper.rfind("END:", 0) == 0 && depth > 0) --depth;
+    }
+    return out;
+}
+
+struct TReadItem {
+    std::string Key, Path, Text;
+};
+
+} // namespace
+
+std::string MirrorFolder(const std::string& userFile) {
+    const size_t sep = userFile.find_last_of('/');
+    const size_t dot = userFile.rfind('.');
+    const std::string base = dot != std::string::npos && (sep == std::string::npos || dot > sep + 1)
+                                 ? userFile.substr(0, dot)
+                                 : userFile;
+    return base + ".sync";
+}
+
+std::string MirrorFileName(const std::string& uid, const char* ext) {
+    std::string out;
+    for (unsigned char c : uid) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '@' || (c == '.' && !out.empty())) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    if (out.empty()) out = "%00";
+    return out + ext;
+}
+
+TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
+    TMirrorReport report;
+    try {
+        if (!MakePrivateFolder(folder)) throw tk::EInOutError(folder, "cannot make the folder");
+        for (const TKind& k : Kinds)
+            if (!MakePrivateFolder(folder + "/" + k.Folder)) throw tk::EInOutError(folder + "/" + k.Folder, "cannot make the folder");
+        StampChanges(data); // the stamps written are those the identity file keeps
+        TState state = LoadState(folder);
+        // Thousands of files at a first write: stale temporaries are looked for
+        // once per folder, and the files made durable together before the state
+        // that names them.
+        for (const TKind& k : Kinds) tk::RemoveStaleTemporariesIn(folder + "/" + k.Folder);
+        std::set<std::string> seen;
+        std::error_code ec;
+        for (const TKind& k : Kinds) {
+            // An item keeps the file it has: the sync engine names the files it brings its own way.
+            const std::string prefix = std::string(k.Folder) + "/";
+            std::unordered_map<std::string, std::string> fileOf;
+            for (const auto& [key, s] : state)
+                if (key.rfind(prefix, 0) == 0) fileOf.emplace(s.Uid, key);
+            for (size_t i = 1; i <= TableSize(data, k.Table); ++i) {
+                if (!IsItem(data, k.Table, i)) continue;
+                const std::string& uid = RecordUid(data, k.Table, i);
+                const auto known = fileOf.find(uid);
+                const std::string key = known != fileOf.end() ? known->second : prefix + MirrorFileName(uid, k.Ext);
+                const std::string path = folder + "/" + key;
+                seen.insert(key);
+                const uint64_t rh = MirrorHash(data, k.Table, i);
+                auto it = state.find(key);
+                if (it != state.end() && it->second.RecordHash == rh && fs::exists(path, ec)) continue;
+                const std::string text = ItemText(data, k.Table, i);
+                const uint64_t fh = Fnv(text);
+                if (!(it != state.end() && it->second.FileHash == fh && fs::exists(path, ec))) {
+                    tk::SafeWriteFile(path, text.data(), text.size(), tk::TBatchWrite{});
+                    ++report.Written;
+                }
+                state[key] = TItemState{uid, fh, rh};
+            }
+        }
+        for (auto it = state.begin(); it != state.end();) {
+            if (seen.count(it->first) || it->second.RecordHash == 0) {
+                ++it;
+                continue;
+            }
+            // The record was removed. A file changed since by someone else stays,
+            // and the next read brings it back as a record.
+            const std::string path = folder + "/" + it->first;
+            if (fs::exists(path, ec) && Fnv(TextOf(tk::ReadWholeFile(path))) == it->second.FileHash) {
+                fs::remove(path, ec);
+                ++report.Deleted;
+            }
+            it = state.erase(it);
+        }
+        if ((report.Written || report.Deleted) && !tk::SyncFileSystemOf(folder))
+            throw tk::EInOutError(folder, "the files could not be written out");
+        SaveState(folder, state);
+    } catch (const tk::EInOutError& e) {
+        report.Error = e.what();
+    } catch (const fs::filesystem_error& e) {
+        report.Error = e.what();
+    }
+    return report;
+}
+
+TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
+    TMirrorReport report;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return report;
+    try {
+        TState state = LoadState(folder);
+        TImportBatch batch;
+        std::vector<std::pair<TTableKind, TReadItem>> read; // the files whose state is renewed
+        for (const TKind& k : Kinds) {
+            const std::string dir = folder + "/" + k.Folder;
+            // A folder that is gone as a whole was not emptied item by item: nothing is removed.
+            if (!fs::is_directory(dir, ec)) continue;
+            std::set<std::string> present;
+            std::vector<TReadItem> changed, all;
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                const std::string name = entry.path().filename().string();
+                if (!entry.is_regular_file(ec) || name.empty() || name[0] == '.' || entry.path().extension() != k.Ext)
+                    continue;
+                const std::string key = std::string(k.Folder) + "/" + name;
+                present.insert(key);
+                TReadItem item{key, entry.path().string(), TextOf(tk::ReadWholeFile(entry.path().string()))};
+                auto it = state.find(key);
+                const bool same = it != state.end() && it->second.FileHash == Fnv(item.Text);
+                if (!same) changed.push_back(item);
+                if (k.Table == TTableKind::ToDos) all.push_back(std::move(item));
+            }
+            // Removed items: their records go, unless edited here since (then the edit stays and is sent again).
+            std::unordered_map<std::string, size_t> where = UidIndex(data, k.Table);
+            std::vector<size_t> gone;
+            for (auto it = state.begin(); it != state.end();) {
+                if (it->first.rfind(std::string(k.Folder) + "/", 0) != 0 || present.count(it->first)) {
+                    ++it;
+                    continue;
+                }
+                auto w = where.find(it->second.Uid);
+                if (w != where.end() && it->second.RecordHash != 0 &&
+                    MirrorHash(data, k.Table, w->second) == it->second.RecordHash)
+                    gone.push_back(w->second);
+                it = state.erase(it);
+            }
+            std::sort(gone.rbegin(), gone.rend());
+            for (size_t i : gone) {
+                // A to-do item's subitems go with it: one that went before needs no second removal.
+                if (i > TableSize(data, k.Table)) continue;
+                RemoveRecord(data, k.Table, i);
+                ++report.Removed;
+            }
+            if (changed.empty()) continue;
+            if (k.Table == TTableKind::ToDos) {
+                // Subitems are joined to their main items within one calendar: all are read together.
+                std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zelta//CD Calendar//EN\r\n";
+                for (const TReadItem& item : all) text += CalendarBody(item.Text);
+                text += "END:VCALENDAR\r\n";
+                TImportBatch b = ReadICalendar(text, data);
+                if (!b.Error.empty()) report.Unreadable += static_cast<int>(changed.size());
+                else Append(batch, std::move(b));
+            } else {
+                for (const TReadItem& item : changed) {
+                    TImportBatch b = k.Table == TTableKind::Addresses ? ReadVCards(item.Text) : ReadICalendar(item.Text, data);
+                    if (!b.Error.empty() || b.Empty()) ++report.Unreadable;
+                    else Append(batch, std::move(b));
+                }
+            }
+            for (TReadItem& item : changed) read.emplace_back(k.Table, std::move(item));
+        }
+        // Copies kept from conflicts become records of their own.
+        std::vector<std::string> copies;
+        const std::string conflicts = folder + "/conflicts";
+        if (fs::is_directory(conflicts, ec))
+            for (const auto& entry : fs::directory_iterator(conflicts)) {
+                if (!entry.is_regular_file(ec)) continue;
+                const std::string text = TextOf(tk::ReadWholeFile(entry.path().string()));
+                TImportBatch b = entry.path().extension() == ".vcf" ? ReadVCards(text) : ReadICalendar(text, data);
+                if (b.Error.empty() && !b.Empty()) {
+                    report.Conflicts += static_cast<int>(b.Events.size() + b.ToDos.size() + b.Addresses.size());
+                    Append(batch, std::move(b));
+                }
+                copies.push_back(entry.path().string());
+            }
+        // An item changed in the mirror whose record did not change here since it
+        // was written is taken as it is: the engine already settled any conflict,
+        // and the stamps of two saves in the same second would leave it to chance.
+        std::map<TTableKind, std::unordered_map<std::string, size_t>> before;
+        for (const TKind& k : Kinds) before[k.Table] = UidIndex(data, k.Table);
+        std::unordered_map<std::string, uint64_t> written; // uid -> record hash when written or read
+        for (const auto& [key, s] : state) written[s.Uid] = s.RecordHash;
+        std::set<std::string> taken;
+        auto take = [&](TTableKind t, TImportedId& id) {
+            auto w = before[t].find(id.Uid);
+            auto h = written.find(id.Uid);
+            if (id.Uid.empty() || w == before[t].end() || h == written.end() || h->second != MirrorHash(data, t, w->second))
+                return;
+            id.Modified = 0;
+            taken.insert(id.Uid);
+        };
+        for (TImportedId& id : batch.EventIds) take(TTableKind::Events, id);
+        for (TImportedId& id : batch.AddressIds) take(TTableKind::Addresses, id);
+        for (TImportedToDo& t : batch.ToDos) {
+            take(TTableKind::ToDos, t.Id);
+            for (TImportedId& id : t.SubitemIds) take(TTableKind::ToDos, id);
+        }
+        batch.ByUidOnly = true;
+        TImportReport applied;
+        if (!batch.Empty()) ApplyImport(data, batch, applied);
+        report.Added = applied.Events + applied.ToDos + applied.Addresses - report.Conflicts;
+        report.Updated = applied.Updated;
+        if (report.Added < 0) report.Added = 0;
+        // What was read is now in step; an item whose record stayed newer here is
+        // marked so that the next save writes the record's copy.
+        std::map<TTableKind, std::unordered_map<std::string, size_t>> where;
+        for (const TKind& k : Kinds) where[k.Table] = UidIndex(data, k.Table);
+        for (const auto& [table, item] : read) {
+            TItemState s{ItemUid(item.Text), Fnv(item.Text), 0};
+            auto w = where[table].find(s.Uid);
+            if (w != where[table].end()) {
+                const int64_t stamp = ItemStamp(item.Text);
+                if (taken.count(s.Uid) && stamp != 0) SetRecordStamp(data, table, w->second, stamp);
+                s.RecordHash = stamp == 0 || RecordStamp(data, table, w->second) <= stamp ? MirrorHash(data, table, w->second) : 2;
+            }
+            state[item.Key] = s;
+        }
+        SaveState(folder, state);
+        for (const std::string& c : copies) fs::remove(c, ec);
+    } catch (const tk::EInOutError& e) {
+        report.Error = e.what();
+    } catch (const fs::filesystem_error& e) {
+        report.Error = e.what();
+    }
+    return report;
+}

@@ -204,6 +204,11 @@ void ImportRegressions() {
                                                      "END:VCALENDAR\r\n"));
     // A UID of UTF-8 continuation bytes only: the export's line folding found no
     // place to cut and never ended.
+    // A value holding the word QUOTED-PRINTABLE and ending in '=' was taken for a
+    // quoted-printable soft break: the next line joined it, so the second round
+    // trip lost the address and the third the card.
+    Put("regression/import/qp-word-in-a-value.vcf",
+        std::string("BEGIN:VCARD\rFN:;;HauptsVCA=QUOTED-PRINTABLE:M=C\nADR:1\nEND:VCARD"));
     Put("regression/import/uid-without-boundary.vcf",
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jo;;;\r\nUID:x" + std::string(100, '\x98') + "\r\nEND:VCARD\r\n");
 }

@@ -400,6 +400,21 @@ std::string ExportVCards(const TUserData& data) {
     return out;
 }
 
+namespace {
+// The line's name and parameters (up to its first ':' outside quotes) ask for
+// quoted-printable; a value that merely holds the word does not.
+bool QuotedPrintableLine(const std::string& line) {
+    bool quoted = false;
+    size_t end = 0;
+    for (; end < line.size(); ++end) {
+        if (line[end] == '"') quoted = !quoted;
+        else if (!quoted && line[end] == ':') break;
+    }
+    const std::string params = line.substr(0, end);
+    return strcasestr(params.c_str(), "QUOTED-PRINTABLE") != nullptr;
+}
+} // namespace
+
 TImportBatch ReadVCards(std::string_view text) {
     TImportBatch batch;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // a UTF-8 mark before the first card
@@ -418,7 +433,7 @@ TImportBatch ReadVCards(std::string_view text) {
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         // Quoted-printable values (2.1) continue after a trailing '=', the next
         // line as it stands (a blank at its start is text).
-        qpSoftBreak = !end && !cur.empty() && cur.back() == '=' && strcasestr(cur.c_str(), "QUOTED-PRINTABLE");
+        qpSoftBreak = !end && !cur.empty() && cur.back() == '=' && QuotedPrintableLine(cur);
         if (qpSoftBreak) {
             cur.pop_back();
             continue;

@@ -10,6 +10,7 @@
 #include "calendar/Events.h"
 #include "interchange/Interchange.h"
 #include "storage/Identities.h"
+#include "storage/UserFile.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
 
@@ -127,6 +128,32 @@ TEST(IdentityExport, AUidWithNoCharacterBoundaryIsFoldedAndEnds) {
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
         EXPECT_LE(end - start, 75u) << "a line longer than 75 octets";
     EXPECT_EQ(ReadVCards(text).Addresses.size(), 1u);
+    tk::ReleaseClock();
+}
+
+// What an import adds exports and imports again to a fixed point: a card with a
+// CR-only line end and a quoted-printable word cut short once gave one card on
+// the second round trip and two on the third (found by fuzzing).
+TEST(IdentityExport, RoundTripsReachAFixedPoint) {
+    tk::FixClock({2026, 12, 24, 12, 0, 0, 0});
+    const std::string inputs[] = {
+        "BEGIN:VCARD\rFN:;;HauptsVCA=QUOTED-PRINTABLE:M=C\nADR:1\nEND:VCARD",
+    };
+    for (const std::string& in : inputs) {
+        TUserData first, second, third;
+        for (TUserData* d : {&first, &second, &third}) SetNewUserDefaults(*d);
+        TImportReport report;
+        ApplyImport(first, ReadImportText(in, first), report);
+        auto through = [&](const TUserData& from, TUserData& to) {
+            ApplyImport(to, ReadICalendar(ExportICalendar(from), to), report);
+            ApplyImport(to, ReadVCards(ExportVCards(from)), report);
+        };
+        through(first, second);
+        through(second, third);
+        EXPECT_EQ(third.AddrCount, second.AddrCount) << "once:\n" << ExportVCards(first) << "\ntwice:\n"
+                                                     << ExportVCards(second) << "\nthrice:\n" << ExportVCards(third);
+        EXPECT_EQ(ExportVCards(third), ExportVCards(second));
+    }
     tk::ReleaseClock();
 }
 

@@ -7,6 +7,8 @@
 #include "calendar/Events.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <cassert>
 #include <cmath>
 
@@ -177,10 +179,9 @@ bool OccursIn(const TEventRec& event, TDateStamp from, TDateStamp to, Split spli
 
 // EventRangeMask for a record whose split first date comes from split().
 template <class Split>
-uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
+uint64_t RangeMask(TDateStamp s, uint8_t kind, const TRangeSet& set, Split split) {
     const int n = set.Count;
     const TDateStamp* b = set.Bounds.data();
-    const TDateStamp s = event.DateTime;
     if (n == 0 || s >= b[n]) return 0;
     // The range holding c by value: the first whose end lies after it, if it
     // starts at or before it; -1 for none.
@@ -189,7 +190,7 @@ uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
         return r < count && b[r] <= c ? r : -1;
     };
     uint64_t mask = 0;
-    switch (event.Recurrence) {
+    switch (kind) {
     case rkNone: {
         if (s < b[0]) return 0; // most of a big list lies before the page
         const int r = rangeOf(s, n);
@@ -202,7 +203,7 @@ uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
         // start comes before its end. That next occurrence never falls as the
         // start moves on: ranges ending at or before the one from the first
         // start hold none, and once it reaches the last end no later range can.
-        const double period = PeriodOf(event.Recurrence);
+        const double period = PeriodOf(kind);
         const TDateStamp end = b[n];
         const TDateStamp c0 = PeriodicNext(s, period, b[0]);
         if (!(c0 < end)) return 0;
@@ -225,8 +226,8 @@ uint64_t RangeMask(const TEventRec& event, const TRangeSet& set, Split split) {
     if (in == 0) return 0;
     const TRangeSet::TMonths& first = set.Months[0];
     const TMonthStart start{first.Year, first.FirstIndex % 12 + 1, first.FirstDay, first.Weekday};
-    const bool yearly = event.Recurrence == rkYearly;
-    ForEachMonthlyCandidate(split(), event.Recurrence, start, set.Months[static_cast<size_t>(in - 1)].Last,
+    const bool yearly = kind == rkYearly;
+    ForEachMonthlyCandidate(split(), kind, start, set.Months[static_cast<size_t>(in - 1)].Last,
                             [&](TDateStamp c, int tag) {
                                 const int r = rangeOf(c, in);
                                 if (r < 0 || !(s < b[r + 1])) return false;
@@ -316,11 +317,13 @@ TRangeSet::TRangeSet(std::span<const TDateStamp> bounds) {
 
 uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges) {
     assert(index >= 1 && index <= data.EventCount);
-    return RangeMask(*data.Events[index], ranges, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
+    const TEventRec& event = *data.Events[index];
+    return RangeMask(event.DateTime, event.Recurrence, ranges,
+                     [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
 }
 
 uint64_t EventRecRangeMask(const TEventRec& event, const TRangeSet& ranges) {
-    return RangeMask(event, ranges, [&] { return SplitFirstDate(event.DateTime); });
+    return RangeMask(event.DateTime, event.Recurrence, ranges, [&] { return SplitFirstDate(event.DateTime); });
 }
 
 namespace {
@@ -359,17 +362,16 @@ struct TDayMarks {
 
 // EventDayMask for a record whose split first date comes from split().
 template <class Split>
-uint64_t DayMask(const TEventRec& event, TDateStamp first, int days, Split split) {
+uint64_t DayMask(TDateStamp s, uint8_t kind, TDateStamp first, int days, Split split) {
     assert(days >= 0 && days <= MaxMaskDays);
-    const TDateStamp s = event.DateTime;
     if (days <= 0 || s >= first + days) return 0;
     TDayMarks marks{first, first + days, s, days};
-    switch (event.Recurrence) {
+    switch (kind) {
     case rkNone: marks.Mark(s); return marks.Result();
     case rkDaily:
     case rkWeekly:
     case rkTwoWeekly: {
-        const double period = PeriodOf(event.Recurrence);
+        const double period = PeriodOf(kind);
         // The occurrences from the first at or after the grid's start, as the
         // day-by-day question finds them; one more before it in case rounding
         // put that one inside the first day.
@@ -389,7 +391,7 @@ uint64_t DayMask(const TEventRec& event, TDateStamp first, int days, Split split
     // A grid asks about every event in turn: the split ends are kept.
     const TRangeMonths& range = RangeMonths(first, marks.End);
     if (!range.StartsInCalendar) return 0;
-    ForEachMonthlyCandidate(split(), event.Recurrence, range.First, range.Last, [&marks](TDateStamp c, int) {
+    ForEachMonthlyCandidate(split(), kind, range.First, range.Last, [&marks](TDateStamp c, int) {
         marks.Mark(c);
         return false;
     });
@@ -400,9 +402,199 @@ uint64_t DayMask(const TEventRec& event, TDateStamp first, int days, Split split
 
 uint64_t EventDayMask(const TUserData& data, uint16_t index, TDateStamp first, int days) {
     assert(index >= 1 && index <= data.EventCount);
-    return DayMask(*data.Events[index], first, days, [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
+    const TEventRec& event = *data.Events[index];
+    return DayMask(event.DateTime, event.Recurrence, first, days,
+                   [&]() -> const TSplitFirstDate& { return KeptFirstDate(data, index); });
 }
 
 uint64_t EventRecDayMask(const TEventRec& event, TDateStamp first, int days) {
-    return DayMask(event, first, days, [&] { return SplitFirstDate(event.DateTime); });
+    return DayMask(event.DateTime, event.Recurrence, first, days, [&] { return SplitFirstDate(event.DateTime); });
+}
+
+// The event index (see Events.h). Its buckets only narrow down which events are
+// asked; each one asked gets the same mask as EventRangeMask or EventDayMask, so
+// a bucket that holds too much costs time but never changes an answer.
+struct TEventIndex {
+    struct TEntry {
+        TSplitFirstDate First;
+        uint16_t Index;
+        uint8_t Kind;
+    };
+    uint64_t Built = ~uint64_t{0}; // the table's change count when built
+    std::vector<TEntry> Entries;    // by bucket, each bucket by first date
+    std::vector<uint32_t> Start;    // bucket b is Entries[Start[b], Start[b + 1])
+    std::vector<uint8_t> Flags;     // by list index
+    std::vector<uint64_t> Seen, Masks; // a query's answers, by list index
+};
+
+namespace {
+
+// Bucket numbers: anything the others cannot place (asked always), one-time
+// events by date, daily ones, weekly and two-weekly ones by day number modulo
+// their period, monthly ones by day of month or by weekday and its week, yearly
+// ones by month and day.
+constexpr int BOther = 0, BNone = 1, BDaily = 2, BWeekly = 3, BTwoWeekly = BWeekly + 7,
+              BMonthDate = BTwoWeekly + 14, BMonthDay = BMonthDate + 31, BYearly = BMonthDay + 35,
+              BucketCount = BYearly + 12 * 31;
+using TBuckets = std::array<uint64_t, (BucketCount + 63) / 64>;
+
+// Day numbers this far out are left to the bucket that is always asked.
+constexpr double FarDay = 1e8;
+
+int64_t FloorMod(int64_t a, int64_t p) { return (a % p + p) % p; }
+
+int BucketOf(uint8_t kind, const TSplitFirstDate& f) {
+    const TDateStamp s = f.Stamp;
+    if (!(std::fabs(s) < FarDay)) return BOther; // NaN and the far ones as well
+    const auto day = static_cast<int64_t>(std::floor(s));
+    switch (kind) {
+    case rkNone: return BNone;
+    case rkDaily: return BDaily;
+    case rkWeekly: return BWeekly + static_cast<int>(FloorMod(day, 7));
+    case rkTwoWeekly: return BTwoWeekly + static_cast<int>(FloorMod(day, 14));
+    case rkMonthlyDate:
+    case rkMonthlyDay:
+    case rkYearly:
+        if (f.Year == 0 || f.Day < 1 || f.Day > 31 || f.Month < 1 || f.Month > 12 || f.Weekday < 1 || f.Weekday > 7)
+            return BOther;
+        if (kind == rkMonthlyDate) return BMonthDate + f.Day - 1;
+        if (kind == rkMonthlyDay) return BMonthDay + (f.Weekday - 1) * 5 + (f.Day - 1) / 7;
+        return BYearly + (f.Month - 1) * 31 + f.Day - 1;
+    default: return BOther; // occurs nowhere; asked, so that the answer stays the engine's
+    }
+}
+
+void Select(TBuckets& set, int b) { set[static_cast<size_t>(b) / 64] |= uint64_t{1} << (b % 64); }
+bool Selected(const TBuckets& set, int b) { return (set[static_cast<size_t>(b) / 64] >> (b % 64)) & 1; }
+
+// The buckets whose events can occur in [from, to). An occurrence c lies within
+// a day or two of the day number its bucket is keyed by (a weekly S + 7n, a
+// monthly candidate's day plus the time of day), so every day number from two
+// before `from` to two after `to` is taken.
+TBuckets BucketsFor(TDateStamp from, TDateStamp to) {
+    TBuckets set{};
+    if (!(to - from <= 400) || !(std::fabs(from) < FarDay) || !(std::fabs(to) < FarDay)) {
+        set.fill(~uint64_t{0});
+        return set;
+    }
+    Select(set, BOther);
+    Select(set, BNone);
+    Select(set, BDaily);
+    bool allMonthly = false;
+    for (auto d = static_cast<int64_t>(std::floor(from)) - 2; d <= static_cast<int64_t>(std::floor(to)) + 2; ++d) {
+        Select(set, BWeekly + static_cast<int>(FloorMod(d, 7)));
+        Select(set, BTwoWeekly + static_cast<int>(FloorMod(d, 14)));
+        if (allMonthly) continue;
+        uint16_t y, m, dd;
+        SplitDate(static_cast<TDateStamp>(d), y, m, dd);
+        if (y == 0) {
+            allMonthly = true;
+            for (int b = BMonthDate; b < BucketCount; ++b) Select(set, b);
+            continue;
+        }
+        Select(set, BMonthDate + dd - 1);
+        Select(set, BMonthDay + (DayOfWeekOf(static_cast<TDateStamp>(d)) - 1) * 5 + (dd - 1) / 7);
+        Select(set, BYearly + (m - 1) * 31 + dd - 1);
+    }
+    return set;
+}
+
+TEventIndex& IndexOf(const TUserData& data) {
+    std::shared_ptr<TEventIndex>& kept = data.EventIndex;
+    if (!kept) kept = std::make_shared<TEventIndex>();
+    TEventIndex& x = *kept;
+    const size_t n = data.Events.Size();
+    if (x.Built == data.Events.ChangeCount() && x.Flags.size() == n + 1) return x;
+
+    std::vector<std::pair<uint16_t, TEventIndex::TEntry>> placed;
+    placed.reserve(n);
+    x.Flags.assign(n + 1, 0);
+    std::vector<uint32_t> count(BucketCount + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        const TEventRec& e = *data.Events[i];
+        TEventIndex::TEntry entry{SplitFirstDate(e.DateTime), static_cast<uint16_t>(i), e.Recurrence};
+        const int b = BucketOf(e.Recurrence, entry.First);
+        placed.emplace_back(static_cast<uint16_t>(b), entry);
+        ++count[static_cast<size_t>(b) + 1];
+        x.Flags[i] = static_cast<uint8_t>((e.Untimed ? hfUntimed : 0) | (e.EventType == 3 ? hfBirthday : 0) |
+                                          (e.RedLetter ? hfRedLetter : 0));
+    }
+    x.Start.assign(BucketCount + 1, 0);
+    for (int b = 0; b < BucketCount; ++b) x.Start[static_cast<size_t>(b) + 1] = x.Start[static_cast<size_t>(b)] + count[static_cast<size_t>(b) + 1];
+    x.Entries.resize(n);
+    std::vector<uint32_t> at(x.Start.begin(), x.Start.end() - 1);
+    for (const auto& [b, entry] : placed) x.Entries[at[b]++] = entry;
+    // The list is kept by date, so the buckets mostly come out sorted already.
+    auto byDate = [](const TEventIndex::TEntry& a, const TEventIndex::TEntry& b) { return a.First.Stamp < b.First.Stamp; };
+    for (int b = BOther + 1; b < BucketCount; ++b) {
+        auto first = x.Entries.begin() + x.Start[static_cast<size_t>(b)], last = x.Entries.begin() + x.Start[static_cast<size_t>(b) + 1];
+        if (!std::is_sorted(first, last, byDate)) std::sort(first, last, byDate);
+    }
+    x.Seen.assign(n / 64 + 1, 0);
+    x.Masks.assign(n + 1, 0);
+    x.Built = data.Events.ChangeCount();
+    return x;
+}
+
+// Asks every event of the buckets that can occur in [from, to) for its mask
+// and gives those with one in list order. No event at or after `to` has one.
+template <class MaskOf>
+void Query(const TUserData& data, TDateStamp from, TDateStamp to, MaskOf maskOf, std::vector<TEventHit>& out) {
+    out.clear();
+    assert(data.EventCount == data.Events.Size());
+    TEventIndex& x = IndexOf(data);
+    const TBuckets set = BucketsFor(from, to);
+    auto ask = [&](const TEventIndex::TEntry& e) {
+        const uint64_t m = maskOf(e);
+        if (m == 0) return;
+        x.Seen[e.Index / 64] |= uint64_t{1} << (e.Index % 64);
+        x.Masks[e.Index] = m;
+    };
+    const TEventIndex::TEntry* entries = x.Entries.data();
+    for (int b = 0; b < BucketCount; ++b) {
+        if (!Selected(set, b)) continue;
+        const TEventIndex::TEntry* e = entries + x.Start[static_cast<size_t>(b)];
+        const TEventIndex::TEntry* end = entries + x.Start[static_cast<size_t>(b) + 1];
+        if (b == BOther) {
+            for (; e != end; ++e) ask(*e);
+            continue;
+        }
+        if (b == BNone)
+            e = std::lower_bound(e, end, from, [](const TEventIndex::TEntry& a, TDateStamp v) { return a.First.Stamp < v; });
+        for (; e != end && e->First.Stamp < to; ++e) ask(*e);
+    }
+    for (size_t w = 0; w < x.Seen.size(); ++w) {
+        for (uint64_t bits = x.Seen[w]; bits != 0; bits &= bits - 1) {
+            const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+            out.push_back({static_cast<uint16_t>(i), x.Flags[i], x.Masks[i]});
+        }
+        x.Seen[w] = 0;
+    }
+}
+
+} // namespace
+
+void EventsInRanges(const TUserData& data, const TRangeSet& ranges, std::vector<TEventHit>& out) {
+    if (ranges.Count == 0) {
+        out.clear();
+        return;
+    }
+    Query(data, ranges.Bounds[0], ranges.Bounds[static_cast<size_t>(ranges.Count)],
+          [&](const TEventIndex::TEntry& e) {
+              return RangeMask(e.First.Stamp, e.Kind, ranges, [&]() -> const TSplitFirstDate& { return e.First; });
+          },
+          out);
+}
+
+void EventsInDays(const TUserData& data, TDateStamp first, int days, std::vector<TEventHit>& out) {
+    assert(days >= 0 && days <= MaxMaskDays);
+    if (days <= 0) {
+        out.clear();
+        return;
+    }
+    Query(data, first, first + days,
+          [&](const TEventIndex::TEntry& e) {
+              return DayMask(e.First.Stamp, e.Kind, first, days, [&]() -> const TSplitFirstDate& { return e.First; });
+          },
+          out);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "data/UserData.h"
 
@@ -58,3 +59,22 @@ struct TRangeSet {
 // Bit r is set when EventOccursIn(data, index, Bounds[r], Bounds[r + 1]) holds.
 uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges);
 uint64_t EventRecRangeMask(const TEventRec& event, const TRangeSet& ranges);
+
+// The events a page shows, from the event index: each event that occurs in the
+// page once, in list order, with the bits of its ranges (or days) and what the
+// page needs to know of it without reading the record.
+enum : uint8_t { hfUntimed = 1, hfBirthday = 2, hfRedLetter = 4 };
+struct TEventHit {
+    uint16_t Index;
+    uint8_t Flags; // hf...
+    uint64_t Mask;
+};
+// Exactly the events whose EventRangeMask is not 0, with that mask.
+void EventsInRanges(const TUserData& data, const TRangeSet& ranges, std::vector<TEventHit>& out);
+// Exactly the events whose EventDayMask over [first, first + days) is not 0.
+void EventsInDays(const TUserData& data, TDateStamp first, int days, std::vector<TEventHit>& out);
+// The index keeps, per event, its first date, kind and those flags, in buckets by
+// where in a week, two weeks, month or year its occurrences fall, so that a page
+// asks only the events that can occur in it. It is built again whenever the
+// event table reports a change (TRecTable::ChangeCount): every insert, delete,
+// move and load, and every edit in place, which must call NoteChange.

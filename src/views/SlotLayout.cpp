@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int TypeBirthday = 3;
 constexpr int MarkSize = 9;
 
 void SetLineColor(TSlotLine& line, tk::TColor color) {
@@ -144,15 +143,14 @@ void AlignToDoLine(TSlotLine& line, int x) {
 
 void CollectSlotEvents(const TUserData& data, const TRangeSet& ranges, std::vector<TSlotEvents>& out) {
     out.assign(static_cast<size_t>(ranges.Count), TSlotEvents{});
-    for (int i = 1; i <= data.EventCount; ++i) {
-        uint64_t mask = EventRangeMask(data, static_cast<uint16_t>(i), ranges);
-        if (mask == 0) continue;
-        const TEventRec& ev = *data.Events[static_cast<size_t>(i)];
-        for (; mask != 0; mask &= mask - 1) {
+    thread_local std::vector<TEventHit> hits;
+    EventsInRanges(data, ranges, hits);
+    for (const TEventHit& hit : hits) {
+        for (uint64_t mask = hit.Mask; mask != 0; mask &= mask - 1) {
             TSlotEvents& slot = out[static_cast<size_t>(std::countr_zero(mask))];
-            (ev.Untimed ? slot.Untimed : slot.Timed).push_back(i);
-            slot.Birthday = slot.Birthday || ev.EventType == TypeBirthday;
-            slot.RedLetter = slot.RedLetter || ev.RedLetter;
+            ((hit.Flags & hfUntimed) ? slot.Untimed : slot.Timed).push_back(hit.Index);
+            slot.Birthday = slot.Birthday || (hit.Flags & hfBirthday);
+            slot.RedLetter = slot.RedLetter || (hit.Flags & hfRedLetter);
         }
     }
 }

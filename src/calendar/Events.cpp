@@ -177,6 +177,36 @@ bool OccursIn(const TEventRec& event, TDateStamp from, TDateStamp to, Split spli
                                    [from, to](TDateStamp c, int) { return InRange(c, from, to); });
 }
 
+[[gnu::always_inline]] inline int64_t FloorMod(int64_t a, int64_t p) { return (a % p + p) % p; }
+
+// A daily, weekly or two-weekly event on a grid of whole days, when no
+// occurrence can come near a day's edge: the occurrence days are those of S + P n
+// exactly (an untimed S is a whole day and adds exactly; any other time keeps
+// far more than the rounding away from the edges), so the mask is every P-th day
+// from S's day on. False when the loop below must decide.
+bool WholeDayPeriodicMask(TDateStamp s, int period, TDateStamp first, int days, uint64_t& mask) {
+    constexpr double Near = 1e7, Edge = 1e-6;
+    if (!(first == std::floor(first) && std::fabs(first) < Near && std::fabs(s) < Near)) return false;
+    const double sDay = std::floor(s), frac = s - sDay;
+    if (!(frac == 0 || (frac >= Edge && frac <= 1 - Edge))) return false;
+    int64_t d = static_cast<int64_t>(sDay) - static_cast<int64_t>(first); // S's day on the grid
+    // Bits 0, P, 2P, ... (constant periods: no division per event).
+    constexpr auto every = [](int p) {
+        uint64_t bits = 0;
+        for (int b = 0; b < MaxMaskDays; b += p) bits |= uint64_t{1} << b;
+        return bits;
+    };
+    uint64_t bits;
+    switch (period) {
+    case 1: bits = every(1), d = std::max<int64_t>(d, 0); break;
+    case 7: bits = every(7), d = d < 0 ? FloorMod(d, 7) : d; break;   // the first occurrence day on the grid
+    case 14: bits = every(14), d = d < 0 ? FloorMod(d, 14) : d; break;
+    default: return false;
+    }
+    mask = d >= days ? 0 : (bits << d) & (days >= MaxMaskDays ? ~uint64_t{0} : (uint64_t{1} << days) - 1);
+    return true;
+}
+
 // EventRangeMask for a record whose split first date comes from split().
 template <class Split>
 uint64_t RangeMask(TDateStamp s, uint8_t kind, const TRangeSet& set, Split split) {
@@ -204,6 +234,9 @@ uint64_t RangeMask(TDateStamp s, uint8_t kind, const TRangeSet& set, Split split
         // start moves on: ranges ending at or before the one from the first
         // start hold none, and once it reaches the last end no later range can.
         const double period = PeriodOf(kind);
+        // On whole days the next occurrence from a day's start falls in that day
+        // exactly when one of S + P n does, as on a month grid.
+        if (set.WholeDays && WholeDayPeriodicMask(s, static_cast<int>(period), b[0], n, mask)) return mask;
         const TDateStamp end = b[n];
         const TDateStamp c0 = PeriodicNext(s, period, b[0]);
         if (!(c0 < end)) return 0;
@@ -313,6 +346,9 @@ TRangeSet::TRangeSet(std::span<const TDateStamp> bounds) {
         // Starts past the calendar's end stay past it for every later range.
         if (m.InCalendar) InCalendar = r + 1;
     }
+    WholeDays = Count > 0 && Bounds[0] == std::floor(Bounds[0]);
+    for (int r = 0; r < Count && WholeDays; ++r)
+        WholeDays = Bounds[static_cast<size_t>(r) + 1] == Bounds[0] + (r + 1);
 }
 
 uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges) {
@@ -372,6 +408,7 @@ uint64_t DayMask(TDateStamp s, uint8_t kind, TDateStamp first, int days, Split s
     case rkWeekly:
     case rkTwoWeekly: {
         const double period = PeriodOf(kind);
+        if (uint64_t mask; WholeDayPeriodicMask(s, static_cast<int>(period), first, days, mask)) return mask;
         // The occurrences from the first at or after the grid's start, as the
         // day-by-day question finds them; one more before it in case rounding
         // put that one inside the first day.
@@ -440,8 +477,6 @@ using TBuckets = std::array<uint64_t, (BucketCount + 63) / 64>;
 
 // Day numbers this far out are left to the bucket that is always asked.
 constexpr double FarDay = 1e8;
-
-int64_t FloorMod(int64_t a, int64_t p) { return (a % p + p) % p; }
 
 int BucketOf(uint8_t kind, const TSplitFirstDate& f) {
     const TDateStamp s = f.Stamp;

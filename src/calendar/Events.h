@@ -55,6 +55,7 @@ struct TRangeSet {
     std::array<TDateStamp, MaxMaskDays + 1> Bounds{};
     std::array<TMonths, MaxMaskDays> Months{};
     int InCalendar = 0; // the ranges [0, InCalendar) start inside the calendar
+    bool WholeDays = false; // each range is one whole day after the other
 };
 // Bit r is set when EventOccursIn(data, index, Bounds[r], Bounds[r + 1]) holds.
 uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges);

@@ -67,18 +67,19 @@ struct TMonthStart {
     int Year, Month;   // [1, 9999], [1, 12]
     int32_t FirstDay;  // day number of the month's 1st
     int Weekday;       // [1, 7], the weekday of the 1st
+    int Len;           // [28, 31], its days
 };
 bool StartMonth(TDateStamp from, TMonthStart& out) {
     uint16_t y, m, d;
     SplitDate(from, y, m, d);
     if (y == 0) {
         if (from >= 1) return false;
-        out = {1, 1, 1, DayOfWeekOf(1)};
+        out = {1, 1, 1, DayOfWeekOf(1), 31};
         return true;
     }
     // The day SplitDate placed `from` on, minus the days before it in its month.
     const int32_t first = static_cast<int32_t>(std::trunc(from + HalfMs)) - (d - 1);
-    out = {y, m, first, DayOfWeekOf(first)};
+    out = {y, m, first, DayOfWeekOf(first), DaysInMonth(y, m)};
     return true;
 }
 
@@ -131,6 +132,11 @@ bool ForEachMonthlyCandidate(const TSplitFirstDate& f, uint8_t kind, const TMont
         const int from = first.Year + (ms < first.Month ? 1 : 0);
         const int to = last / 12 - (ms - 1 > last % 12 ? 1 : 0);
         for (int y = from; y <= to; ++y) { // [1, 9999]
+            // The range's first month is split already: its days follow its 1st.
+            if (y == first.Year && ms == first.Month) {
+                if (ds <= first.Len && take(first.FirstDay + (ds - 1) + t, y)) return true;
+                continue;
+            }
             TDateStamp c;
             if (TryMakeDate(y, ms, ds, c) && take(c + t, y)) return true;
         }
@@ -144,7 +150,7 @@ bool ForEachMonthlyCandidate(const TSplitFirstDate& f, uint8_t kind, const TMont
     int32_t firstDay = first.FirstDay;
     int fw = first.Weekday;                       // [1, 7], weekday of the 1st
     for (int mi = y * 12 + m - 1; mi <= last; ++mi) {
-        const int len = DaysInMonth(y, m);       // [28, 31]
+        const int len = firstDay == first.FirstDay ? first.Len : DaysInMonth(y, m); // [28, 31]
         // A month without that day has no occurrence; it is never moved to the month's end.
         const int d = kind == rkMonthlyDay ? (w - fw + 7) % 7 + 7 * k + 1 : ds; // [1, 35]
         if (d <= len && take(firstDay + (d - 1) + t, mi)) return true;
@@ -258,7 +264,7 @@ uint64_t RangeMask(TDateStamp s, uint8_t kind, const TRangeSet& set, Split split
     const int in = set.InCalendar;
     if (in == 0) return 0;
     const TRangeSet::TMonths& first = set.Months[0];
-    const TMonthStart start{first.Year, first.FirstIndex % 12 + 1, first.FirstDay, first.Weekday};
+    const TMonthStart start{first.Year, first.FirstIndex % 12 + 1, first.FirstDay, first.Weekday, first.Len};
     const bool yearly = kind == rkYearly;
     ForEachMonthlyCandidate(split(), kind, start, set.Months[static_cast<size_t>(in - 1)].Last,
                             [&](TDateStamp c, int tag) {
@@ -342,6 +348,7 @@ TRangeSet::TRangeSet(std::span<const TDateStamp> bounds) {
         m.FirstIndex = first.Year * 12 + first.Month - 1;
         m.FirstDay = first.FirstDay;
         m.Weekday = first.Weekday;
+        m.Len = first.Len;
         m.Last = EndMonth(Bounds[static_cast<size_t>(r) + 1]);
         // Starts past the calendar's end stay past it for every later range.
         if (m.InCalendar) InCalendar = r + 1;

@@ -47,6 +47,7 @@ struct TRangeSet {
         int FirstIndex = 0;      // that month as year * 12 + month - 1
         int32_t FirstDay = 0;    // day number of that month's 1st
         int Weekday = 0;         // and its weekday, 1 Sunday .. 7 Saturday
+        int Len = 0;             // and its days
         int Last = -1;           // the month of its end, year * 12 + month - 1
     };
     // bounds must not descend; bounds.size() - 1 ranges, at most MaxMaskDays.

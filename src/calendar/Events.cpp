@@ -166,16 +166,13 @@ template <class Split>
 bool OccursIn(const TEventRec& event, TDateStamp from, TDateStamp to, Split split) {
     const TDateStamp s = event.DateTime;
     if (s >= to) return false; // nothing before the first occurrence
-    switch (event.Recurrence) {
-    case rkNone: return from <= s;
-    case rkDaily: return PeriodicOccursIn(s, 1, from, to);
-    case rkWeekly: return PeriodicOccursIn(s, 7, from, to);
-    case rkTwoWeekly: return PeriodicOccursIn(s, 14, from, to);
-    case rkMonthlyDate:
-    case rkMonthlyDay:
-    case rkYearly: break;
-    default: return false; // an unknown kind occurs nowhere
+    const uint8_t kind = event.Recurrence;
+    // Two tests instead of a jump per kind: a list mixes the kinds at random.
+    if (kind < rkMonthlyDate) {
+        static constexpr double Periods[] = {0, 1, 7, 14};
+        return kind == rkNone ? from <= s : PeriodicOccursIn(s, Periods[kind], from, to);
     }
+    if (kind > rkYearly) return false; // an unknown kind occurs nowhere
 
     const TRangeMonths& range = RangeMonths(from, to);
     if (!range.StartsInCalendar) return false;

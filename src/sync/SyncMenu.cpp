@@ -10,6 +10,8 @@
 
 #include "main/MainWindow.h"
 #include "storage/UserFile.h"
+#include "sync/EditGuard.h"
+#include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/FileIO.h"
@@ -68,6 +70,33 @@ void TellMirrorError(const TMirrorReport& r) {
     if (r.Error.empty() || r.Error == told) return;
     told = r.Error;
     tk::MessageDlg("The synchronization folder could not be brought up to date: " + r.Error, tk::mtWarning, tk::mbOK);
+}
+
+// Items the server held with more than their records, replaced by a change
+// that came without the question (a reminder, a view): said once, with where
+// the copy is kept. Those the user agreed to replace are not mentioned again.
+void TellReplaced(const TMirrorReport& r) {
+    std::string text;
+    for (const TMirrorReport::TReplaced& item : r.Replaced) {
+        if (AgreedReplacements().erase(item.Uid)) continue;
+        text += '"';
+        text += tk::AnsiToUtf8(item.Name);
+        text += "\" (";
+        for (size_t k = 0; k < item.Losses.size(); ++k) {
+            if (k) text += "; ";
+            text += item.Losses[k];
+        }
+        text += "), kept as " + item.KeptAs + "\r";
+    }
+    if (text.empty()) return;
+    tk::MessageDlg("A change here replaced the server's copy of these items, which held details this program "
+                   "cannot keep. The copies as they were are kept:\r\r" + text,
+                   tk::mtWarning, tk::mbOK);
+}
+
+void AfterMirrorWrite(const TMirrorReport& r) {
+    TellMirrorError(r);
+    TellReplaced(r);
 }
 
 namespace d = tk::desc;
@@ -170,7 +199,9 @@ TSyncResult SynchronizeCommand(TUserData& data) {
         try {
             if (!SaveUserDataNow(data)) throw tk::EInOutError(data.FileName.str(), "the lists could not be saved");
             // A save with nothing new writes nothing: the mirror is brought in step here as well.
-            if (const TMirrorReport w = WriteMirror(data, mirror); !w.Error.empty()) throw tk::EInOutError(mirror, w.Error);
+            const TMirrorReport w = WriteMirror(data, mirror);
+            if (!w.Error.empty()) throw tk::EInOutError(mirror, w.Error);
+            TellReplaced(w);
             const std::vector<std::string> password =
                 SyncTools().PasswordCommand.empty() ? KeyringLookupCommand(s) : SyncTools().PasswordCommand;
             const std::string text = SyncEngineConfig(s, mirror, password, ResolverPath());
@@ -312,14 +343,14 @@ bool SyncSettingsCommand(TUserData& data) {
 }
 
 void InstallSync() {
-    UserFileHooks().AfterSave = [](TUserData& data) { TellMirrorError(WriteMirror(data, MirrorFolder(data.FileName.str()))); };
+    UserFileHooks().AfterSave = [](TUserData& data) { AfterMirrorWrite(WriteMirror(data, MirrorFolder(data.FileName.str()))); };
     UserFileHooks().AfterLoad = [](TUserData& data) {
         const TMirrorReport r = ReadMirror(data, MirrorFolder(data.FileName.str()));
         TellMirrorError(r);
         // What came in is saved at once: the mirror's record of it must not run ahead of the user file.
         if (r.Changes()) SaveUserDataNow(data);
         // A mirror from before (or none yet) is brought in step at once.
-        TellMirrorError(WriteMirror(data, MirrorFolder(data.FileName.str())));
+        AfterMirrorWrite(WriteMirror(data, MirrorFolder(data.FileName.str())));
     };
     MainWinHooks().Synchronize = [](TMainWin&) { SynchronizeCommand(UserData); };
     MainWinHooks().SyncSettings = [](TMainWin&) { SyncSettingsCommand(UserData); };

@@ -1,12 +1,16 @@
 #include "sync/SyncInstall.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "main/MainWindow.h"
 #include "storage/UserFile.h"
@@ -25,6 +29,8 @@ struct Hourglass {
 };
 
 bool Running = false;
+// The trouble a timed run last told of; None after a run that worked.
+TSyncFailure TimedFailureTold = TSyncFailure::None;
 
 // A copy of a mirror folder's items in removed/<time>/<folder>.
 bool KeepRemoved(const std::string& mirror, const std::string& folder, std::string& keptIn) {
@@ -105,7 +111,7 @@ const tk::FormDesc& SettingsDesc() {
         .Name = "SyncSettingsDlg",
         .Caption = "Synchronization",
         .ClientWidth = 380,
-        .ClientHeight = 232,
+        .ClientHeight = 264,
         .Position = tk::poScreenCenter,
         .Controls = {
             d::Label("ServerLabel").At(12, 15, 100, 16).Text("&Server address:").FocusControl("Server"),
@@ -120,8 +126,11 @@ const tk::FormDesc& SettingsDesc() {
             d::Edit("ToDoList").At(120, 132, 150, 22).MaxLength(100),
             d::Label("AddressLabel").At(12, 165, 100, 16).Text("&Address book:").FocusControl("AddressBook"),
             d::Edit("AddressBook").At(120, 162, 150, 22).MaxLength(100),
-            d::Button("OKBtn").At(196, 196, 80, 27).Text("OK").Default().Result(1),
-            d::Button("CancelBtn").At(288, 196, 80, 27).Text("Cancel").Cancel().Result(2),
+            d::Label("IntervalLabel").At(12, 195, 104, 16).Text("Synchronize e&very:").FocusControl("Interval"),
+            d::Edit("Interval").At(120, 192, 50, 22).MaxLength(4),
+            d::Label("MinutesLabel").At(178, 195, 180, 16).Text("minutes (0: only when asked)"),
+            d::Button("OKBtn").At(196, 228, 80, 27).Text("OK").Default().Result(1),
+            d::Button("CancelBtn").At(288, 228, 80, 27).Text("Cancel").Cancel().Result(2),
         }};
     return desc;
 }
@@ -169,21 +178,83 @@ int RunTool(const std::string& program, const std::vector<std::string>& args, co
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
 }
 
-TSyncResult SynchronizeCommand(TUserData& data) {
+TSyncResult SynchronizeCommand(TUserData& data) { return Synchronize(data, false); }
+
+namespace {
+
+QPointer<QTimer> SyncTimer;
+TUserData* TimerData = nullptr;
+bool RetryPending = false;
+
+void TimerTick() {
+    if (!TimerData || !TimerData->DataValid) return;
+    // Never two at once, and not under a dialog the user is filling in: a little later.
+    if (Running || QApplication::activeModalWidget()) {
+        if (!RetryPending && SyncTimer) {
+            RetryPending = true;
+            QTimer::singleShot(std::max(1, SyncTools().MinuteMs / 4), SyncTimer, [] {
+                RetryPending = false;
+                TimerTick();
+            });
+        }
+        return;
+    }
+    TimedSynchronize(*TimerData);
+}
+
+} // namespace
+
+void RestartSyncTimer(TUserData& data) {
+    if (!SyncTimer) {
+        SyncTimer = new QTimer(QCoreApplication::instance());
+        QObject::connect(SyncTimer, &QTimer::timeout, SyncTimer, [] { TimerTick(); });
+    }
+    TimerData = &data;
+    const TSyncSettings s = data.FileName.empty() ? TSyncSettings{} : ReadSyncSettings(SyncSettingsFile(data));
+    if (s.Interval <= 0 || !CheckSyncSettings(s).empty()) {
+        SyncTimer->stop();
+        return;
+    }
+    SyncTimer->start(s.Interval * SyncTools().MinuteMs);
+}
+
+void StopSyncTimer() {
+    if (SyncTimer) SyncTimer->stop();
+    TimerData = nullptr;
+}
+
+bool SyncTimerActive() { return SyncTimer && SyncTimer->isActive(); }
+TSyncResult TimedSynchronize(TUserData& data) { return Synchronize(data, true); }
+
+bool SyncRunning() { return Running; }
+
+TSyncResult Synchronize(TUserData& data, bool timed) {
     TSyncResult result;
     if (Running) return result;
     const TSyncSettings s = ReadSyncSettings(SyncSettingsFile(data));
+    // What goes wrong is told; a timed run tells a trouble once, not at every interval while it lasts.
+    auto tell = [&](TSyncFailure kind, const std::string& text, tk::TMsgDlgType type) {
+        result.Message = text;
+        if (timed && TimedFailureTold == kind) return;
+        if (timed) TimedFailureTold = kind;
+        const std::string every = s.Interval == 1 ? "minute" : std::to_string(s.Interval) + " minutes";
+        tk::MessageDlg(timed ? text + "\r\rThe program synchronizes every " + every +
+                                   " and tells nothing more until synchronizing works again."
+                             : text,
+                       type, tk::mbOK);
+    };
     if (const std::string problem = CheckSyncSettings(s); !problem.empty()) {
         result.Message = "Synchronization is not set up yet. " + problem;
+        if (timed) return result;
         tk::MessageDlg(result.Message, tk::mtInformation, tk::mbOK);
         SyncSettingsCommand(data);
         return result;
     }
     if (QStandardPaths::findExecutable(QString::fromStdString(SyncTools().Engine)).isEmpty() &&
         SyncTools().Engine.find('/') == std::string::npos) {
-        result.Message = "Synchronizing needs the program \"" + SyncTools().Engine +
-                         "\" (Debian package vdirsyncer), which is not installed.";
-        tk::MessageDlg(result.Message, tk::mtError, tk::mbOK);
+        tell(TSyncFailure::Other,
+             "Synchronizing needs the program \"" + SyncTools().Engine + "\" (Debian package vdirsyncer), which is not installed.",
+             tk::mtError);
         return result;
     }
     Running = true;
@@ -195,7 +266,9 @@ TSyncResult SynchronizeCommand(TUserData& data) {
     std::string output, all;
     int code = 0;
     {
-        Hourglass wait;
+        // The user's own command shows the hourglass; a timed run works unseen.
+        std::optional<Hourglass> wait;
+        if (!timed) wait.emplace();
         try {
             if (!SaveUserDataNow(data)) throw tk::EInOutError(data.FileName.str(), "the lists could not be saved");
             // A save with nothing new writes nothing: the mirror is brought in step here as well.
@@ -207,8 +280,7 @@ TSyncResult SynchronizeCommand(TUserData& data) {
             const std::string text = SyncEngineConfig(s, mirror, password, ResolverPath());
             tk::SafeWriteFile(config, text.data(), text.size());
         } catch (const tk::EInOutError& e) {
-            result.Message = std::string("The synchronization could not start: ") + e.what();
-            tk::MessageDlg(result.Message, tk::mtError, tk::mbOK);
+            tell(TSyncFailure::Other, std::string("The synchronization could not start: ") + e.what(), tk::mtError);
             return result;
         }
         // Finding the collections; a missing one is made (the engine asks, the answer is yes).
@@ -249,13 +321,13 @@ TSyncResult SynchronizeCommand(TUserData& data) {
     result.Failure = result.Outcome.Failure;
     if (code == -1) result.Failure = TSyncFailure::Other;
     if (result.Failure == TSyncFailure::Password || result.Failure == TSyncFailure::Unreachable) {
-        result.Message = SyncFailureText(result.Failure, s, all);
-        tk::MessageDlg(result.Message, tk::mtError, tk::mbOK);
+        tell(result.Failure, SyncFailureText(result.Failure, s, all), tk::mtError);
         return result;
     }
     // Whatever arrived is taken, also when part of the run failed.
     {
-        Hourglass wait;
+        std::optional<Hourglass> wait;
+        if (!timed) wait.emplace();
         result.Read = ReadMirror(data, mirror);
         try {
             if (result.Read.Changes() && !SaveUserDataNow(data))
@@ -266,13 +338,15 @@ TSyncResult SynchronizeCommand(TUserData& data) {
     }
     TellMirrorError(result.Read);
     if (result.Failure != TSyncFailure::None) {
-        result.Message = SyncFailureText(result.Failure, s, all);
-        tk::MessageDlg(result.Message, tk::mtError, tk::mbOK);
+        tell(result.Failure, SyncFailureText(result.Failure, s, all), tk::mtError);
         return result;
     }
     result.Done = true;
+    TimedFailureTold = TSyncFailure::None;
     result.Message = Summary(s, result.Outcome, result.Read, result.KeptIn);
-    tk::MessageDlg(result.Message, tk::mtInformation, tk::mbOK);
+    // A timed run that went well says nothing, unless a copy was made that the user should know of.
+    if (!timed || result.Read.Conflicts || !result.KeptIn.empty())
+        tk::MessageDlg(result.Message, tk::mtInformation, tk::mbOK);
     return result;
 }
 
@@ -284,6 +358,7 @@ TSyncSettingsDlg::TSyncSettingsDlg() {
     Calendar = b.Get<tk::Edit>("Calendar");
     ToDoList = b.Get<tk::Edit>("ToDoList");
     AddressBook = b.Get<tk::Edit>("AddressBook");
+    Interval = b.Get<tk::Edit>("Interval");
     OKBtn = b.Get<tk::Button>("OKBtn");
     CancelBtn = b.Get<tk::Button>("CancelBtn");
     Password->SetPasswordChar('*');
@@ -291,6 +366,7 @@ TSyncSettingsDlg::TSyncSettingsDlg() {
     Calendar->SetText(defaults.Calendar);
     ToDoList->SetText(defaults.ToDos);
     AddressBook->SetText(defaults.AddressBook);
+    Interval->SetText(std::to_string(defaults.Interval));
     OKBtn->OnClick = [this](QWidget*) { OKBtnClick(); };
     Created();
 }
@@ -301,6 +377,12 @@ void TSyncSettingsDlg::OKBtnClick() {
     Settings.Calendar = Calendar->Text();
     Settings.ToDos = ToDoList->Text();
     Settings.AddressBook = AddressBook->Text();
+    if (const std::string problem = ReadSyncInterval(Interval->Text(), Settings.Interval); !problem.empty()) {
+        tk::MessageDlg(problem, tk::mtError, tk::mbOK);
+        SetModalResult(0);
+        SetActiveControl(Interval);
+        return;
+    }
     if (const std::string problem = CheckSyncSettings(Settings); !problem.empty()) {
         tk::MessageDlg(problem, tk::mtError, tk::mbOK);
         SetModalResult(0);
@@ -329,12 +411,14 @@ bool SyncSettingsCommand(TUserData& data) {
     dlg.Calendar->SetText(s.Calendar);
     dlg.ToDoList->SetText(s.ToDos);
     dlg.AddressBook->SetText(s.AddressBook);
+    dlg.Interval->SetText(std::to_string(s.Interval));
     if (dlg.ShowModal() != tk::mrOk) return false;
     try {
         const std::string mirror = MirrorFolder(data.FileName.str());
         const TMirrorReport r = WriteMirror(data, mirror); // makes the private folder
         TellMirrorError(r);
         WriteSyncSettings(SyncSettingsFile(data), dlg.Settings);
+        RestartSyncTimer(data);
     } catch (const tk::EInOutError& e) {
         tk::MessageDlg(std::string("The settings could not be stored: ") + e.what(), tk::mtError, tk::mbOK);
         return false;
@@ -351,6 +435,7 @@ void InstallSync() {
         if (r.Changes()) SaveUserDataNow(data);
         // A mirror from before (or none yet) is brought in step at once.
         AfterMirrorWrite(WriteMirror(data, MirrorFolder(data.FileName.str())));
+        RestartSyncTimer(data);
     };
     MainWinHooks().Synchronize = [](TMainWin&) { SynchronizeCommand(UserData); };
     MainWinHooks().SyncSettings = [](TMainWin&) { SyncSettingsCommand(UserData); };

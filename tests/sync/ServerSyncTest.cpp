@@ -4,7 +4,9 @@
 // headless here, and the engine fetches it the same way from secret-tool.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QtTest/QTest>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -80,6 +82,7 @@ protected:
     }
     void TearDown() override {
         StopServer();
+        StopSyncTimer();
         SyncTools() = TSyncTools{};
         UserFileHooks() = TUserFileHooks{};
     }
@@ -262,6 +265,53 @@ TEST_F(ServerSync, AWrongPasswordOrAStoppedServerChangesNothing) {
     StartServer();
     Sync(*B);
     EXPECT_EQ(B->Events(), std::vector<std::string>{"Dentist at 9"});
+}
+
+// Every N minutes: the timer runs the same sync unseen, says nothing when it
+// works, and tells a failure once however many intervals it lasts.
+TEST_F(ServerSync, EveryFewMinutesSilentWhenItWorksAFailureToldOnce) {
+    SyncTools().MinuteMs = 200; // a "minute" of 0.2 s
+    Settings.Interval = 1;
+    A->Settings(Settings);
+    A->Event("Lunch with Bea", 5);
+    ASSERT_TRUE(SaveUserDataNow(A->Data));
+    Boxes.Calls.clear();
+    RestartSyncTimer(A->Data);
+    EXPECT_TRUE(SyncTimerActive());
+    auto onServer = [&] {
+        for (const auto& e : fs::recursive_directory_iterator(Tmp.File("store")))
+            if (e.path().extension() == ".ics" && Slurp(e.path().string()).find("Lunch with Bea") != std::string::npos) return true;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!(onServer() && !SyncRunning()) && waited.elapsed() < 60000) QTest::qWait(50);
+    EXPECT_TRUE(onServer()) << "the timer did not synchronize";
+    EXPECT_TRUE(Boxes.Calls.empty()) << Boxes.Calls[0].Text;
+    StopSyncTimer();
+    EXPECT_FALSE(SyncTimerActive());
+    Sync(*B);
+    EXPECT_EQ(B->Events(), std::vector<std::string>{"Lunch with Bea"});
+
+    // The server stopped: one message for three runs; the next that works says
+    // nothing, and a new failure is told again.
+    StopServer();
+    Boxes.Calls.clear();
+    for (int run = 0; run < 3; ++run) EXPECT_FALSE(TimedSynchronize(A->Data).Done);
+    ASSERT_EQ(Boxes.Calls.size(), 1u);
+    EXPECT_NE(Boxes.Calls[0].Text.find("cannot be reached"), std::string::npos) << Boxes.Calls[0].Text;
+    EXPECT_NE(Boxes.Calls[0].Text.find("every minute and tells nothing more"), std::string::npos);
+    StartServer();
+    EXPECT_TRUE(TimedSynchronize(A->Data).Done);
+    EXPECT_EQ(Boxes.Calls.size(), 1u);
+    StopServer();
+    EXPECT_FALSE(TimedSynchronize(A->Data).Done);
+    EXPECT_EQ(Boxes.Calls.size(), 2u);
+    // Settings not complete, or an interval of 0: no timer.
+    Settings.Interval = 0;
+    A->Settings(Settings);
+    RestartSyncTimer(A->Data);
+    EXPECT_FALSE(SyncTimerActive());
 }
 
 // The desktop keyring for real: a session bus and a keyring daemon of the test's

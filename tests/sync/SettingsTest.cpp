@@ -46,6 +46,26 @@ TEST(SyncSettings, WrongInputIsRefusedWithItsReason) {
     }
 }
 
+TEST(SyncSettings, TheIntervalIsWholeMinutesUpToADay) {
+    struct Case {
+        const char* typed;
+        int minutes; // -1: refused
+    } cases[] = {{"0", 0}, {"15", 15}, {" 30 ", 30}, {"1440", 1440}, {"1441", -1}, {"-5", -1},
+                 {"", -1}, {"ten", -1}, {"1.5", -1}, {"99999", -1}, {"5 0", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int minutes = 77;
+        const std::string problem = ReadSyncInterval(c.typed, minutes);
+        if (c.minutes >= 0) {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(minutes, c.minutes);
+        } else {
+            EXPECT_NE(problem.find("whole number of minutes from 0 (never) to 1440"), std::string::npos) << problem;
+            EXPECT_EQ(minutes, 77) << "nothing taken from a refused text";
+        }
+    }
+}
+
 TEST(SyncSettings, EngineConfigurationQuotesEveryValueAndNamesNoPassword) {
     TSyncSettings s{"https://dav.example.org/remote.php/dav/", "ann \"the\" user", "work", "chores", "people"};
     const std::string c = SyncEngineConfig(s, "/home/ann/.local/share/zelta/ANN.sync",
@@ -129,9 +149,18 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
         auto& d = dynamic_cast<TSyncSettingsDlg&>(f);
         EXPECT_EQ(d.Calendar->Text(), "calendar"); // the defaults
         EXPECT_EQ(d.Password->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.Interval->Text(), "0");
         d.Server->SetText("dav.example.org");
         d.UserName->SetText("ann");
         d.Password->SetText("s3cret pass");
+        d.Interval->SetText("soon");
+        d.OKBtn->Click();
+        return 0;
+    });
+    ui.Messages.Answer(tk::mrOk); // the interval is no number
+    ui.ExpectModal([](tk::Form& f) {
+        auto& d = dynamic_cast<TSyncSettingsDlg&>(f);
+        d.Interval->SetText("30");
         d.OKBtn->Click();
         return 0;
     });
@@ -144,8 +173,9 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
     });
     EXPECT_TRUE(SyncSettingsCommand(Data));
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
-    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
-    EXPECT_NE(ui.Messages.Calls[0].Text.find("must begin with https://"), std::string::npos);
+    ASSERT_EQ(ui.Messages.Calls.size(), 2u);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find("whole number of minutes"), std::string::npos);
+    EXPECT_NE(ui.Messages.Calls[1].Text.find("must begin with https://"), std::string::npos);
     EXPECT_EQ(Slurp(Tmp.File("keyring.stdin")), "s3cret pass");
     const std::string args = Slurp(Tmp.File("keyring.args"));
     EXPECT_NE(args.find("store"), std::string::npos);
@@ -154,6 +184,9 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
     const TSyncSettings s = ReadSyncSettings(SyncSettingsFile(Data));
     EXPECT_EQ(s.Server, "https://dav.example.org/");
     EXPECT_EQ(s.User, "ann");
+    EXPECT_EQ(s.Interval, 30);
+    EXPECT_TRUE(SyncTimerActive()) << "stored with an interval: the timer runs";
+    StopSyncTimer();
     EXPECT_EQ(Slurp(SyncSettingsFile(Data)).find("s3cret"), std::string::npos);
     EXPECT_EQ(static_cast<int>(fs::status(MirrorFolder(Data.FileName.str())).permissions() & fs::perms::all), 0700);
 }
@@ -183,8 +216,18 @@ TEST_F(SettingsDialog, RealLoopTypedWrongThenRight) {
     RealMessageBoxes boxes;
     TSyncSettingsDlg dlg;
     ModalDriver drive;
-    std::string told;
+    std::string told, toldInterval;
+    drive.Then("type an interval that is no number", [&] {
+        ModalDriver::TypeInto(dlg.Interval, "ten");
+        ModalDriver::Click(dlg.OKBtn);
+    });
+    drive.When("the interval's box", ModalDriver::BoxShown, [&] {
+        toldInterval = ModalDriver::BoxText();
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("back in the dialog", [] { return !ModalDriver::OpenBox(); }, [] {});
     drive.Then("type an address without its scheme", [&] {
+        ModalDriver::TypeInto(dlg.Interval, "15");
         ModalDriver::TypeInto(dlg.Server, "dav.example.org");
         ModalDriver::TypeInto(dlg.UserName, "ann");
         ModalDriver::Click(dlg.OKBtn);
@@ -193,7 +236,7 @@ TEST_F(SettingsDialog, RealLoopTypedWrongThenRight) {
         told = ModalDriver::BoxText();
         ModalDriver::Key(Qt::Key_Return);
     });
-    drive.When("back in the dialog", [] { return !ModalDriver::OpenBox(); }, [] {});
+    drive.When("back in the dialog again", [] { return !ModalDriver::OpenBox(); }, [] {});
     drive.Then("picture and the right address", [&] {
         const QString dir = QString::fromUtf8(ZELTA_ARTIFACTS_DIR "/sync");
         QDir().mkpath(dir);
@@ -204,7 +247,9 @@ TEST_F(SettingsDialog, RealLoopTypedWrongThenRight) {
     drive.Start();
     EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_NE(toldInterval.find("whole number of minutes"), std::string::npos) << toldInterval;
     EXPECT_NE(told.find("must begin with https://"), std::string::npos) << told;
+    EXPECT_EQ(dlg.Settings.Interval, 15);
     EXPECT_EQ(dlg.Settings.Server, "https://dav.example.org/");
     EXPECT_EQ(dlg.Settings.User, "ann");
     EXPECT_EQ(dlg.Settings.Calendar, "calendar");

@@ -63,7 +63,9 @@ class TSyncSettingsDlg : public tk::Form {
 public:
     TSyncSettingsDlg();
     tk::Edit *Server, *UserName, *Password, *Calendar, *ToDoList, *AddressBook, *Interval;
-    tk::Button *OKBtn, *CancelBtn;
+    tk::Button *OKBtn, *CancelBtn, *DiscoverBtn;
     TSyncSettings Settings;   // filled by OKBtnClick
     void OKBtnClick();
+    // Asks the server for its collections and lets the user pick them.
+    void DiscoverBtnClick();
 };

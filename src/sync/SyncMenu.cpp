@@ -14,6 +14,7 @@
 
 #include "main/MainWindow.h"
 #include "storage/UserFile.h"
+#include "sync/Discovery.h"
 #include "sync/EditGuard.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -122,11 +123,12 @@ const tk::FormDesc& SettingsDesc() {
             d::Edit("Password").At(120, 72, 248, 22).MaxLength(250).Hint("Kept in the desktop's keyring. Left empty, the one kept stays."),
             d::Label("CalendarLabel").At(12, 105, 100, 16).Text("&Calendar:").FocusControl("Calendar"),
             d::Edit("Calendar").At(120, 102, 150, 22).MaxLength(100),
+            d::Button("DiscoverBtn").At(280, 101, 88, 25).Text("Fin&d...").Hint("Ask the server for its calendars and address books"),
             d::Label("ToDoLabel").At(12, 135, 100, 16).Text("&To-do list:").FocusControl("ToDoList"),
             d::Edit("ToDoList").At(120, 132, 150, 22).MaxLength(100),
             d::Label("AddressLabel").At(12, 165, 100, 16).Text("&Address book:").FocusControl("AddressBook"),
             d::Edit("AddressBook").At(120, 162, 150, 22).MaxLength(100),
-            d::Label("IntervalLabel").At(12, 195, 104, 16).Text("Synchronize e&very:").FocusControl("Interval"),
+            d::Label("IntervalLabel").At(12, 195, 104, 16).Text("Sync e&very:").FocusControl("Interval"),
             d::Edit("Interval").At(120, 192, 50, 22).MaxLength(4),
             d::Label("MinutesLabel").At(178, 195, 180, 16).Text("minutes (0: only when asked)"),
             d::Button("OKBtn").At(196, 228, 80, 27).Text("OK").Default().Result(1),
@@ -361,6 +363,7 @@ TSyncSettingsDlg::TSyncSettingsDlg() {
     Interval = b.Get<tk::Edit>("Interval");
     OKBtn = b.Get<tk::Button>("OKBtn");
     CancelBtn = b.Get<tk::Button>("CancelBtn");
+    DiscoverBtn = b.Get<tk::Button>("DiscoverBtn");
     Password->SetPasswordChar('*');
     const TSyncSettings defaults;
     Calendar->SetText(defaults.Calendar);
@@ -368,7 +371,55 @@ TSyncSettingsDlg::TSyncSettingsDlg() {
     AddressBook->SetText(defaults.AddressBook);
     Interval->SetText(std::to_string(defaults.Interval));
     OKBtn->OnClick = [this](QWidget*) { OKBtnClick(); };
+    DiscoverBtn->OnClick = [this](QWidget*) { DiscoverBtnClick(); };
     Created();
+}
+
+void TSyncSettingsDlg::DiscoverBtnClick() {
+    TSyncSettings s;
+    s.Server = Server->Text();
+    s.User = UserName->Text();
+    if (const std::string problem = CheckSyncSettings(s); !problem.empty()) {
+        tk::MessageDlg(problem, tk::mtError, tk::mbOK);
+        return;
+    }
+    s.Calendar = Calendar->Text();
+    s.ToDos = ToDoList->Text();
+    s.AddressBook = AddressBook->Text();
+    std::string password = Password->Text();
+    if (password.empty()) {
+        // The one kept in the keyring, fetched as the sync engine fetches it.
+        const std::vector<std::string> cmd = SyncTools().PasswordCommand.empty() ? KeyringLookupCommand(s) : SyncTools().PasswordCommand;
+        std::string output;
+        const int code = RunTool(cmd[0], std::vector<std::string>(cmd.begin() + 1, cmd.end()), "", output, 60 * 1000);
+        while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+        if (code != 0 || output.empty()) {
+            tk::MessageDlg("Type the password: the desktop's keyring holds none for this user and server.", tk::mtError, tk::mbOK);
+            SetActiveControl(Password);
+            return;
+        }
+        password = output;
+    }
+    TDiscovery found;
+    {
+        Hourglass wait;
+        found = DiscoverCollections(s, password);
+    }
+    if (found.Failure != TSyncFailure::None) {
+        tk::MessageDlg(found.Message, tk::mtError, tk::mbOK);
+        return;
+    }
+    if (found.Collections.empty()) {
+        tk::MessageDlg("The server holds no calendars or address books for " + s.User +
+                           " yet. The names typed here are made at the first synchronization.",
+                       tk::mtInformation, tk::mbOK);
+        return;
+    }
+    TSyncCollectionsDlg dlg(found.Collections, s);
+    if (dlg.ShowModal() != tk::mrOk) return;
+    Calendar->SetText(dlg.Calendar());
+    ToDoList->SetText(dlg.ToDos());
+    AddressBook->SetText(dlg.AddressBook());
 }
 
 void TSyncSettingsDlg::OKBtnClick() {

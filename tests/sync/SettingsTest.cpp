@@ -13,6 +13,7 @@
 #include "SyncDevice.h"
 #include "../support/ModalDriver.h"
 #include "storage/UserFile.h"
+#include "sync/Discovery.h"
 #include "sync/SyncInstall.h"
 #include "toolkit/ui/ScriptedUi.h"
 
@@ -124,6 +125,40 @@ TEST(SyncSettings, EngineOutputIsCountedAndFailuresTold) {
     EXPECT_EQ(emptied[0].Folder, "events");
     EXPECT_TRUE(emptied[0].OnServer);
     EXPECT_FALSE(emptied[1].OnServer);
+}
+
+// Answers as servers give them: other prefixes, a home that is no collection,
+// a calendar without a component list (it holds both), relative addresses.
+TEST(SyncDiscovery, TheCollectionsOfAnAnswer) {
+    const std::string xml =
+        "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\" "
+        "xmlns:A=\"urn:ietf:params:xml:ns:carddav\">"
+        "<response><href>/dav/ann/</href><propstat><prop><resourcetype><collection/></resourcetype>"
+        "<current-user-principal><href>/dav/principals/ann/</href></current-user-principal>"
+        "<C:calendar-home-set><href>/dav/ann/</href></C:calendar-home-set>"
+        "<A:addressbook-home-set><href>https://other.example/cards/ann/</href></A:addressbook-home-set>"
+        "</prop><status>HTTP/1.1 200 OK</status></propstat></response>"
+        "<response><href>/dav/ann/work%20cal/</href><propstat><prop><resourcetype><collection/><C:calendar/></resourcetype>"
+        "<displayname>Work</displayname><C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
+        "</C:supported-calendar-component-set></prop></propstat></response>"
+        "<response><href>/dav/ann/all/</href><propstat><prop><resourcetype><C:calendar/><collection/></resourcetype>"
+        "</prop></propstat></response>"
+        "<response><href>people</href><propstat><prop><resourcetype><collection/><A:addressbook/></resourcetype>"
+        "<displayname>people</displayname></prop></propstat></response>"
+        "</multistatus>";
+    const TDavAnswer a = ReadDavAnswer(xml, "https://dav.example.org/dav/ann/");
+    EXPECT_EQ(a.Principal, "https://dav.example.org/dav/principals/ann/");
+    EXPECT_EQ(a.Homes, (std::vector<std::string>{"https://dav.example.org/dav/ann/", "https://other.example/cards/ann/"}));
+    ASSERT_EQ(a.Collections.size(), 3u);
+    EXPECT_EQ(a.Collections[0].Name, "work cal");
+    EXPECT_EQ(a.Collections[0].Title, "Work");
+    EXPECT_TRUE(a.Collections[0].Events);
+    EXPECT_FALSE(a.Collections[0].ToDos);
+    EXPECT_EQ(a.Collections[1].Name, "all");
+    EXPECT_TRUE(a.Collections[1].Events && a.Collections[1].ToDos);
+    EXPECT_EQ(a.Collections[2].Name, "people");
+    EXPECT_TRUE(a.Collections[2].Cards);
+    EXPECT_TRUE(ReadDavAnswer("not xml <", "https://x.example/").Collections.empty());
 }
 
 class SettingsDialog : public ::testing::Test {

@@ -59,8 +59,7 @@ int64_t ParseStamp(std::string v) {
 } // namespace
 
 static std::string IntervalProblem() {
-    return "Synchronize every ... minutes takes a whole number of minutes from 0 (never) to " +
-           std::to_string(MaxSyncInterval) + ".";
+    return "Sync every: a whole number of minutes from 0 (only when asked) to " + std::to_string(MaxSyncInterval) + ".";
 }
 
 std::string CheckSyncSettings(const TSyncSettings& s) {

@@ -61,7 +61,7 @@ TEST(SyncSettings, TheIntervalIsWholeMinutesUpToADay) {
             EXPECT_EQ(problem, "");
             EXPECT_EQ(minutes, c.minutes);
         } else {
-            EXPECT_NE(problem.find("whole number of minutes from 0 (never) to 1440"), std::string::npos) << problem;
+            EXPECT_NE(problem.find("Sync every: a whole number of minutes from 0 (only when asked) to 1440."), std::string::npos) << problem;
             EXPECT_EQ(minutes, 77) << "nothing taken from a refused text";
         }
     }

@@ -18,6 +18,6 @@ bool ConfirmAddressEdit(const TUserData& data, size_t index, const TAddressRec& 
 bool ConfirmToDoEdit(const TUserData& data, size_t first, const std::vector<TToDoRec>& edited);
 
 // The UIDs the user agreed to have replaced: the save that replaces them says
-// nothing more about them. Edits that came without the question (a drag in a
-// view) are told after the save, with where the server's copy was kept.
+// nothing more about them. Changes that came without the question (an import)
+// are told after the save, with where the server's copy was kept.
 std::set<std::string>& AgreedReplacements();

@@ -80,8 +80,8 @@ void TellMirrorError(const TMirrorReport& r) {
 }
 
 // Items the server held with more than their records, replaced by a change
-// that came without the question (a reminder, a view): said once, with where
-// the copy is kept. Those the user agreed to replace are not mentioned again.
+// that came without the question (an import, a main item done with its last
+// subitem): said once, with where the copy is kept. Those the user agreed to replace are not mentioned again.
 void TellReplaced(const TMirrorReport& r) {
     std::string text;
     for (const TMirrorReport::TReplaced& item : r.Replaced) {

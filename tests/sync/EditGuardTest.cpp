@@ -13,6 +13,9 @@
 #include "../support/ModalDriver.h"
 #include "../todo/ToDoFixture.h"
 #include "SyncDevice.h"
+#include "address/AddressWindow.h"
+#include "address/PersonDialog.h"
+#include "interchange/Interchange.h"
 #include "scheduler/EventOpener.h"
 #include "scheduler/ScheduleDialog.h"
 #include "storage/Identities.h"
@@ -192,12 +195,39 @@ TEST_F(RicherItems, AnAddressEditAsks) {
     EXPECT_NE(ui.Messages.Calls[0].Text.find("its birthday"), std::string::npos) << ui.Messages.Calls[0].Text;
     EXPECT_TRUE(ConfirmAddressEdit(UserData, ann, *UserData.Addresses[ann])) << "no change: nothing to ask";
     EXPECT_EQ(ui.Messages.Calls.size(), 1u);
+
+    // From the address book: a double click, a new first name, OK; No keeps the entry.
+    InstallAddressBook();
+    ShowToolWin(twAddress, true, true);
+    auto* w = dynamic_cast<TAddressWin*>(ToolWinWidget(twAddress));
+    ASSERT_NE(w, nullptr);
+    for (int answer : {tk::mrNo, tk::mrYes}) {
+        ui.ExpectModal([](tk::Form& f) {
+            auto& d = static_cast<TPersonDlg&>(f);
+            d.EdFirstName->SetText("Anne");
+            d.OkBtn->Click();
+            return d.ModalResult();
+        });
+        ui.Messages.Answer(answer);
+        tk::MouseDoubleClick(w->Lines[0]);
+        EXPECT_EQ(UserData.Addresses[ann]->FirstName.str(), answer == tk::mrNo ? "Ann" : "Anne");
+    }
+    EXPECT_EQ(ui.Messages.Calls.size(), 3u);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    RegisterToolWinClass(twAddress, {});
 }
 
-// A reminder that rang turns the alarm off: a change no dialog asks about. The
-// save replaces the item, keeps the server's copy and says so once.
+// A change no dialog asks about (an import of a file with the same entry, a main
+// item ticked done with its last subitem): the save replaces the item, keeps the
+// server's copy and says so once.
 TEST_F(RicherItems, AChangeWithoutTheQuestionIsToldAfterTheSaveWithTheCopyKept) {
-    UserData.Events[EventIndex("Physio")]->Alarm = !UserData.Events[EventIndex("Physio")]->Alarm;
+    std::string newer = RichEvent;
+    newer.replace(newer.find("LAST-MODIFIED:20270101"), 22, "LAST-MODIFIED:20270102");
+    newer.replace(newer.find("SUMMARY:"), 8, "DESCRIPTION:bring shoes\r\nSUMMARY:");
+    TImportReport imported;
+    ApplyImport(UserData, ReadICalendar(newer, UserData), imported);
+    ASSERT_EQ(imported.Updated, 1);
+    ASSERT_EQ(UserData.Events[EventIndex("Physio")]->Notes.str(), "bring shoes");
     tk::ScriptedUi ui;
     ui.Messages.Answer(tk::mrOk);
     EXPECT_TRUE(SaveUserDataNow(UserData));

@@ -148,7 +148,7 @@ void CollectSlotEvents(const TUserData& data, const TRangeSet& ranges, std::vect
         slot.Untimed.clear();
         slot.Timed.clear();
     }
-    thread_local std::vector<TEventHit> hits;
+    static std::vector<TEventHit> hits; // the views draw on one thread; kept for its room
     EventsInRanges(data, ranges, hits);
     // The slots whose lists are not full yet, and those with a candle or a ring.
     const uint64_t all = ranges.Count >= 64 ? ~uint64_t{0} : (uint64_t{1} << ranges.Count) - 1;

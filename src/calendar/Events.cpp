@@ -551,7 +551,12 @@ TEventIndex& IndexOf(const TUserData& data) {
     std::vector<uint32_t> count(BucketCount + 1, 0);
     for (size_t i = 1; i <= n; ++i) {
         const TEventRec& e = *data.Events[i];
-        TEventIndex::TEntry entry{SplitFirstDate(e.DateTime), static_cast<uint16_t>(i), e.Recurrence};
+        // Only the month-based kinds use the split date; the others need the stamp alone.
+        const bool byMonth = e.Recurrence >= rkMonthlyDate && e.Recurrence <= rkYearly;
+        TSplitFirstDate first;
+        if (byMonth) first = SplitFirstDate(e.DateTime);
+        else first.Stamp = e.DateTime;
+        TEventIndex::TEntry entry{first, static_cast<uint16_t>(i), e.Recurrence};
         const int b = BucketOf(e.Recurrence, entry.First);
         placed.emplace_back(static_cast<uint16_t>(b), entry);
         ++count[static_cast<size_t>(b) + 1];

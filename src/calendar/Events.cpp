@@ -506,10 +506,11 @@ int BucketOf(uint8_t kind, const TSplitFirstDate& f) {
 void Select(TBuckets& set, int b) { set[static_cast<size_t>(b) / 64] |= uint64_t{1} << (b % 64); }
 bool Selected(const TBuckets& set, int b) { return (set[static_cast<size_t>(b) / 64] >> (b % 64)) & 1; }
 
-// The buckets whose events can occur in [from, to). An occurrence c lies within
-// a day or two of the day number its bucket is keyed by (a weekly S + 7n, a
-// monthly candidate's day plus the time of day), so every day number from two
-// before `from` to two after `to` is taken.
+// The buckets whose events can occur in [from, to). A weekly or two-weekly
+// occurrence S + P n, as computed, lies within a day of the day number
+// floor(S) + P n its bucket is keyed by, so the day numbers from one before
+// `from` to one after `to` are taken; a monthly or yearly candidate is its day
+// plus the time of day (which is less than a day either way), so for those two.
 TBuckets BucketsFor(TDateStamp from, TDateStamp to) {
     TBuckets set{};
     if (!(to - from <= 400) || !(std::fabs(from) < FarDay) || !(std::fabs(to) < FarDay)) {
@@ -520,9 +521,12 @@ TBuckets BucketsFor(TDateStamp from, TDateStamp to) {
     Select(set, BNone);
     Select(set, BDaily);
     bool allMonthly = false;
-    for (auto d = static_cast<int64_t>(std::floor(from)) - 2; d <= static_cast<int64_t>(std::floor(to)) + 2; ++d) {
-        Select(set, BWeekly + static_cast<int>(FloorMod(d, 7)));
-        Select(set, BTwoWeekly + static_cast<int>(FloorMod(d, 14)));
+    const auto first = static_cast<int64_t>(std::floor(from)), last = static_cast<int64_t>(std::floor(to));
+    for (auto d = first - 2; d <= last + 2; ++d) {
+        if (first - 1 <= d && d <= last + 1) {
+            Select(set, BWeekly + static_cast<int>(FloorMod(d, 7)));
+            Select(set, BTwoWeekly + static_cast<int>(FloorMod(d, 14)));
+        }
         if (allMonthly) continue;
         uint16_t y, m, dd;
         SplitDate(static_cast<TDateStamp>(d), y, m, dd);

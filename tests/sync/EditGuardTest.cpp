@@ -246,7 +246,9 @@ TEST_F(RicherItems, AChangeWithoutTheQuestionIsToldAfterTheSaveWithTheCopyKept) 
 
 TEST_F(RicherItems, RealLoopTheQuestionAnsweredWithKeys) {
     RealMessageBoxes boxes;
-    for (const auto& [key, kept] : {std::pair{Qt::Key_N, true}, std::pair{Qt::Key_Y, false}}) {
+    for (const auto& answer : {std::pair{Qt::Key_N, true}, std::pair{Qt::Key_Y, false}}) {
+        const Qt::Key key = answer.first;
+        const bool kept = answer.second;
         SCOPED_TRACE(kept ? "No" : "Yes");
         ModalDriver drive;
         std::string asked;

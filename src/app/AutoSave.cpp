@@ -112,7 +112,7 @@ void TAutoSave::IdleSave() {
         const bool behind = ChangedOnDisk(path, stamp);
         if (!behind) {
             try {
-                WriteUserFile(path, bytes, ids, date);
+                WriteUserFile(path, bytes, std::move(ids), date);
                 stamp = StampFile(path, bytes);
             } catch (const tk::EInOutError& e) {
                 error = e.Reason.empty() ? "the file cannot be written" : e.Reason;

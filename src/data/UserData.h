@@ -176,22 +176,29 @@ public:
         return p;
     }
     // Replaces the table with `count` records copied from `bytes` (a load makes
-    // tens of thousands at once) into one block, with blank identities. Each
-    // record starts on an 8-byte boundary, as a record of its own would: the
-    // packed fields keep the alignment they have in a separately allocated record.
+    // tens of thousands at once) into one block, with blank identities.
     void AssignBlock(const void* bytes, size_t count) {
+        uint8_t* block = NewBlock(count);
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        for (size_t i = 0; i < count; ++i) std::memcpy(block + i * Stride, from + i * sizeof(T), sizeof(T));
+    }
+    // Empties the table and makes room for `count` records in one block, with
+    // blank identities, for the caller to fill in place: record i (1-based) at
+    // (i - 1) * Stride. Until it is filled the table is not to be used (Clear
+    // it when the filling fails). Each record starts on an 8-byte boundary, as
+    // a record of its own would: the packed fields keep the alignment they have
+    // in a separately allocated record.
+    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
+    uint8_t* NewBlock(size_t count) {
         static_assert(std::is_trivially_copyable_v<T>);
         Clear();
-        if (count == 0) return;
+        if (count == 0) return nullptr;
         Block = static_cast<uint8_t*>(::operator new(count * Stride, std::align_val_t{BlockAlign}));
         BlockBytes = count * Stride;
         Slots.resize(count + 1);
         Ids.resize(count + 1);
-        const auto* from = static_cast<const uint8_t*>(bytes);
-        for (size_t i = 0; i < count; ++i) {
-            std::memcpy(Block + i * Stride, from + i * sizeof(T), sizeof(T));
-            Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
-        }
+        for (size_t i = 0; i < count; ++i) Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
+        return Block;
     }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
@@ -251,7 +258,6 @@ public:
 
 private:
     static constexpr size_t BlockAlign = 16;
-    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
     // A record of the block is freed with the block; the others one by one.
     void Free(T* p) {
         const auto* at = reinterpret_cast<const uint8_t*>(p);

@@ -1,23 +1,17 @@
 #include "storage/Identities.h"
 
 #include <sqlite3.h>
+#include <xxhash.h>
 
-#include <map>
+#include <cstring>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
-#include "toolkit/core/FileIO.h"
 #include "toolkit/core/Paths.h"
 
 namespace {
-
-uint64_t Fnv64(const uint8_t* p, size_t n) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 template <class F> decltype(auto) WithTable(const TUserData& data, TTableKind table, F f) {
     switch (table) {
@@ -35,6 +29,35 @@ template <class T> void Stamp(TRecTable<T>& table, int64_t now) {
     }
 }
 
+constexpr size_t MaxUidLength = 255;
+constexpr int64_t MaxEventLength = 366ll * 86400 * 10;
+
+// The flat file: magic, format, the three tables' row counts, the user file as
+// written, the rows, and the checksum of everything before it.
+constexpr char Magic[8] = {'Z', 'E', 'L', 'T', 'A', 'I', 'D', 'S'};
+constexpr uint32_t FormatVersion = 2;
+#pragma pack(push, 1)
+struct THeader {
+    char Magic[8];
+    uint32_t Format;
+    uint32_t Count[3]; // events, to-do items, addresses
+    uint64_t Device, Inode, Size;
+    int64_t MtimeNs, CtimeNs;
+};
+struct TRowHead {
+    int64_t Modified;
+    uint64_t Hash;
+    int64_t Length;
+    uint8_t UidLength; // the UID's bytes follow
+};
+#pragma pack(pop)
+static_assert(sizeof(THeader) == 64 && sizeof(TRowHead) == 25);
+constexpr TTableKind TableOrder[3] = {TTableKind::Events, TTableKind::ToDos, TTableKind::Addresses};
+
+// The earlier SQLite form.
+constexpr int DatabaseVersion = 1;
+constexpr char DatabaseMagic[16] = "SQLite format 3";
+
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
@@ -50,40 +73,42 @@ Stmt Prepare(sqlite3* db, const char* sql) {
     return Stmt(s);
 }
 
-constexpr int FormatVersion = 1;
-constexpr size_t MaxUidLength = 255;
-constexpr int64_t MaxEventLength = 366ll * 86400 * 10;
-
-const char* const Schema =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-    // tbl: 1 events, 2 to-do items, 3 addresses; pos: the record's place (1-based) at the save.
-    "CREATE TABLE records(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, uid TEXT NOT NULL,"
-    " modified INTEGER NOT NULL, hash INTEGER NOT NULL, length INTEGER NOT NULL DEFAULT 0,"
-    " PRIMARY KEY(tbl, pos)) WITHOUT ROWID;";
-
 struct Row {
     size_t Pos;
     TRecordId Id;
     bool Used = false;
 };
 
-bool GoodUid(const std::string& uid) {
+bool GoodUid(std::string_view uid) {
     if (uid.empty() || uid.size() > MaxUidLength) return false;
     for (unsigned char c : uid)
         if (c < 0x20 || c == 0x7F) return false;
     return true;
 }
 
+// A row worth matching: a UID of ours, a length an event can have (else none).
+bool GoodRow(Row& r) {
+    if (r.Id.Length < 0 || r.Id.Length > MaxEventLength) r.Id.Length = 0;
+    return GoodUid(r.Id.Uid);
+}
+
+struct UidHash {
+    size_t operator()(std::string_view s) const { return XXH3_64bits(s.data(), s.size()); }
+};
+
 template <class T>
 void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityLoad& load) {
     const size_t n = table.Size();
     std::vector<bool> done(n + 1, false);
-    std::set<std::string> used;
+    // Views of the UIDs as the table holds them (its slots do not move meanwhile).
+    std::unordered_set<std::string_view, UidHash> used;
+    used.reserve(n);
     auto take = [&](size_t i, Row& row) {
-        if (!used.insert(row.Id.Uid).second) return false; // a damaged file may repeat a UID
+        if (used.count(row.Id.Uid)) return false; // a damaged file may repeat a UID
         row.Used = true;
         done[i] = true;
-        table.Id(i) = row.Id;
+        table.Id(i) = std::move(row.Id);
+        used.insert(table.Id(i).Uid);
         return true;
     };
     const bool samePlaces = rows.size() == n && [&] {
@@ -97,6 +122,7 @@ void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityL
     } else {
         // Same content, in order: a record shifted by inserts and deletes keeps its identity.
         std::unordered_map<uint64_t, std::vector<Row*>> byHash;
+        byHash.reserve(rows.size());
         for (Row& r : rows) byHash[r.Id.Hash].push_back(&r);
         std::unordered_map<uint64_t, size_t> next;
         for (size_t i = 1; i <= n; ++i) {
@@ -119,14 +145,53 @@ void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityL
         if (done[i] && !table.Id(i).Uid.empty()) continue;
         std::string uid;
         do uid = NewRecordUid();
-        while (!used.insert(uid).second);
-        table.Id(i) = TRecordId{uid, now, ContentHash(*table[i])};
+        while (used.count(uid));
+        table.Id(i) = TRecordId{std::move(uid), now, ContentHash(*table[i])};
+        used.insert(table.Id(i).Uid);
         ++load.Made;
     }
 }
 
-// Reads the rows of each table; false when the file is not a database of ours.
-bool ReadRows(const std::vector<uint8_t>& bytes, std::map<int, std::vector<Row>>& rows, uint64_t& fileHash) {
+// The rows of a flat identity file, as far as they read (rows[kind]); false
+// when the file is not one. `current` is whether it is whole and names `userFile`.
+bool ReadFlatRows(const std::vector<uint8_t>& bytes, const tk::TFileStamp& userFile, std::vector<Row> (&rows)[4],
+                  bool& current) {
+    THeader h;
+    if (bytes.size() < sizeof h) return false;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.Magic, Magic, sizeof Magic) != 0 || h.Format != FormatVersion) return false;
+    const size_t end = bytes.size() - sizeof(uint64_t);
+    uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + end, sizeof sum);
+    const bool whole = end >= sizeof h && XXH3_64bits(bytes.data(), end) == sum;
+    current = whole && userFile.Known && h.Device == userFile.Device && h.Inode == userFile.Inode &&
+              h.Size == userFile.Size && h.MtimeNs == userFile.MtimeNs && h.CtimeNs == userFile.CtimeNs;
+    // A damaged file still gives what its rows before the damage say.
+    const size_t stop = whole ? end : bytes.size();
+    size_t at = sizeof h;
+    for (int t = 0; t < 3; ++t) {
+        std::vector<Row>& to = rows[int(TableOrder[t])];
+        const uint32_t count = h.Count[t];
+        if (count > MaxTableItems) return true;
+        to.reserve(std::min<size_t>(count, (stop - at) / sizeof(TRowHead)));
+        for (size_t pos = 1; pos <= count; ++pos) {
+            TRowHead r;
+            if (stop - at < sizeof r) return true;
+            std::memcpy(&r, bytes.data() + at, sizeof r);
+            at += sizeof r;
+            if (stop - at < r.UidLength) return true;
+            Row row{pos, TRecordId{std::string(reinterpret_cast<const char*>(bytes.data() + at), r.UidLength),
+                                   r.Modified, r.Hash, r.Length}};
+            at += r.UidLength;
+            if (GoodRow(row)) to.push_back(std::move(row));
+        }
+    }
+    return true;
+}
+
+// The rows of an identity file an earlier version wrote as an SQLite database;
+// false when the file is not such a database of ours.
+bool ReadDatabaseRows(const std::vector<uint8_t>& bytes, std::vector<Row> (&rows)[4]) {
     if (bytes.empty()) return false;
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
@@ -141,18 +206,11 @@ bool ReadRows(const std::vector<uint8_t>& bytes, std::map<int, std::vector<Row>>
     Stmt meta = Prepare(db.get(), "SELECT key, value FROM meta");
     if (!meta) return false;
     int version = 0;
-    bool haveHash = false;
     while (sqlite3_step(meta.get()) == SQLITE_ROW) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), 0));
-        const std::string_view key = k ? k : "";
-        if (key == "format") version = sqlite3_column_int(meta.get(), 1);
-        if (key == "userfile") {
-            fileHash = static_cast<uint64_t>(sqlite3_column_int64(meta.get(), 1));
-            haveHash = true;
-        }
+        if (k && std::string_view(k) == "format") version = sqlite3_column_int(meta.get(), 1);
     }
-    if (version != FormatVersion) return false;
-    if (!haveHash) fileHash = 0;
+    if (version != DatabaseVersion) return false;
     Stmt q = Prepare(db.get(), "SELECT tbl, pos, uid, modified, hash, length FROM records ORDER BY tbl, pos");
     if (!q) return false;
     int rc;
@@ -166,8 +224,7 @@ bool ReadRows(const std::vector<uint8_t>& bytes, std::map<int, std::vector<Row>>
         Row r{static_cast<size_t>(pos), TRecordId{u, sqlite3_column_int64(q.get(), 3),
                                                     static_cast<uint64_t>(sqlite3_column_int64(q.get(), 4)),
                                                     sqlite3_column_int64(q.get(), 5)}};
-        if (r.Id.Length < 0 || r.Id.Length > MaxEventLength) r.Id.Length = 0;
-        if (!GoodUid(r.Id.Uid)) continue;
+        if (!GoodRow(r)) continue;
         rows[tbl].push_back(std::move(r));
     }
     // A damaged page ends the rows early; what was read is still worth matching.
@@ -196,18 +253,21 @@ void StampChanges(TUserData& data) {
 
 std::string IdentityFilePath(const std::string& userFile) { return userFile + ".ids"; }
 
-TIdentityLoad AttachIdentities(TUserData& data, const std::vector<uint8_t>& userFile, const std::string& idsPath) {
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath) {
     TIdentityLoad load;
-    std::map<int, std::vector<Row>> rows;
-    uint64_t savedHash = 0;
+    std::vector<Row> rows[4];
     std::vector<uint8_t> bytes;
     try {
         if (tk::FileExists(idsPath)) bytes = tk::ReadWholeFile(idsPath);
     } catch (const tk::EInOutError&) {
         bytes.clear();
     }
-    load.FileRead = ReadRows(bytes, rows, savedHash);
-    load.Current = load.FileRead && savedHash == Fnv64(userFile.data(), userFile.size());
+    if (bytes.size() >= sizeof DatabaseMagic && std::memcmp(bytes.data(), DatabaseMagic, sizeof DatabaseMagic) == 0)
+        // The database named the user file by a hash of its bytes; matching by
+        // content gives a file it describes the same identities.
+        load.FileRead = ReadDatabaseRows(bytes, rows);
+    else
+        load.FileRead = ReadFlatRows(bytes, userFile, rows, load.Current);
     Match(data.Events, rows[int(TTableKind::Events)], load.Current, load);
     Match(data.ToDos, rows[int(TTableKind::ToDos)], load.Current, load);
     Match(data.Addresses, rows[int(TTableKind::Addresses)], load.Current, load);
@@ -217,65 +277,50 @@ TIdentityLoad AttachIdentities(TUserData& data, const std::vector<uint8_t>& user
 TIdentitySnapshot SnapshotIdentities(const TUserData& data) {
     TIdentitySnapshot ids;
     ids.FileName = data.FileName.str();
-    auto take = [](const auto& table, std::vector<TRecordId>& to) {
-        to.reserve(table.Size());
-        for (size_t i = 1; i <= table.Size(); ++i) to.push_back(table.Id(i));
-    };
-    take(data.Events, ids.Events);
-    take(data.ToDos, ids.ToDos);
-    take(data.Addresses, ids.Addresses);
+    THeader h{};
+    std::memcpy(h.Magic, Magic, sizeof Magic);
+    h.Format = FormatVersion;
+    size_t size = sizeof h + sizeof(uint64_t);
+    for (int t = 0; t < 3; ++t)
+        WithTable(data, TableOrder[t], [&](const auto& table) {
+            h.Count[t] = static_cast<uint32_t>(table.Size());
+            for (size_t i = 1; i <= table.Size(); ++i)
+                size += sizeof(TRowHead) + std::min(table.Id(i).Uid.size(), MaxUidLength);
+        });
+    ids.Bytes.resize(size);
+    uint8_t* at = ids.Bytes.data();
+    std::memcpy(at, &h, sizeof h);
+    at += sizeof h;
+    for (TTableKind kind : TableOrder)
+        WithTable(data, kind, [&](const auto& table) {
+            for (size_t i = 1; i <= table.Size(); ++i) {
+                const TRecordId& id = table.Id(i);
+                // A UID too long to keep is dropped on the next load, and the record gets a new one.
+                const TRowHead r{id.Modified, id.Hash, id.Length,
+                                 static_cast<uint8_t>(std::min(id.Uid.size(), MaxUidLength))};
+                std::memcpy(at, &r, sizeof r);
+                at += sizeof r;
+                std::memcpy(at, id.Uid.data(), r.UidLength);
+                at += r.UidLength;
+            }
+        });
     return ids;
 }
 
-std::vector<uint8_t> IdentityFileBytes(const TUserData& data, const std::vector<uint8_t>& userFile) {
-    return IdentityFileBytes(SnapshotIdentities(data), userFile);
-}
-
-std::vector<uint8_t> IdentityFileBytes(const TIdentitySnapshot& data, const std::vector<uint8_t>& userFile) {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
-        sqlite3_close(raw);
-        throw tk::EInOutError(data.FileName + ".ids", "cannot make the identity database");
+std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileStamp& userFile) {
+    std::vector<uint8_t>& bytes = ids.Bytes;
+    THeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (userFile.Known) {
+        h.Device = userFile.Device;
+        h.Inode = userFile.Inode;
+        h.Size = userFile.Size;
+        h.MtimeNs = userFile.MtimeNs;
+        h.CtimeNs = userFile.CtimeNs;
     }
-    Db db(raw);
-    auto fail = [&] {
-        throw tk::EInOutError(data.FileName + ".ids", sqlite3_errmsg(db.get()));
-    };
-    if (sqlite3_exec(db.get(), Schema, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-    if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-    Stmt meta = Prepare(db.get(), "INSERT INTO meta VALUES(?, ?)");
-    if (!meta) fail();
-    auto putMeta = [&](const char* key, sqlite3_int64 v) {
-        sqlite3_bind_text(meta.get(), 1, key, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(meta.get(), 2, v);
-        if (sqlite3_step(meta.get()) != SQLITE_DONE) fail();
-        sqlite3_reset(meta.get());
-    };
-    putMeta("format", FormatVersion);
-    putMeta("userfile", static_cast<sqlite3_int64>(Fnv64(userFile.data(), userFile.size())));
-    Stmt ins = Prepare(db.get(), "INSERT INTO records VALUES(?, ?, ?, ?, ?, ?)");
-    if (!ins) fail();
-    auto putTable = [&](TTableKind kind, const std::vector<TRecordId>& table) {
-        for (size_t i = 1; i <= table.size(); ++i) {
-            const TRecordId& id = table[i - 1];
-            sqlite3_bind_int(ins.get(), 1, int(kind));
-            sqlite3_bind_int64(ins.get(), 2, static_cast<sqlite3_int64>(i));
-            sqlite3_bind_text(ins.get(), 3, id.Uid.data(), static_cast<int>(id.Uid.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(ins.get(), 4, id.Modified);
-            sqlite3_bind_int64(ins.get(), 5, static_cast<sqlite3_int64>(id.Hash));
-            sqlite3_bind_int64(ins.get(), 6, id.Length);
-            if (sqlite3_step(ins.get()) != SQLITE_DONE) fail();
-            sqlite3_reset(ins.get());
-        }
-    };
-    putTable(TTableKind::Events, data.Events);
-    putTable(TTableKind::ToDos, data.ToDos);
-    putTable(TTableKind::Addresses, data.Addresses);
-    if (sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-    sqlite3_int64 size = 0;
-    unsigned char* image = sqlite3_serialize(db.get(), "main", &size, 0);
-    if (!image) fail();
-    std::vector<uint8_t> out(image, image + size);
-    sqlite3_free(image);
-    return out;
+    std::memcpy(bytes.data(), &h, sizeof h);
+    const size_t end = bytes.size() - sizeof(uint64_t);
+    const uint64_t sum = XXH3_64bits(bytes.data(), end);
+    std::memcpy(bytes.data() + end, &sum, sizeof sum);
+    return std::move(bytes);
 }

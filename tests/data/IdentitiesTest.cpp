@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 
@@ -199,14 +202,112 @@ TEST_F(Identities, AMissingOrDamagedIdentityFileNeverStopsALoad) {
     (void)before;
 }
 
-TEST_F(Identities, TheIdentityFileIsASmallDatabaseNamingTheUserFile) {
+TEST_F(Identities, TheIdentityFileIsAFlatFileBesideAnUntouchedUserFile) {
     const std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
-    ASSERT_GE(ids.size(), 16u);
-    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 15), "SQLite format 3");
+    ASSERT_GE(ids.size(), 72u);
+    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 8), "ZELTAIDS");
+    // A header, each row with its UID, a checksum.
+    EXPECT_EQ(ids.size(), 64u + 7 * (25 + 36) + 8);
     // The user file's layout is untouched by it: the same bytes as without identities.
     const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
     EXPECT_EQ(file, UserFileBytes(Data));
     EXPECT_EQ(file.size(), 293u + 2 * sizeof(TAddressRec) + 3 * sizeof(TToDoRec) + 2 * sizeof(TEventRec));
+}
+
+// The identities of the user file as loaded now, and how they were found.
+TIdentityLoad LoadAgain(TUserData& data, const std::string& path) {
+    FreeUserData(data);
+    tk::ScriptedMessages script;
+    EXPECT_TRUE(ParseUserFile(data, tk::ReadWholeFile(path), path));
+    return AttachIdentities(data, tk::FileStampOf(path), IdentityFilePath(path));
+}
+
+// Found by position only while the user file is the one the identity file
+// names; a file written anew with the same bytes (a copy, a restore) is matched
+// by content and keeps every identity, and so does one whose identity file lost
+// its checksum.
+TEST_F(Identities, PositionsAreTrustedOnlyForTheUserFileAsWritten) {
+    const Snapshot saved = Snapshot::Take(Data);
+    TIdentityLoad load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_TRUE(load.Current);
+    EXPECT_EQ(load.ByPosition, 7);
+    EXPECT_EQ(load.ByContent + load.Made, 0);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+
+    const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
+    ::unlink(Path.c_str()); // a new file of the same bytes: another inode
+    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+    load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_FALSE(load.Current);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+
+    SaveUserData(Data);
+    std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
+    ids.back() ^= 1;
+    tk::SafeWriteFile(IdentityFilePath(Path), ids.data(), ids.size());
+    load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_FALSE(load.Current);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+}
+
+// What earlier versions wrote: a small SQLite database with a row per record.
+void WriteDatabase(const std::string& path, const TUserData& d, int format = 1) {
+    ::unlink(path.c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+        "CREATE TABLE records(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, uid TEXT NOT NULL,"
+        " modified INTEGER NOT NULL, hash INTEGER NOT NULL, length INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY(tbl, pos)) WITHOUT ROWID;"
+        "INSERT INTO meta VALUES('format', " + std::to_string(format) + "), ('userfile', 12345);";
+    auto rows = [&](int tbl, const auto& table) {
+        for (size_t i = 1; i <= table.Size(); ++i) {
+            const TRecordId& id = table.Id(i);
+            sql += "INSERT INTO records VALUES(" + std::to_string(tbl) + ", " + std::to_string(i) + ", '" + id.Uid +
+                   "', " + std::to_string(id.Modified) + ", " + std::to_string(static_cast<int64_t>(id.Hash)) + ", " +
+                   std::to_string(id.Length) + ");";
+        }
+    };
+    rows(1, d.Events);
+    rows(2, d.ToDos);
+    rows(3, d.Addresses);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(Identities, AnIdentityDatabaseOfAnEarlierVersionKeepsEveryUidAndIsWrittenAnewFlat) {
+    Data.Events.Id(1).Length = 5400; // an imported event's length goes along
+    SaveUserData(Data);
+    const Snapshot saved = Snapshot::Take(Data);
+    WriteDatabase(IdentityFilePath(Path), Data);
+    tk::ShiftClock(3600 * 1000);
+
+    TIdentityLoad load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(load.Made, 0);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of) << "UIDs and times as the database had them";
+    EXPECT_EQ(Data.Events.Id(1).Length, 5400);
+
+    SaveUserData(Data);
+    const std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
+    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 8), "ZELTAIDS");
+    Reload();
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+    EXPECT_EQ(Data.Events.Id(1).Length, 5400);
+
+    // A database of another format is not taken: new UIDs, and the load goes on.
+    WriteDatabase(IdentityFilePath(Path), Data, 7);
+    load = LoadAgain(Data, Path);
+    EXPECT_FALSE(load.FileRead);
+    EXPECT_EQ(load.Made, 7);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "toolkit/core/FileIO.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "toolkit/core/Paths.h"
@@ -148,6 +151,120 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return data;
 }
 
+TFileStamp FileStampOf(const std::string& path) {
+    TFileStamp s;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.Known = true;
+    s.Device = st.st_dev;
+    s.Inode = st.st_ino;
+    s.Size = static_cast<uint64_t>(st.st_size);
+    s.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+FileReader::FileReader(const std::string& path) : FileName(path) {
+    Fd = OpenChecked(path.c_str(), O_RDONLY);
+    if (Fd < 0) throw EInOutError(path, Reason(errno));
+    struct stat st{};
+    if (::fstat(Fd, &st) == 0) {
+        Opened.Known = true;
+        Opened.Device = st.st_dev;
+        Opened.Inode = st.st_ino;
+        Opened.Size = static_cast<uint64_t>(st.st_size);
+        Opened.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        Opened.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        if (S_ISREG(st.st_mode)) Size = static_cast<size_t>(st.st_size);
+    }
+}
+
+FileReader::~FileReader() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+void FileReader::Fail(const std::string& reason) const { throw EInOutError(FileName, reason); }
+
+size_t FileReader::ReadSome(::iovec* iov, int n) {
+    for (;;) {
+        ssize_t got;
+        if (int e = Check(FsOp::Read)) {
+            errno = e;
+            got = -1;
+        } else {
+            got = n == 1 ? ::read(Fd, iov[0].iov_base, iov[0].iov_len) : ::readv(Fd, iov, n);
+        }
+        if (got >= 0) {
+            Pos += static_cast<size_t>(got);
+            return static_cast<size_t>(got);
+        }
+        if (errno == EINTR) continue;
+        IoFailed = true;
+        Fail(Reason(errno));
+    }
+}
+
+void FileReader::Read(void* dst, size_t n) {
+    auto* p = static_cast<uint8_t*>(dst);
+    while (n > 0) {
+        ::iovec v{p, n};
+        const size_t got = ReadSome(&v, 1);
+        if (got == 0) Fail("unexpected end of file");
+        p += got;
+        n -= got;
+    }
+}
+
+uint8_t FileReader::Byte() {
+    uint8_t v;
+    Read(&v, 1);
+    return v;
+}
+
+uint16_t FileReader::Word() {
+    uint16_t v;
+    Read(&v, sizeof v);
+    return v;
+}
+
+void FileReader::ReadSpread(void* dst, size_t count, size_t size, size_t stride) {
+    auto* base = static_cast<uint8_t*>(dst);
+    std::vector<::iovec> iov(std::min<size_t>(count, IOV_MAX));
+    size_t done = 0; // whole runs read
+    while (done < count) {
+        const size_t batch = std::min(count - done, iov.size());
+        for (size_t k = 0; k < batch; ++k) iov[k] = {base + (done + k) * stride, size};
+        const size_t got = ReadSome(iov.data(), static_cast<int>(batch));
+        if (got == 0) Fail("unexpected end of file");
+        done += got / size;
+        // A short read may end inside a run: finish that one by itself.
+        if (const size_t part = got % size) {
+            Read(base + done * stride + part, size - part);
+            ++done;
+        }
+    }
+}
+
+std::vector<uint8_t> FileReader::ReadRest() {
+    std::vector<uint8_t> rest(Remaining());
+    size_t have = 0;
+    uint8_t buf[4096];
+    for (;;) {
+        const bool direct = have < rest.size();
+        ::iovec v{direct ? rest.data() + have : buf, direct ? rest.size() - have : sizeof buf};
+        const size_t got = ReadSome(&v, 1);
+        if (got == 0) break;
+        if (direct) {
+            have += got;
+        } else {
+            rest.insert(rest.end(), buf, buf + got); // the file grew since it was opened
+            have = rest.size();
+        }
+    }
+    rest.resize(have);
+    return rest;
+}
+
 std::string WriteTarget(const std::string& path) {
     std::string p = path;
     // As many links as the system follows itself; a loop ends in an error at open.
@@ -186,13 +303,16 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 namespace {
-void ReplaceFile(const std::string& path, const void* data, size_t size, bool batch);
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch);
 } // namespace
 
-void SafeWriteFile(const std::string& path, const void* data, size_t size) { ReplaceFile(path, data, size, false); }
-void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
-    ReplaceFile(path, data, size, true);
+void SafeWriteFile(const std::string& path, const void* data, size_t size) {
+    ReplaceFile(path, {{data, size}}, false);
 }
+void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
+    ReplaceFile(path, {{data, size}}, true);
+}
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces) { ReplaceFile(path, pieces, false); }
 
 void RemoveStaleTemporariesIn(const std::string& folder) {
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -221,7 +341,7 @@ bool SyncFileSystemOf(const std::string& folder) {
 
 namespace {
 
-void ReplaceFile(const std::string& path, const void* data, size_t size, bool batch) {
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch) {
     // Errors name the file the caller asked for; the bytes go to the link's target.
     const std::string target = WriteTarget(path);
     const std::string dir = FolderOf(target);
@@ -252,23 +372,33 @@ void ReplaceFile(const std::string& path, const void* data, size_t size, bool ba
         if (::fchmod(fd.get(), st.st_mode & 07777) != 0) fail(errno);
     }
 
-    auto p = static_cast<const uint8_t*>(data);
-    size_t left = size;
-    while (left > 0) {
-        ssize_t n;
+    // Every piece in turn, as many at once as one call takes; a short write
+    // goes on from where it stopped.
+    std::vector<::iovec> iov;
+    iov.reserve(pieces.size());
+    for (const TPiece& piece : pieces)
+        if (piece.Size) iov.push_back({const_cast<void*>(piece.Data), piece.Size});
+    size_t next = 0;
+    while (next < iov.size()) {
+        const int n = static_cast<int>(std::min<size_t>(iov.size() - next, IOV_MAX));
+        ssize_t got;
         if (int e = Check(FsOp::Write)) {
             errno = e;
-            n = -1;
+            got = -1;
         } else {
-            n = ::write(fd.get(), p, left);
+            got = n == 1 ? ::write(fd.get(), iov[next].iov_base, iov[next].iov_len) : ::writev(fd.get(), &iov[next], n);
         }
-        if (n < 0) {
+        if (got < 0) {
             if (errno == EINTR) continue;
             fail(errno);
         }
-        if (n == 0) fail(ENOSPC);
-        p += n;
-        left -= static_cast<size_t>(n);
+        if (got == 0) fail(ENOSPC);
+        auto left = static_cast<size_t>(got);
+        while (left > 0 && left >= iov[next].iov_len) left -= iov[next++].iov_len;
+        if (left > 0) {
+            iov[next].iov_base = static_cast<uint8_t*>(iov[next].iov_base) + left;
+            iov[next].iov_len -= left;
+        }
     }
     if (!batch) {
         if (int e = Check(FsOp::Fsync)) fail(e);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dates/Dates.h"
+#include "data/GArray.h"
 #include "data/PuzzleStore.h"
 #include "data/RecordId.h"
 
@@ -193,8 +194,10 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         Clear();
         if (count == 0) return nullptr;
-        Block = static_cast<uint8_t*>(::operator new(count * Stride, std::align_val_t{BlockAlign}));
         BlockBytes = count * Stride;
+        BlockAlign = BlockBytes >= LargePageBytes ? LargePageBytes : 16;
+        Block = static_cast<uint8_t*>(::operator new(BlockBytes, std::align_val_t{BlockAlign}));
+        AskForLargePages(Block, BlockBytes);
         Slots.resize(count + 1);
         Ids.resize(count + 1);
         for (size_t i = 0; i < count; ++i) Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
@@ -257,7 +260,7 @@ public:
     }
 
 private:
-    static constexpr size_t BlockAlign = 16;
+    size_t BlockAlign = 16; // a big block starts on a large page
     // A record of the block is freed with the block; the others one by one.
     void Free(T* p) {
         const auto* at = reinterpret_cast<const uint8_t*>(p);

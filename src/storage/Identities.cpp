@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 #include <xxhash.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "toolkit/core/Paths.h"
 
@@ -21,11 +21,17 @@ template <class F> decltype(auto) WithTable(const TUserData& data, TTableKind ta
     }
 }
 
+// The content hash looks at each text byte by byte; the whole record's bytes
+// hash many times faster, so a record whose bytes are as at the last look is
+// passed over.
 template <class T> void Stamp(TRecTable<T>& table, int64_t now) {
     for (size_t i = 1; i <= table.Size(); ++i) {
         TRecordId& id = table.Id(i);
+        const uint64_t bytes = XXH3_64bits(table[i], sizeof(T)) | 1;
+        if (bytes == id.Checked) continue;
         const uint64_t h = ContentHash(*table[i]);
         if (h != id.Hash) id.Hash = h, id.Modified = now;
+        id.Checked = bytes;
     }
 }
 
@@ -92,23 +98,47 @@ bool GoodRow(Row& r) {
     return GoodUid(r.Id.Uid);
 }
 
-struct UidHash {
-    size_t operator()(std::string_view s) const { return XXH3_64bits(s.data(), s.size()); }
+// The UIDs a table has taken, to refuse one that a damaged file repeats: open
+// addressing on the UIDs' hashes, a few times faster than a node per UID.
+class TUidSet {
+public:
+    explicit TUidSet(size_t n) : Slots(std::bit_ceil(n + n / 2 + 16)) {}
+    bool Contains(const std::string& uid) const { return Slots[Find(uid, Hash(uid))].Uid != nullptr; }
+    // The set keeps the address of uid, which must stay where it is.
+    bool Insert(const std::string& uid) {
+        const uint64_t h = Hash(uid);
+        Slot& s = Slots[Find(uid, h)];
+        if (s.Uid) return false;
+        s = {h, &uid};
+        return true;
+    }
+
+private:
+    struct Slot {
+        uint64_t Hash = 0;
+        const std::string* Uid = nullptr;
+    };
+    static uint64_t Hash(const std::string& uid) { return XXH3_64bits(uid.data(), uid.size()); }
+    size_t Find(const std::string& uid, uint64_t h) const {
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask)
+            if (!Slots[i].Uid || (Slots[i].Hash == h && *Slots[i].Uid == uid)) return i;
+    }
+    std::vector<Slot> Slots; // never more than two thirds full
 };
 
 template <class T>
 void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityLoad& load) {
     const size_t n = table.Size();
     std::vector<bool> done(n + 1, false);
-    // Views of the UIDs as the table holds them (its slots do not move meanwhile).
-    std::unordered_set<std::string_view, UidHash> used;
-    used.reserve(n);
+    // The UIDs where the table holds them (its slots do not move meanwhile).
+    TUidSet used(n);
     auto take = [&](size_t i, Row& row) {
-        if (used.count(row.Id.Uid)) return false; // a damaged file may repeat a UID
+        if (used.Contains(row.Id.Uid)) return false; // a damaged file may repeat a UID
         row.Used = true;
         done[i] = true;
         table.Id(i) = std::move(row.Id);
-        used.insert(table.Id(i).Uid);
+        used.Insert(table.Id(i).Uid);
         return true;
     };
     const bool samePlaces = rows.size() == n && [&] {
@@ -145,9 +175,9 @@ void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityL
         if (done[i] && !table.Id(i).Uid.empty()) continue;
         std::string uid;
         do uid = NewRecordUid();
-        while (used.count(uid));
+        while (used.Contains(uid));
         table.Id(i) = TRecordId{std::move(uid), now, ContentHash(*table[i])};
-        used.insert(table.Id(i).Uid);
+        used.Insert(table.Id(i).Uid);
         ++load.Made;
     }
 }

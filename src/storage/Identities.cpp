@@ -1,9 +1,12 @@
 #include "storage/Identities.h"
 
 #include <sqlite3.h>
+#define XXH_INLINE_ALL // sizes known here, and no call per record
 #include <xxhash.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -24,8 +27,9 @@ template <class F> decltype(auto) WithTable(const TUserData& data, TTableKind ta
 // The content hash looks at each text byte by byte; the whole record's bytes
 // hash many times faster, so a record whose bytes are as at the last look is
 // passed over.
-template <class T> void Stamp(TRecTable<T>& table, int64_t now) {
-    for (size_t i = 1; i <= table.Size(); ++i) {
+template <class T> void Stamp(TRecTable<T>& table, int64_t now, size_t first = 1, size_t last = SIZE_MAX) {
+    last = std::min(last, table.Size());
+    for (size_t i = first; i <= last; ++i) {
         TRecordId& id = table.Id(i);
         const uint64_t bytes = XXH3_64bits(table[i], sizeof(T)) | 1;
         if (bytes == id.Checked) continue;
@@ -281,17 +285,30 @@ void StampChanges(TUserData& data) {
     Stamp(data.Addresses, now);
 }
 
+void StampChanges(TUserData& data, TTableKind table, size_t first, size_t last) {
+    const int64_t now = NowUnixSeconds();
+    switch (table) {
+    case TTableKind::Events: Stamp(data.Events, now, first, last); break;
+    case TTableKind::ToDos: Stamp(data.ToDos, now, first, last); break;
+    case TTableKind::Addresses: Stamp(data.Addresses, now, first, last); break;
+    }
+}
+
 std::string IdentityFilePath(const std::string& userFile) { return userFile + ".ids"; }
 
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath) {
-    TIdentityLoad load;
-    std::vector<Row> rows[4];
     std::vector<uint8_t> bytes;
     try {
         if (tk::FileExists(idsPath)) bytes = tk::ReadWholeFile(idsPath);
     } catch (const tk::EInOutError&) {
         bytes.clear();
     }
+    return AttachIdentities(data, userFile, bytes);
+}
+
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& bytes) {
+    TIdentityLoad load;
+    std::vector<Row> rows[4];
     if (bytes.size() >= sizeof DatabaseMagic && std::memcmp(bytes.data(), DatabaseMagic, sizeof DatabaseMagic) == 0)
         // The database named the user file by a hash of its bytes; matching by
         // content gives a file it describes the same identities.

@@ -33,6 +33,8 @@ const std::string& RecordUid(const TUserData& data, TTableKind table, size_t i);
 int64_t RecordModified(const TUserData& data, TTableKind table, size_t i);
 // Gives every record changed since its last stamp the current time.
 void StampChanges(TUserData& data);
+// The same for records first..last (1-based) of one table.
+void StampChanges(TUserData& data, TTableKind table, size_t first, size_t last);
 
 // The identity file of a user file.
 std::string IdentityFilePath(const std::string& userFile);
@@ -46,6 +48,8 @@ struct TIdentityLoad {
 // `userFile` is the user file as the load found it (not Known: a copy of it, or
 // unknown); never raises.
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath);
+// The same from the identity file's bytes (empty: no file).
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& ids);
 // The tables' identities taken as they are, as the identity file's rows, so
 // that the file can be finished and written on another thread while the tables
 // change.

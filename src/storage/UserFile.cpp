@@ -6,6 +6,7 @@
 #include "storage/UserFile.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -122,6 +123,7 @@ struct TFilePieces {
     std::vector<uint8_t> Head, ToDoCount, EventCount, Puzzle;
     std::vector<tk::TPiece> Pieces;
     size_t Size = 0;
+    size_t AddrAt = 0, ToDoAt = 0, EventAt = 0; // the piece of each table's first record
 };
 
 template <class T> void AddTable(TFilePieces& f, const TRecTable<T>& table) {
@@ -161,17 +163,22 @@ void PiecesOf(const TUserData& data, TFilePieces& f) {
 
     f.Pieces.reserve(4 + data.Addresses.Size() + data.ToDos.Size() + data.Events.Size());
     AddPiece(f, f.Head);
+    f.AddrAt = f.Pieces.size();
     AddTable(f, data.Addresses);
     AddPiece(f, f.ToDoCount);
+    f.ToDoAt = f.Pieces.size();
     AddTable(f, data.ToDos);
     AddPiece(f, f.EventCount);
+    f.EventAt = f.Pieces.size();
     AddTable(f, data.Events);
     AddPiece(f, f.Puzzle);
     for (const tk::TPiece& p : f.Pieces) f.Size += p.Size;
 }
 
-void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces, TIdentitySnapshot ids,
-                 const std::string& date) {
+// The identities are taken once the user file is written (beforeEach may stamp them meanwhile).
+template <class TakeIds>
+void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
+                 const std::function<void(size_t, size_t)>& beforeEach, TakeIds takeIds, const std::string& date) {
     try {
         KeepDailyBackup(path, date);
     } catch (const tk::EInOutError&) {
@@ -179,11 +186,11 @@ void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
     }
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
-    tk::SafeWriteFile(path, pieces);
+    tk::SafeWriteFile(path, pieces, beforeEach);
     // The identities after the file they describe, naming it as it is now: a
     // save cut short between the two leaves an identity file naming the older
     // user file, and the next load matches by content.
-    const std::vector<uint8_t> bytes = IdentityFileBytes(std::move(ids), tk::FileStampOf(path));
+    const std::vector<uint8_t> bytes = IdentityFileBytes(takeIds(), tk::FileStampOf(path));
     tk::SafeWriteFile(IdentityFilePath(path), bytes.data(), bytes.size());
 }
 
@@ -334,7 +341,7 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
 
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot identities,
                    const std::string& date) {
-    WritePieces(path, {{bytes.data(), bytes.size()}}, std::move(identities), date);
+    WritePieces(path, {{bytes.data(), bytes.size()}}, {}, [&] { return std::move(identities); }, date);
 }
 
 TIdentitySnapshot StampedIdentities(TUserData& data) {
@@ -343,10 +350,22 @@ TIdentitySnapshot StampedIdentities(TUserData& data) {
 }
 
 bool SaveUserData(TUserData& data) {
-    // Written from where the records are: no copy of the file is made.
+    // Written from where the records are: no copy of the file is made. Each
+    // run of records is stamped just before it is written, so that the write
+    // finds it in the cache.
     TFilePieces f;
     PiecesOf(data, f);
-    WritePieces(data.FileName.str(), f.Pieces, StampedIdentities(data), BackupDateToday());
+    auto stamp = [&](size_t first, size_t count) {
+        const size_t end = first + count;
+        auto part = [&](TTableKind table, size_t at, size_t records) {
+            const size_t from = std::max(first, at), to = std::min(end, at + records);
+            if (from < to) StampChanges(data, table, from - at + 1, to - at);
+        };
+        part(TTableKind::Addresses, f.AddrAt, data.Addresses.Size());
+        part(TTableKind::ToDos, f.ToDoAt, data.ToDos.Size());
+        part(TTableKind::Events, f.EventAt, data.Events.Size());
+    };
+    WritePieces(data.FileName.str(), f.Pieces, stamp, [&] { return SnapshotIdentities(data); }, BackupDateToday());
     if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }

@@ -303,7 +303,9 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 namespace {
-void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch);
+using TBeforeEach = std::function<void(size_t, size_t)>;
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch,
+                 const TBeforeEach& beforeEach = {});
 } // namespace
 
 void SafeWriteFile(const std::string& path, const void* data, size_t size) {
@@ -312,7 +314,9 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size) {
 void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
     ReplaceFile(path, {{data, size}}, true);
 }
-void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces) { ReplaceFile(path, pieces, false); }
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TBeforeEach& beforeEach) {
+    ReplaceFile(path, pieces, false, beforeEach);
+}
 
 void RemoveStaleTemporariesIn(const std::string& folder) {
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -341,7 +345,7 @@ bool SyncFileSystemOf(const std::string& folder) {
 
 namespace {
 
-void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch) {
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TBeforeEach& beforeEach) {
     // Errors name the file the caller asked for; the bytes go to the link's target.
     const std::string target = WriteTarget(path);
     const std::string dir = FolderOf(target);
@@ -375,29 +379,36 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
     // Every piece in turn, as many at once as one call takes; a short write
     // goes on from where it stopped.
     std::vector<::iovec> iov;
-    iov.reserve(pieces.size());
-    for (const TPiece& piece : pieces)
-        if (piece.Size) iov.push_back({const_cast<void*>(piece.Data), piece.Size});
-    size_t next = 0;
-    while (next < iov.size()) {
-        const int n = static_cast<int>(std::min<size_t>(iov.size() - next, IOV_MAX));
-        ssize_t got;
-        if (int e = Check(FsOp::Write)) {
-            errno = e;
-            got = -1;
-        } else {
-            got = n == 1 ? ::write(fd.get(), iov[next].iov_base, iov[next].iov_len) : ::writev(fd.get(), &iov[next], n);
-        }
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (got == 0) fail(ENOSPC);
-        auto left = static_cast<size_t>(got);
-        while (left > 0 && left >= iov[next].iov_len) left -= iov[next++].iov_len;
-        if (left > 0) {
-            iov[next].iov_base = static_cast<uint8_t*>(iov[next].iov_base) + left;
-            iov[next].iov_len -= left;
+    size_t done = 0; // pieces written
+    while (done < pieces.size()) {
+        const size_t run = std::min<size_t>(pieces.size() - done, IOV_MAX);
+        if (beforeEach) beforeEach(done, run);
+        iov.clear();
+        for (size_t k = done; k < done + run; ++k)
+            if (pieces[k].Size) iov.push_back({const_cast<void*>(pieces[k].Data), pieces[k].Size});
+        done += run;
+        size_t next = 0;
+        while (next < iov.size()) {
+            const int n = static_cast<int>(iov.size() - next);
+            ssize_t got;
+            if (int e = Check(FsOp::Write)) {
+                errno = e;
+                got = -1;
+            } else {
+                got = n == 1 ? ::write(fd.get(), iov[next].iov_base, iov[next].iov_len)
+                             : ::writev(fd.get(), &iov[next], n);
+            }
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                fail(errno);
+            }
+            if (got == 0) fail(ENOSPC);
+            auto left = static_cast<size_t>(got);
+            while (left > 0 && left >= iov[next].iov_len) left -= iov[next++].iov_len;
+            if (left > 0) {
+                iov[next].iov_base = static_cast<uint8_t*>(iov[next].iov_base) + left;
+                iov[next].iov_len -= left;
+            }
         }
     }
     if (!batch) {

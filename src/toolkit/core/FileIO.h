@@ -7,6 +7,7 @@
 // removed. A path that is a symbolic link is written through to its target.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,11 +77,15 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size);
 struct TBatchWrite {};
 void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite);
 // The same from pieces laid one after another (no copy of them is made).
+// beforeEach, when given, runs before each run of pieces is written with the
+// index of its first piece and their number: work on them then finds them in
+// the cache, where the write reads them next.
 struct TPiece {
     const void* Data;
     size_t Size;
 };
-void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces);
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces,
+                   const std::function<void(size_t first, size_t count)>& beforeEach = {});
 // Removes every "<name>.tmp-XXXXXX" regular file a killed save left in folder.
 void RemoveStaleTemporariesIn(const std::string& folder);
 // Writes out everything of the file system that holds folder; false on a failure.

@@ -16,7 +16,7 @@
 
 namespace {
 
-template <class F> decltype(auto) WithTable(const TUserData& data, TTableKind table, F f) {
+template <class Data, class F> decltype(auto) WithTable(Data& data, TTableKind table, F f) {
     switch (table) {
     case TTableKind::Events: return f(data.Events);
     case TTableKind::ToDos: return f(data.ToDos);
@@ -96,10 +96,10 @@ bool GoodUid(std::string_view uid) {
     return true;
 }
 
-// A row worth matching: a UID of ours, a length an event can have (else none).
-bool GoodRow(Row& r) {
-    if (r.Id.Length < 0 || r.Id.Length > MaxEventLength) r.Id.Length = 0;
-    return GoodUid(r.Id.Uid);
+// An identity worth taking: a UID of ours, a length an event can have (else none).
+bool GoodId(TRecordId& id) {
+    if (id.Length < 0 || id.Length > MaxEventLength) id.Length = 0;
+    return GoodUid(id.Uid);
 }
 
 // The UIDs a table has taken, to refuse one that a damaged file repeats: open
@@ -108,7 +108,8 @@ class TUidSet {
 public:
     explicit TUidSet(size_t n) : Slots(std::bit_ceil(n + n / 2 + 16)) {}
     bool Contains(const std::string& uid) const { return Slots[Find(uid, Hash(uid))].Uid != nullptr; }
-    // The set keeps the address of uid, which must stay where it is.
+    // False when uid is in already. The set keeps the address of uid, which
+    // must stay where it is.
     bool Insert(const std::string& uid) {
         const uint64_t h = Hash(uid);
         Slot& s = Slots[Find(uid, h)];
@@ -131,52 +132,12 @@ private:
     std::vector<Slot> Slots; // never more than two thirds full
 };
 
-template <class T>
-void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityLoad& load) {
-    const size_t n = table.Size();
-    std::vector<bool> done(n + 1, false);
-    // The UIDs where the table holds them (its slots do not move meanwhile).
-    TUidSet used(n);
-    auto take = [&](size_t i, Row& row) {
-        if (used.Contains(row.Id.Uid)) return false; // a damaged file may repeat a UID
-        row.Used = true;
-        done[i] = true;
-        table.Id(i) = std::move(row.Id);
-        used.Insert(table.Id(i).Uid);
-        return true;
-    };
-    const bool samePlaces = rows.size() == n && [&] {
-        for (size_t k = 0; k < rows.size(); ++k)
-            if (rows[k].Pos != k + 1) return false;
-        return true;
-    }();
-    if (current && samePlaces) {
-        for (size_t i = 1; i <= n; ++i)
-            if (take(i, rows[i - 1])) ++load.ByPosition;
-    } else {
-        // Same content, in order: a record shifted by inserts and deletes keeps its identity.
-        std::unordered_map<uint64_t, std::vector<Row*>> byHash;
-        byHash.reserve(rows.size());
-        for (Row& r : rows) byHash[r.Id.Hash].push_back(&r);
-        std::unordered_map<uint64_t, size_t> next;
-        for (size_t i = 1; i <= n; ++i) {
-            const uint64_t h = ContentHash(*table[i]);
-            auto it = byHash.find(h);
-            if (it == byHash.end()) continue;
-            size_t& k = next[h];
-            while (k < it->second.size() && !done[i]) {
-                Row& r = *it->second[k++];
-                if (!r.Used && take(i, r)) ++load.ByContent;
-            }
-        }
-        // A record edited in place in a table that kept its size.
-        if (samePlaces)
-            for (size_t i = 1; i <= n; ++i)
-                if (!done[i] && !rows[i - 1].Used && take(i, rows[i - 1])) ++load.ByPosition;
-    }
+// Every record not done gets a new identity.
+template <class T> void GiveNewIdentities(TRecTable<T>& table, const std::vector<bool>& done, TUidSet& used,
+                                          TIdentityLoad& load) {
     const int64_t now = NowUnixSeconds();
-    for (size_t i = 1; i <= n; ++i) {
-        if (done[i] && !table.Id(i).Uid.empty()) continue;
+    for (size_t i = 1; i <= table.Size(); ++i) {
+        if (done[i]) continue;
         std::string uid;
         do uid = NewRecordUid();
         while (used.Contains(uid));
@@ -186,11 +147,88 @@ void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityL
     }
 }
 
-// The rows of a flat identity file, as far as they read (rows[kind]); false
-// when the file is not one. `current` is whether it is whole and names `userFile`.
-bool ReadFlatRows(const std::vector<uint8_t>& bytes, const tk::TFileStamp& userFile, std::vector<Row> (&rows)[4],
-                  bool& current) {
-    THeader h;
+// Rows of a file that may describe another state of the user file: matched by content, in order.
+template <class T> void Match(TRecTable<T>& table, std::vector<Row>& rows, TIdentityLoad& load) {
+    const size_t n = table.Size();
+    std::vector<bool> done(n + 1, false);
+    // The UIDs where the table holds them (its slots do not move meanwhile).
+    TUidSet used(n);
+    auto take = [&](size_t i, Row& row) {
+        TRecordId& id = table.Id(i);
+        std::swap(id, row.Id);
+        if (!used.Insert(id.Uid)) { // a damaged file may repeat a UID
+            std::swap(id, row.Id);
+            return false;
+        }
+        row.Used = true;
+        done[i] = true;
+        return true;
+    };
+    const bool samePlaces = rows.size() == n && [&] {
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].Pos != k + 1) return false;
+        return true;
+    }();
+    // Same content, in order: a record shifted by inserts and deletes keeps its identity.
+    std::unordered_map<uint64_t, std::vector<Row*>> byHash;
+    byHash.reserve(rows.size());
+    for (Row& r : rows) byHash[r.Id.Hash].push_back(&r);
+    std::unordered_map<uint64_t, size_t> next;
+    for (size_t i = 1; i <= n; ++i) {
+        const uint64_t h = ContentHash(*table[i]);
+        auto it = byHash.find(h);
+        if (it == byHash.end()) continue;
+        size_t& k = next[h];
+        while (k < it->second.size() && !done[i]) {
+            Row& r = *it->second[k++];
+            if (!r.Used && take(i, r)) ++load.ByContent;
+        }
+    }
+    // A record edited in place in a table that kept its size.
+    if (samePlaces)
+        for (size_t i = 1; i <= n; ++i)
+            if (!done[i] && !rows[i - 1].Used && take(i, rows[i - 1])) ++load.ByPosition;
+    GiveNewIdentities(table, done, used, load);
+}
+
+// One row of a flat identity file at `at`, which moves past it; false when it
+// does not fit before `stop`.
+bool ReadRow(const uint8_t*& at, const uint8_t* stop, TRecordId& id) {
+    TRowHead r;
+    if (static_cast<size_t>(stop - at) < sizeof r) return false;
+    std::memcpy(&r, at, sizeof r);
+    at += sizeof r;
+    if (static_cast<size_t>(stop - at) < r.UidLength) return false;
+    id.Uid.assign(reinterpret_cast<const char*>(at), r.UidLength);
+    at += r.UidLength;
+    id.Modified = r.Modified;
+    id.Hash = r.Hash;
+    id.Length = r.Length;
+    return true;
+}
+
+// A whole file naming the user file as loaded, with a row for each record: its
+// rows go straight to the records by position, with no list in between.
+template <class T>
+void TakeByPosition(TRecTable<T>& table, const uint8_t*& at, const uint8_t* stop, TIdentityLoad& load) {
+    const size_t n = table.Size();
+    std::vector<bool> done(n + 1, false);
+    TUidSet used(n);
+    for (size_t i = 1; i <= n; ++i) {
+        TRecordId& id = table.Id(i);
+        if (!ReadRow(at, stop, id)) break;
+        if (GoodId(id) && used.Insert(id.Uid)) {
+            done[i] = true;
+            ++load.ByPosition;
+        }
+    }
+    GiveNewIdentities(table, done, used, load);
+}
+
+// The header of a flat identity file; false when the file is not one. `stop`
+// is where its rows end; `current` is whether it is whole and names `userFile`.
+bool ReadFlatHeader(const std::vector<uint8_t>& bytes, const tk::TFileStamp& userFile, THeader& h,
+                    const uint8_t*& stop, bool& current) {
     if (bytes.size() < sizeof h) return false;
     std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.Magic, Magic, sizeof Magic) != 0 || h.Format != FormatVersion) return false;
@@ -201,26 +239,20 @@ bool ReadFlatRows(const std::vector<uint8_t>& bytes, const tk::TFileStamp& userF
     current = whole && userFile.Known && h.Device == userFile.Device && h.Inode == userFile.Inode &&
               h.Size == userFile.Size && h.MtimeNs == userFile.MtimeNs && h.CtimeNs == userFile.CtimeNs;
     // A damaged file still gives what its rows before the damage say.
-    const size_t stop = whole ? end : bytes.size();
-    size_t at = sizeof h;
-    for (int t = 0; t < 3; ++t) {
-        std::vector<Row>& to = rows[int(TableOrder[t])];
-        const uint32_t count = h.Count[t];
-        if (count > MaxTableItems) return true;
-        to.reserve(std::min<size_t>(count, (stop - at) / sizeof(TRowHead)));
-        for (size_t pos = 1; pos <= count; ++pos) {
-            TRowHead r;
-            if (stop - at < sizeof r) return true;
-            std::memcpy(&r, bytes.data() + at, sizeof r);
-            at += sizeof r;
-            if (stop - at < r.UidLength) return true;
-            Row row{pos, TRecordId{std::string(reinterpret_cast<const char*>(bytes.data() + at), r.UidLength),
-                                   r.Modified, r.Hash, r.Length}};
-            at += r.UidLength;
-            if (GoodRow(row)) to.push_back(std::move(row));
-        }
-    }
+    stop = bytes.data() + (whole ? end : bytes.size());
     return true;
+}
+
+// A table's rows of a flat identity file, as far as they read.
+std::vector<Row> ReadFlatRows(const uint8_t*& at, const uint8_t* stop, size_t count) {
+    std::vector<Row> rows;
+    rows.reserve(std::min<size_t>(count, static_cast<size_t>(stop - at) / sizeof(TRowHead)));
+    for (size_t pos = 1; pos <= count; ++pos) {
+        Row row{pos, {}};
+        if (!ReadRow(at, stop, row.Id)) break;
+        if (GoodId(row.Id)) rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 // The rows of an identity file an earlier version wrote as an SQLite database;
@@ -258,7 +290,7 @@ bool ReadDatabaseRows(const std::vector<uint8_t>& bytes, std::vector<Row> (&rows
         Row r{static_cast<size_t>(pos), TRecordId{u, sqlite3_column_int64(q.get(), 3),
                                                     static_cast<uint64_t>(sqlite3_column_int64(q.get(), 4)),
                                                     sqlite3_column_int64(q.get(), 5)}};
-        if (!GoodRow(r)) continue;
+        if (!GoodId(r.Id)) continue;
         rows[tbl].push_back(std::move(r));
     }
     // A damaged page ends the rows early; what was read is still worth matching.
@@ -309,15 +341,29 @@ TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, 
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& bytes) {
     TIdentityLoad load;
     std::vector<Row> rows[4];
-    if (bytes.size() >= sizeof DatabaseMagic && std::memcmp(bytes.data(), DatabaseMagic, sizeof DatabaseMagic) == 0)
+    THeader h;
+    const uint8_t* stop = nullptr;
+    if (bytes.size() >= sizeof DatabaseMagic && std::memcmp(bytes.data(), DatabaseMagic, sizeof DatabaseMagic) == 0) {
         // The database named the user file by a hash of its bytes; matching by
         // content gives a file it describes the same identities.
         load.FileRead = ReadDatabaseRows(bytes, rows);
-    else
-        load.FileRead = ReadFlatRows(bytes, userFile, rows, load.Current);
-    Match(data.Events, rows[int(TTableKind::Events)], load.Current, load);
-    Match(data.ToDos, rows[int(TTableKind::ToDos)], load.Current, load);
-    Match(data.Addresses, rows[int(TTableKind::Addresses)], load.Current, load);
+    } else if (ReadFlatHeader(bytes, userFile, h, stop, load.Current)) {
+        load.FileRead = true;
+        const uint8_t* at = bytes.data() + sizeof h;
+        bool readable = true; // a count no table can hold leaves the rest unread
+        for (int t = 0; t < 3; ++t)
+            WithTable(data, TableOrder[t], [&](auto& table) {
+                readable = readable && h.Count[t] <= MaxTableItems;
+                if (readable && load.Current && h.Count[t] == table.Size()) return TakeByPosition(table, at, stop, load);
+                std::vector<Row> read;
+                if (readable) read = ReadFlatRows(at, stop, h.Count[t]);
+                Match(table, read, load);
+            });
+        return load;
+    }
+    Match(data.Events, rows[int(TTableKind::Events)], load);
+    Match(data.ToDos, rows[int(TTableKind::ToDos)], load);
+    Match(data.Addresses, rows[int(TTableKind::Addresses)], load);
     return load;
 }
 

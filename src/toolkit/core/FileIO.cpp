@@ -228,20 +228,21 @@ uint16_t FileReader::Word() {
 }
 
 void FileReader::ReadSpread(void* dst, size_t count, size_t size, size_t stride) {
-    auto* base = static_cast<uint8_t*>(dst);
-    std::vector<::iovec> iov(std::min<size_t>(count, IOV_MAX));
-    size_t done = 0; // whole runs read
-    while (done < count) {
-        const size_t batch = std::min(count - done, iov.size());
-        for (size_t k = 0; k < batch; ++k) iov[k] = {base + (done + k) * stride, size};
-        const size_t got = ReadSome(iov.data(), static_cast<int>(batch));
-        if (got == 0) Fail("unexpected end of file");
-        done += got / size;
-        // A short read may end inside a run: finish that one by itself.
-        if (const size_t part = got % size) {
-            Read(base + done * stride + part, size - part);
-            ++done;
-        }
+    auto* to = static_cast<uint8_t*>(dst);
+    if (size == stride || count < 2) {
+        Read(to, count * size);
+        return;
+    }
+    // Through a buffer that stays in the cache: one read per many runs costs
+    // less than one piece of a read per run.
+    constexpr size_t Chunk = 128 * 1024;
+    const size_t perRead = std::max<size_t>(1, Chunk / size);
+    std::vector<uint8_t> buf(std::min(count, perRead) * size);
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(count - done, perRead);
+        Read(buf.data(), n * size);
+        for (size_t k = 0; k < n; ++k) std::memcpy(to + (done + k) * stride, buf.data() + k * size, size);
+        done += n;
     }
 }
 

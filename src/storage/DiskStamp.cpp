@@ -24,10 +24,14 @@ bool StatOf(const std::string& path, TDiskStamp& s) {
 size_t BytesHash(const std::vector<uint8_t>& bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 TDiskStamp StampFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return StampFile(path, BytesHash(bytes));
+}
+
+TDiskStamp StampFile(const std::string& path, size_t hash) {
     TDiskStamp s;
     if (!StatOf(path, s)) return s;
     s.Known = true;
-    s.Hash = BytesHash(bytes);
+    s.Hash = hash;
     return s;
 }
 

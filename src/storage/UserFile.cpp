@@ -10,6 +10,9 @@
 #include <cstring>
 #include <optional>
 
+#define XXH_INLINE_ALL // the hash state on the stack, and no call per run
+#include <xxhash.h>
+
 #include "calendar/Holidays.h"
 #include "storage/Backups.h"
 #include "storage/Identities.h"
@@ -173,6 +176,18 @@ void PiecesOf(const TUserData& data, TFilePieces& f) {
     AddTable(f, data.Events);
     AddPiece(f, f.Puzzle);
     for (const tk::TPiece& p : f.Pieces) f.Size += p.Size;
+}
+
+// Stamps the records among pieces first .. first + count - 1.
+void StampPieces(TUserData& data, const TFilePieces& f, size_t first, size_t count) {
+    const size_t end = first + count;
+    auto part = [&](TTableKind table, size_t at, size_t records) {
+        const size_t from = std::max(first, at), to = std::min(end, at + records);
+        if (from < to) StampChanges(data, table, from - at + 1, to - at);
+    };
+    part(TTableKind::Addresses, f.AddrAt, data.Addresses.Size());
+    part(TTableKind::ToDos, f.ToDoAt, data.ToDos.Size());
+    part(TTableKind::Events, f.EventAt, data.Events.Size());
 }
 
 // The identities are taken once the user file is written (beforeEach may stamp them meanwhile).
@@ -339,6 +354,28 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return bytes;
 }
 
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
+    TFilePieces f;
+    PiecesOf(data, f);
+    bytes.resize(f.Size);
+    XXH3_state_t hash;
+    XXH3_64bits_reset(&hash);
+    uint8_t* at = bytes.data();
+    // A run at a time: its records stamped, copied and hashed while they are in the cache.
+    constexpr size_t Run = 1024;
+    for (size_t first = 0; first < f.Pieces.size(); first += Run) {
+        const size_t count = std::min(Run, f.Pieces.size() - first);
+        StampPieces(data, f, first, count);
+        uint8_t* const from = at;
+        for (size_t k = first; k < first + count; ++k) {
+            std::memcpy(at, f.Pieces[k].Data, f.Pieces[k].Size);
+            at += f.Pieces[k].Size;
+        }
+        XXH3_64bits_update(&hash, from, static_cast<size_t>(at - from));
+    }
+    return XXH3_64bits_digest(&hash);
+}
+
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot identities,
                    const std::string& date) {
     WritePieces(path, {{bytes.data(), bytes.size()}}, {}, [&] { return std::move(identities); }, date);
@@ -355,16 +392,7 @@ bool SaveUserData(TUserData& data) {
     // finds it in the cache.
     TFilePieces f;
     PiecesOf(data, f);
-    auto stamp = [&](size_t first, size_t count) {
-        const size_t end = first + count;
-        auto part = [&](TTableKind table, size_t at, size_t records) {
-            const size_t from = std::max(first, at), to = std::min(end, at + records);
-            if (from < to) StampChanges(data, table, from - at + 1, to - at);
-        };
-        part(TTableKind::Addresses, f.AddrAt, data.Addresses.Size());
-        part(TTableKind::ToDos, f.ToDoAt, data.ToDos.Size());
-        part(TTableKind::Events, f.EventAt, data.Events.Size());
-    };
+    auto stamp = [&](size_t first, size_t count) { StampPieces(data, f, first, count); };
     WritePieces(data.FileName.str(), f.Pieces, stamp, [&] { return SnapshotIdentities(data); }, BackupDateToday());
     if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;

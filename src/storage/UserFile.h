@@ -27,6 +27,11 @@ bool SaveUserData(TUserData& data);
 TIdentitySnapshot StampedIdentities(TUserData& data);
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot ids,
                    const std::string& date);
+// The first half in one pass: the user file's bytes into `bytes` (which keeps
+// its room from the last time), each run of records stamped just before it is
+// copied; returns the bytes' BytesHash (storage/DiskStamp.h), made as they are
+// copied. SnapshotIdentities then takes the identities.
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes);
 // What runs after each successful load and after each save (a subsystem that
 // keeps something in step with the user file installs it), and how a save is
 // made while the program runs (its autosave; empty: SaveUserData).

@@ -15,6 +15,7 @@
 #include "ScratchProgramDir.h"
 #include "address/AddressList.h"
 #include "calendar/Events.h"
+#include "storage/DiskStamp.h"
 #include "storage/UserFile.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
@@ -212,6 +213,36 @@ TEST_F(Identities, TheIdentityFileIsAFlatFileBesideAnUntouchedUserFile) {
     const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
     EXPECT_EQ(file, UserFileBytes(Data));
     EXPECT_EQ(file.size(), 293u + 2 * sizeof(TAddressRec) + 3 * sizeof(TToDoRec) + 2 * sizeof(TEventRec));
+}
+
+// The autosave's one pass over the records: the bytes a save writes, their
+// hash, and each record changed since the last stamp stamped, in every run of
+// records (more than one run of a table here).
+TEST_F(Identities, TheBytesMadeInOnePassAreTheFileAndStampTheChanges) {
+    for (size_t i = 0; i < 1500; ++i) {
+        TEventRec e = Event(1 + static_cast<int>(i % 28), ("e" + std::to_string(i)).c_str());
+        Data.Events.InsertCopy(Data.Events.Size() + 1, e);
+    }
+    Data.EventCount = static_cast<uint16_t>(Data.Events.Size());
+    SaveUserData(Data);
+    const int64_t saved = Data.Events.Id(1200).Modified;
+    tk::ShiftClock(3600 * 1000);
+    Data.Events[1200]->Notes = "moved";
+    Data.Addresses[2]->Notes = "new number";
+    std::vector<uint8_t> bytes(5, 0xAA); // what an earlier save left there
+    const size_t hash = StampedUserFileBytes(Data, bytes);
+    EXPECT_EQ(bytes, UserFileBytes(Data));
+    EXPECT_EQ(hash, BytesHash(bytes));
+    EXPECT_EQ(Data.Events.Id(1200).Modified, saved + 3600);
+    EXPECT_EQ(Data.Events.Id(1200).Hash, ContentHash(*Data.Events[1200]));
+    EXPECT_EQ(Data.Addresses.Id(2).Hash, ContentHash(*Data.Addresses[2]));
+    EXPECT_EQ(Data.Events.Id(1199).Modified, saved) << "an unchanged record keeps its time";
+    // The room is used again, the bytes made anew.
+    Data.ToDos[1]->Done = 1;
+    const std::vector<uint8_t> before = bytes;
+    EXPECT_NE(StampedUserFileBytes(Data, bytes), hash);
+    EXPECT_EQ(bytes, UserFileBytes(Data));
+    EXPECT_NE(bytes, before);
 }
 
 // The identities of the user file as loaded now, and how they were found.

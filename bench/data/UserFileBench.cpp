@@ -89,6 +89,9 @@ struct TTimes {
             if (idsLoad > 0 && idsSave > 0)
                 std::printf("3 x %lld records: of which the identity file: load %.0f us, save %.0f us\n",
                             static_cast<long long>(n), idsLoad * 1e6, idsSave * 1e6);
+            if (idsLoad > 0 && load > idsLoad && read > 0)
+                std::printf("3 x %lld records: load without the identity file's share %.0f us / plain read = %.2f\n",
+                            static_cast<long long>(n), (load - idsLoad) * 1e6, (load - idsLoad) / read);
         }
     }
 } Times;

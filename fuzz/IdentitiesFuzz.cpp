@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
         const uint64_t sum = XXH3_64bits(ids.data(), ids.size() - 8);
         std::memcpy(ids.data() + ids.size() - 8, &sum, sizeof sum);
     }
-    tk::TFileStamp stamp; // what a header of zeros names
+    tk::TFileStamp stamp; // what the seeds name
     stamp.Known = true;
+    stamp.MtimeNs = 1;
     TUserData data;
     Fill(data);
     AttachIdentities(data, stamp, ids);

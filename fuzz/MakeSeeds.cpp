@@ -107,9 +107,10 @@ void UserFiles() {
             block.resize(block.size() - PieceRecordSize);
         }
         Put(std::string("seeds/user_file/") + k.name, file);
-        // The identity file such a save writes, naming a user file of zeros.
+        // The identity file such a save writes, naming the stamp the fuzz target gives.
         tk::TFileStamp named;
         named.Known = true;
+        named.MtimeNs = 1;
         Put(std::string("seeds/identities/") + k.name, IdentityFileBytes(SnapshotIdentities(d), named));
         if (k.records > 0) {
             Put(std::string("seeds/import/") + k.name + ".ics", ExportICalendar(d));

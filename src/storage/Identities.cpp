@@ -236,7 +236,10 @@ bool ReadFlatHeader(const std::vector<uint8_t>& bytes, const tk::TFileStamp& use
     uint64_t sum = 0;
     std::memcpy(&sum, bytes.data() + end, sizeof sum);
     const bool whole = end >= sizeof h && XXH3_64bits(bytes.data(), end) == sum;
-    current = whole && userFile.Known && h.Device == userFile.Device && h.Inode == userFile.Inode &&
+    // Only where the times are finer than a second: on a coarser file system
+    // two saves a moment apart could leave the same stamp.
+    const bool fine = userFile.MtimeNs % 1000000000 != 0 || userFile.CtimeNs % 1000000000 != 0;
+    current = whole && userFile.Known && fine && h.Device == userFile.Device && h.Inode == userFile.Inode &&
               h.Size == userFile.Size && h.MtimeNs == userFile.MtimeNs && h.CtimeNs == userFile.CtimeNs;
     // A damaged file still gives what its rows before the damage say.
     stop = bytes.data() + (whole ? end : bytes.size());

@@ -276,6 +276,17 @@ TEST_F(Identities, PositionsAreTrustedOnlyForTheUserFileAsWritten) {
     EXPECT_EQ(load.ByContent, 7);
     EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
 
+    // A file system that keeps whole seconds only: a stamp could repeat, and is not trusted.
+    for (const int64_t ns : {int64_t{0}, int64_t{1}}) {
+        tk::TFileStamp stamp{true, 8, 9, 10, 1700000000LL * 1000000000 + ns, 1700000000LL * 1000000000};
+        const std::vector<uint8_t> named = IdentityFileBytes(SnapshotIdentities(Data), stamp);
+        LoadAgain(Data, Path);
+        load = AttachIdentities(Data, stamp, named);
+        EXPECT_EQ(load.Current, ns != 0) << ns;
+        EXPECT_EQ(load.ByPosition + load.ByContent, 7) << ns;
+        EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of) << ns;
+    }
+
     SaveUserData(Data);
     std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
     ids.back() ^= 1;

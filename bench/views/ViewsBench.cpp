@@ -1,8 +1,9 @@
 // Redrawing each calendar view (ShowDay, ShowWeek, ShowMonth with the layout of
-// their labels) over 1024 and 65535 events of every recurrence kind, first dates
-// spread over 1990-2026, shown on a day in June 2026. Offscreen windows. At the
-// end each view's time at 65535 events is printed against its time at 1024
-// (medians over the repetitions).
+// their labels, and the month once more as the first page after a change, when
+// the event index is built again) over 1024 and 65535 events of every recurrence
+// kind, first dates spread over 1990-2026, shown on a day in June 2026.
+// Offscreen windows. At the end each view's time at 65535 events is printed
+// against its time at 1024 (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,11 +98,22 @@ void BM_ShowMonth(benchmark::State& state) {
     Timed(state, "ShowMonth", [&] { win.ShowMonthOf(Shown); });
 }
 
+// The first page after any change to the list: the event index is built again.
+void BM_ShowMonthAfterChange(benchmark::State& state) {
+    TUserData& data = DataWith(static_cast<int>(state.range(0)));
+    TMonthlyWin win(data, false);
+    Timed(state, "ShowMonth after a change", [&] {
+        data.Events.NoteChange();
+        win.ShowMonthOf(Shown);
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_ShowDay)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowWeek)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowMonth)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowMonthAfterChange)->Arg(1024)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 // The application lives in main: one held in a static would be destroyed after
 // Qt's own statics at exit, and the program would crash after its results.

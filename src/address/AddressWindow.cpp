@@ -6,6 +6,7 @@
 #include "address/AddressList.h"
 #include "address/PersonDialog.h"
 #include "address/SortDialog.h"
+#include "sync/EditGuard.h"
 #include "art/Art.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -331,6 +332,7 @@ void TAddressWin::LineDblClick(int clicked) {
     dlg->Rec = *Data.Addresses[Data.AddrCurrent];
     int result = dlg->ShowModal();
     if (result == tk::mrOk) {
+        if (!ConfirmAddressEdit(Data, Data.AddrCurrent, dlg->Rec)) return;
         *Data.Addresses[Data.AddrCurrent] = dlg->Rec;
         SortAddresses(Data, Data.AddrSortDesc != 0, Data.AddrSortKey);
         ShowPage();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "data/UserData.h"
 
@@ -46,6 +47,7 @@ struct TRangeSet {
         int FirstIndex = 0;      // that month as year * 12 + month - 1
         int32_t FirstDay = 0;    // day number of that month's 1st
         int Weekday = 0;         // and its weekday, 1 Sunday .. 7 Saturday
+        int Len = 0;             // and its days
         int Last = -1;           // the month of its end, year * 12 + month - 1
     };
     // bounds must not descend; bounds.size() - 1 ranges, at most MaxMaskDays.
@@ -54,7 +56,27 @@ struct TRangeSet {
     std::array<TDateStamp, MaxMaskDays + 1> Bounds{};
     std::array<TMonths, MaxMaskDays> Months{};
     int InCalendar = 0; // the ranges [0, InCalendar) start inside the calendar
+    bool WholeDays = false; // each range is one whole day after the other
 };
 // Bit r is set when EventOccursIn(data, index, Bounds[r], Bounds[r + 1]) holds.
 uint64_t EventRangeMask(const TUserData& data, uint16_t index, const TRangeSet& ranges);
 uint64_t EventRecRangeMask(const TEventRec& event, const TRangeSet& ranges);
+
+// The events a page shows, from the event index: each event that occurs in the
+// page once, in list order, with the bits of its ranges (or days) and what the
+// page needs to know of it without reading the record.
+enum : uint8_t { hfUntimed = 1, hfBirthday = 2, hfRedLetter = 4 };
+struct TEventHit {
+    uint16_t Index;
+    uint8_t Flags; // hf...
+    uint64_t Mask;
+};
+// Exactly the events whose EventRangeMask is not 0, with that mask.
+void EventsInRanges(const TUserData& data, const TRangeSet& ranges, std::vector<TEventHit>& out);
+// Exactly the events whose EventDayMask over [first, first + days) is not 0.
+void EventsInDays(const TUserData& data, TDateStamp first, int days, std::vector<TEventHit>& out);
+// The index keeps, per event, its first date, kind and those flags, in buckets by
+// where in a week, two weeks, month or year its occurrences fall, so that a page
+// asks only the events that can occur in it. It is built again whenever the
+// event table reports a change (TRecTable::ChangeCount): every insert, delete,
+// move and load, and every edit in place, which must call NoteChange.

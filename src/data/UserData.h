@@ -146,7 +146,9 @@ constexpr uint16_t MaxTableItems = 65535;
 // A 1-based table of records that it owns: separately allocated ones, and those
 // of one block that a load copies in at once. Each slot also
 // holds the record's identity, which moves with it through inserts, deletes and
-// exchanges.
+// exchanges. ChangeCount() grows with every insert, delete, move and load, so that
+// what is kept about the records (the event index) knows when to look again; code
+// that writes a record in place calls NoteChange().
 template <class T> class TRecTable {
 public:
     TRecTable() = default;
@@ -172,6 +174,7 @@ public:
     T* InsertCopy(size_t pos, const T& rec, TRecordId id) {
         assert(pos >= 1 && pos <= Size() + 1);
         T* p = new T(rec);
+        ++Changes;
         Ids.insert(Ids.begin() + static_cast<std::ptrdiff_t>(pos), std::move(id));
         Slots.insert(Slots.begin() + static_cast<std::ptrdiff_t>(pos), p);
         return p;
@@ -193,6 +196,7 @@ public:
     uint8_t* NewBlock(size_t count) {
         static_assert(std::is_trivially_copyable_v<T>);
         Clear();
+        ++Changes;
         if (count == 0) return nullptr;
         BlockBytes = count * Stride;
         BlockAlign = BlockBytes >= LargePageBytes ? LargePageBytes : 16;
@@ -207,10 +211,12 @@ public:
     void Erase(size_t pos) {
         assert(pos >= 1 && pos <= Size());
         Free(Slots[pos]);
+        ++Changes;
         Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(pos));
         Ids.erase(Ids.begin() + static_cast<std::ptrdiff_t>(pos));
     }
     void Clear() {
+        ++Changes;
         for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
         Slots.assign(1, nullptr);
         Ids.assign(1, TRecordId{});
@@ -219,6 +225,7 @@ public:
         BlockBytes = 0;
     }
     void Swap(size_t a, size_t b) {
+        ++Changes;
         std::swap((*this)[a], (*this)[b]);
         std::swap(Id(a), Id(b));
     }
@@ -231,6 +238,7 @@ public:
             if (from < to) std::rotate(f, f + 1, t + 1);
             else if (to < from) std::rotate(t, f, f + 1);
         };
+        ++Changes;
         rotate(Slots);
         rotate(Ids);
     }
@@ -246,9 +254,13 @@ public:
             moved.push_back(Slots[from]);
             ids.push_back(std::move(Ids[from]));
         }
+        ++Changes;
         Slots = std::move(moved);
         Ids = std::move(ids);
     }
+    uint64_t ChangeCount() const { return Changes; }
+    // A record was written in place.
+    void NoteChange() { ++Changes; }
     // The identity of record i.
     TRecordId& Id(size_t i) {
         assert(i >= 1 && i <= Size());
@@ -270,6 +282,7 @@ private:
     std::vector<TRecordId> Ids = std::vector<TRecordId>(1);
     uint8_t* Block = nullptr; // the records of the last AssignBlock, until Clear
     size_t BlockBytes = 0;
+    uint64_t Changes = 0;
 };
 
 // An event's first date split the way the occurrence test uses it. The calendar
@@ -294,6 +307,9 @@ template <class T> size_t IndexOfUid(const TRecTable<T>& table, const std::strin
     return 0;
 }
 
+// The calendar engine's index of the event list (calendar/Events.h).
+struct TEventIndex;
+
 struct TUserData {
     bool DataValid = false;
     ShortString<255> FileName;
@@ -313,6 +329,8 @@ struct TUserData {
     TRecTable<TEventRec> Events;
     // The engine's split first dates, by event index (see TSplitFirstDate).
     mutable std::vector<TSplitFirstDate> EventFirstDates;
+    // Built from Events when a view first asks after a change of the table.
+    mutable std::shared_ptr<TEventIndex> EventIndex;
     std::unique_ptr<TPuzzleStore> UserPuzzle;
     bool ViewsLive = false;
     // Changes announced while a batch held announcements back (a reminder's

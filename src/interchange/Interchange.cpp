@@ -161,6 +161,7 @@ void ApplyEvents(TUserData& data, const TImportBatch& batch, TImportReport& repo
                     moved |= ours.DateTime != e.DateTime;
                     e.AlarmFrom = alarmFrom(e);
                     ours = e;
+                    data.Events.NoteChange(); // written in place: the event index looks again
                     id = IdFrom(in, hash, now);
                 } else {
                     ++report.KeptOurs;

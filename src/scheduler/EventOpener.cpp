@@ -6,6 +6,7 @@
 #include "dates/Dates.h"
 #include "scheduler/Alarms.h"
 #include "scheduler/ScheduleDialog.h"
+#include "sync/EditGuard.h"
 #include "toolkit/core/Dialogs.h"
 
 TEventRec NewEventPresets() {
@@ -52,6 +53,8 @@ int EditEvent(TUserData& data, int index) {
     // event, so the index may name another one now.
     const uint16_t now = FindEventLike(data, stored, static_cast<uint16_t>(index));
     if (result == srOk) {
+        // An event the server holds with more than the record: the user decides.
+        if (now != 0 && !ConfirmEventEdit(data, now, dlg.Event)) return srCancel;
         if (now != 0) ReplaceEvent(data, now, dlg.Event);
         else if (tk::MessageDlg("This event was removed while you were editing it.\r\r"
                                 "Do you want to keep your edited copy?",

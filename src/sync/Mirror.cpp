@@ -38,6 +38,9 @@ struct TItemState {
     // The record's mirror hash then; 0: no record holds this item (a file this
     // program cannot read), which is never removed by a save.
     uint64_t RecordHash = 0;
+    // What a rewrite from the record would lose of the file, lines joined by '|';
+    // empty: nothing, or the file is the record's own.
+    std::string Losses;
 };
 using TState = std::map<std::string, TItemState>; // "folder/name"
 
@@ -62,11 +65,13 @@ TState LoadState(const std::string& folder) {
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream f(line);
-        std::string key, uid, fh, rh;
+        std::string key, uid, fh, rh, losses;
         if (!std::getline(f, key, '\t') || !std::getline(f, uid, '\t') || !std::getline(f, fh, '\t') ||
-            !std::getline(f, rh))
+            !std::getline(f, rh, '\t'))
             continue;
-        st[key] = TItemState{uid, std::strtoull(fh.c_str(), nullptr, 16), std::strtoull(rh.c_str(), nullptr, 16)};
+        std::getline(f, losses); // absent in a state from before
+        st[key] = TItemState{uid, std::strtoull(fh.c_str(), nullptr, 16), std::strtoull(rh.c_str(), nullptr, 16),
+                             losses};
     }
     return st;
 }
@@ -75,9 +80,11 @@ void SaveState(const std::string& folder, const TState& st) {
     std::string out;
     char buf[40];
     for (const auto& [key, s] : st) {
-        std::snprintf(buf, sizeof buf, "\t%016llx\t%016llx\n", static_cast<unsigned long long>(s.FileHash),
+        std::snprintf(buf, sizeof buf, "\t%016llx\t%016llx", static_cast<unsigned long long>(s.FileHash),
                       static_cast<unsigned long long>(s.RecordHash));
         out += key + "\t" + s.Uid + buf;
+        if (!s.Losses.empty()) out += "\t" + s.Losses;
+        out += "\n";
     }
     tk::SafeWriteFile(StatePath(folder), out.data(), out.size());
 }
@@ -217,9 +224,123 @@ std::string CalendarBody(const std::string& text) {
     return out;
 }
 
+// The file another program wrote, with more than the record holds, is about to
+// be replaced by the record's copy: it is kept in replaced/ first.
+void KeepReplaced(const TUserData& data, TTableKind t, size_t i, const std::string& folder, const std::string& key,
+                  const TItemState& was, TMirrorReport& report) {
+    const std::string path = folder + "/" + key;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return;
+    const std::string old = TextOf(tk::ReadWholeFile(path));
+    if (Fnv(old) != was.FileHash) return; // not the copy the losses were found in
+    const std::string kept = folder + "/replaced";
+    if (!MakePrivateFolder(kept)) throw tk::EInOutError(kept, "cannot make the folder");
+    const std::string to = kept + "/" + std::to_string(NowUnixSeconds()) + "-" + fs::path(key).filename().string();
+    tk::SafeWriteFile(to, old.data(), old.size(), tk::TBatchWrite{});
+    TMirrorReport::TReplaced r{was.Uid, RecordName(data, t, i), {}, to};
+    std::istringstream in(was.Losses);
+    std::string line;
+    while (std::getline(in, line, '|')) r.Losses.push_back(line);
+    report.Replaced.push_back(std::move(r));
+}
+
 struct TReadItem {
     std::string Key, Path, Text;
 };
+
+// The properties of an item's main part (event, to-do item or card) by name,
+// with how often each appears; a part inside it (a reminder) counts as its name.
+// Properties that are the writer's own bookkeeping, or that a rewrite keeps in
+// another form, are left out.
+std::map<std::string, int> PropertyCounts(const std::string& text) {
+    static const std::set<std::string> bookkeeping{"DTSTAMP", "PRODID",  "VERSION", "SEQUENCE",         "CREATED",
+                                                   "LAST-MODIFIED", "REV", "UID",   "CALSCALE",        "METHOD",
+                                                   "TRANSP",  "COMPLETED", "PERCENT-COMPLETE", "KIND"};
+    std::map<std::string, int> counts;
+    std::istringstream in(text);
+    std::string line;
+    int depth = 0;      // inside the main part: 1; inside a part of it: 2 and more
+    bool done = false;  // the first main part was read
+    while (!done && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ' ' || line[0] == '\t') continue; // a fold
+        std::string name = line.substr(0, line.find_first_of(";:"));
+        if (const size_t dot = name.find('.'); dot != std::string::npos) name.erase(0, dot + 1); // a card's group
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string value = line.substr(std::min(line.size(), line.find(':') + 1));
+        for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "BEGIN") {
+            if (depth > 0) {
+                if (depth == 1) ++counts[value];
+                ++depth;
+            } else if (value == "VEVENT" || value == "VTODO" || value == "VCARD") {
+                depth = 1;
+            }
+            continue;
+        }
+        if (name == "END") {
+            if (depth > 0 && --depth == 0) done = true;
+            continue;
+        }
+        if (depth != 1 || name.rfind("X-", 0) == 0 || bookkeeping.count(name)) continue;
+        if (name == "DURATION") name = "DTEND"; // an event's length either way
+        ++counts[name];
+    }
+    return counts;
+}
+
+// A property's name as the user knows it.
+std::string PropertyWords(const std::string& name) {
+    static const std::map<std::string, std::string> words{
+        {"LOCATION", "place (LOCATION)"},       {"ATTENDEE", "attendee"},
+        {"ORGANIZER", "organizer"},             {"URL", "web address (URL)"},
+        {"ATTACH", "attachment"},               {"GEO", "map position (GEO)"},
+        {"CLASS", "privacy (CLASS)"},           {"PRIORITY", "priority"},
+        {"EXDATE", "excluded date"},            {"RDATE", "extra date (RDATE)"},
+        {"RRULE", "repeat rule"},               {"VALARM", "reminder"},
+        {"CATEGORIES", "category"},             {"DESCRIPTION", "description"},
+        {"PHOTO", "photo"},                     {"BDAY", "birthday"},
+        {"NICKNAME", "nickname"},               {"TEL", "phone number"},
+        {"EMAIL", "e-mail address"},            {"ADR", "postal address"},
+        {"TITLE", "job title"},                 {"ROLE", "role"},
+        {"NOTE", "note"},                       {"ORG", "organisation"},
+        {"ANNIVERSARY", "anniversary"},         {"IMPP", "chat address (IMPP)"},
+        {"DTEND", "end or length"},             {"DUE", "due date"},
+        {"STATUS", "status"},                   {"RELATED-TO", "relation to another item"}};
+    const auto w = words.find(name);
+    return w != words.end() ? w->second : name;
+}
+
+std::string JoinedLosses(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::string l : lines) {
+        for (char& c : l)
+            if (c == '|' || c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if (!out.empty()) out += '|';
+        out += l;
+    }
+    return out;
+}
+
+// What reading an item had to leave out or simplify, as the import counted it.
+std::vector<std::string> ReadLosses(const TImportReport& r) {
+    std::vector<std::string> lines;
+    for (const TImportReport::TLoss& l : r.Losses) lines.push_back(l.One);
+    for (const std::string& note : r.Notes) {
+        // "\"Physio\": only the first occurrence of ..." without the name, which the question gives.
+        const size_t cut = note.size() > 1 && note[0] == '"' ? note.find("\": ") : std::string::npos;
+        std::string line = cut != std::string::npos ? note.substr(cut + 3) : note;
+        const std::string first = "only the first occurrence of ";
+        if (line.rfind(first, 0) == 0) {
+            std::string rule = line.substr(first.size());
+            if (rule.size() >= 2 && rule.front() == '"' && rule.back() == '"') rule = rule.substr(1, rule.size() - 2);
+            line = "its repeat rule (" + rule + "): only its first day is kept";
+        }
+        lines.push_back(line);
+    }
+    if (r.Cut) lines.push_back("a text longer than its field was cut");
+    return lines;
+}
 
 } // namespace
 
@@ -245,6 +366,59 @@ std::string MirrorFileName(const std::string& uid, const char* ext) {
     }
     if (out.empty()) out = "%00";
     return out + ext;
+}
+
+std::string RecordName(const TUserData& data, TTableKind t, size_t i) {
+    switch (t) {
+    case TTableKind::Events: return data.Events[i]->Descript.str();
+    case TTableKind::ToDos: return data.ToDos[i]->Text.str();
+    case TTableKind::Addresses: {
+        const TAddressRec& a = *data.Addresses[i];
+        std::string name = a.FirstName.str();
+        if (!name.empty() && !a.LastName.empty()) name += ' ';
+        name += a.LastName.str();
+        return name.empty() ? a.Organization.str() : name;
+    }
+    }
+    return {};
+}
+
+std::vector<std::string> ItemLosses(const std::string& item, const std::vector<std::string>& readLosses,
+                                    const std::string& rewritten) {
+    std::vector<std::string> lines = readLosses;
+    const std::map<std::string, int> ours = PropertyCounts(rewritten);
+    for (const auto& [name, n] : PropertyCounts(item)) {
+        const auto o = ours.find(name);
+        const int missing = n - (o != ours.end() ? o->second : 0);
+        if (missing <= 0) continue;
+        // Said already by what reading reported ("its repeat rule (...): ...").
+        const std::string said = "its " + PropertyWords(name);
+        if (std::any_of(readLosses.begin(), readLosses.end(), [&](const std::string& l) { return l.rfind(said + " ", 0) == 0; }))
+            continue;
+        lines.push_back(n == 1 ? "its " + PropertyWords(name)
+                               : "its " + PropertyWords(name) + ": " + std::to_string(missing) + " of " +
+                                     std::to_string(n) + " left out");
+    }
+    return lines;
+}
+
+std::vector<std::string> MirrorLosses(const std::string& folder, const std::string& uid) {
+    std::vector<std::string> lines;
+    for (const auto& [key, s] : LoadState(folder)) {
+        if (s.Uid != uid || s.Losses.empty()) continue;
+        // A file changed since it was read is read again before it counts.
+        std::error_code ec;
+        const std::string path = folder + "/" + key;
+        try {
+            if (!fs::exists(path, ec) || Fnv(TextOf(tk::ReadWholeFile(path))) != s.FileHash) continue;
+        } catch (const tk::EInOutError&) {
+            continue;
+        }
+        std::istringstream in(s.Losses);
+        std::string line;
+        while (std::getline(in, line, '|')) lines.push_back(line);
+    }
+    return lines;
 }
 
 TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
@@ -280,6 +454,7 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
                 const std::string text = ItemText(data, k.Table, i);
                 const uint64_t fh = Fnv(text);
                 if (!(it != state.end() && it->second.FileHash == fh && fs::exists(path, ec))) {
+                    if (it != state.end() && !it->second.Losses.empty()) KeepReplaced(data, k.Table, i, folder, key, it->second, report);
                     tk::SafeWriteFile(path, text.data(), text.size(), tk::TBatchWrite{});
                     ++report.Written;
                 }
@@ -319,6 +494,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
         TState state = LoadState(folder);
         TImportBatch batch;
         std::vector<std::pair<TTableKind, TReadItem>> read; // the files whose state is renewed
+        std::unordered_map<std::string, std::vector<std::string>> readLosses; // by key
         for (const TKind& k : Kinds) {
             const std::string dir = folder + "/" + k.Folder;
             // A folder that is gone as a whole was not emptied item by item: nothing is removed.
@@ -367,11 +543,16 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                 TImportBatch b = ReadICalendar(text, data);
                 if (!b.Error.empty()) report.Unreadable += static_cast<int>(changed.size());
                 else Append(batch, std::move(b));
+                // What each item lost is read from it alone.
+                for (const TReadItem& item : changed) readLosses[item.Key] = ReadLosses(ReadICalendar(item.Text, data).Report);
             } else {
                 for (const TReadItem& item : changed) {
                     TImportBatch b = k.Table == TTableKind::Addresses ? ReadVCards(item.Text) : ReadICalendar(item.Text, data);
                     if (!b.Error.empty() || b.Empty()) ++report.Unreadable;
-                    else Append(batch, std::move(b));
+                    else {
+                        readLosses[item.Key] = ReadLosses(b.Report);
+                        Append(batch, std::move(b));
+                    }
                 }
             }
             for (TReadItem& item : changed) read.emplace_back(k.Table, std::move(item));
@@ -429,6 +610,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                 const int64_t stamp = ItemStamp(item.Text);
                 if (taken.count(s.Uid) && stamp != 0) SetRecordStamp(data, table, w->second, stamp);
                 s.RecordHash = stamp == 0 || RecordStamp(data, table, w->second) <= stamp ? MirrorHash(data, table, w->second) : 2;
+                s.Losses = JoinedLosses(ItemLosses(item.Text, readLosses[item.Key], ItemText(data, table, w->second)));
             }
             state[item.Key] = s;
         }

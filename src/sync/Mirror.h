@@ -15,8 +15,10 @@
 // folder: one line per item.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/UserData.h"
+#include "storage/Identities.h"
 
 std::string MirrorFolder(const std::string& userFile);
 
@@ -26,6 +28,14 @@ struct TMirrorReport {
     int Unreadable = 0;  // items left as they are: not a calendar or card this program reads
     int Written = 0, Deleted = 0; // files written and removed by WriteMirror
     std::string Error;   // a folder or file that could not be read or written
+    // Items that held more than their records and were replaced by an edit here
+    // (WriteMirror): the file as it was is kept in the mirror's replaced/ folder.
+    struct TReplaced {
+        std::string Uid, Name;           // the record's UID and what the user calls it
+        std::vector<std::string> Losses; // what the rewrite left out
+        std::string KeptAs;              // the copy of the file as it was
+    };
+    std::vector<TReplaced> Replaced;
     int Changes() const { return Added + Updated + Removed + Conflicts; }
 };
 
@@ -37,3 +47,16 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder);
 // The file name of an item: its UID where that is a plain name, else the UID's
 // unsafe characters as "%xx".
 std::string MirrorFileName(const std::string& uid, const char* ext);
+
+// What the mirror's item of a record (by UID) holds that the record cannot, one
+// line each ("its place (LOCATION)", "excluded date of a repeating event still
+// shows"); empty when nothing, or the item is the record's own copy. Found when
+// the item was read; a rewrite from the record (an edit here) would lose it.
+std::vector<std::string> MirrorLosses(const std::string& folder, const std::string& uid);
+// The same worked out for one item: what reading it lost (`readLosses`, as the
+// import reported them) and the properties of `item` that the record's own copy
+// `rewritten` lacks.
+std::vector<std::string> ItemLosses(const std::string& item, const std::vector<std::string>& readLosses,
+                                    const std::string& rewritten);
+// What the user calls a record: an event's or a to-do item's text, a person's name.
+std::string RecordName(const TUserData& data, TTableKind t, size_t i);

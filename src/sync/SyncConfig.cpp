@@ -1,5 +1,6 @@
 #include "sync/SyncConfig.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -57,6 +58,10 @@ int64_t ParseStamp(std::string v) {
 
 } // namespace
 
+static std::string IntervalProblem() {
+    return "Sync every: a whole number of minutes from 0 (only when asked) to " + std::to_string(MaxSyncInterval) + ".";
+}
+
 std::string CheckSyncSettings(const TSyncSettings& s) {
     const std::string& u = s.Server;
     if (!(u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0) || u.size() < 10)
@@ -69,6 +74,18 @@ std::string CheckSyncSettings(const TSyncSettings& s) {
     if (!PlainName(s.Calendar) || !PlainName(s.ToDos) || !PlainName(s.AddressBook))
         return "The names of the calendar, the to-do list and the address book may hold only letters, digits, '-', '_' and '.'.";
     if (s.Calendar == s.ToDos) return "The calendar and the to-do list need two names.";
+    if (s.Interval < 0 || s.Interval > MaxSyncInterval) return IntervalProblem();
+    return {};
+}
+
+std::string ReadSyncInterval(const std::string& text, int& minutes) {
+    size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    const std::string t = b == std::string::npos ? "" : text.substr(b, e - b + 1);
+    if (t.empty() || t.size() > 4 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return IntervalProblem();
+    const int n = std::stoi(t);
+    if (n > MaxSyncInterval) return IntervalProblem();
+    minutes = n;
     return {};
 }
 
@@ -80,6 +97,8 @@ TSyncSettings ReadSyncSettings(const std::string& iniPath) {
     s.Calendar = ini.ReadString("Synchronization", "Calendar", s.Calendar);
     s.ToDos = ini.ReadString("Synchronization", "ToDos", s.ToDos);
     s.AddressBook = ini.ReadString("Synchronization", "AddressBook", s.AddressBook);
+    // A value that is no interval (edited by hand) is taken as never.
+    if (!ReadSyncInterval(ini.ReadString("Synchronization", "Interval", "0"), s.Interval).empty()) s.Interval = 0;
     return s;
 }
 
@@ -90,6 +109,7 @@ void WriteSyncSettings(const std::string& iniPath, const TSyncSettings& s) {
     ini.WriteString("Synchronization", "Calendar", s.Calendar);
     ini.WriteString("Synchronization", "ToDos", s.ToDos);
     ini.WriteString("Synchronization", "AddressBook", s.AddressBook);
+    ini.WriteInteger("Synchronization", "Interval", s.Interval);
 }
 
 std::vector<std::string> KeyringAttributes(const TSyncSettings& s) {

@@ -17,7 +17,13 @@ struct TSyncSettings {
     std::string Calendar = "calendar";   // the server's collections
     std::string ToDos = "tasks";
     std::string AddressBook = "contacts";
+    int Interval = 0;                    // minutes between synchronizations on their own; 0: never
 };
+
+constexpr int MaxSyncInterval = 24 * 60;
+// The interval as typed: empty when it is a whole number of minutes from 0 to
+// MaxSyncInterval (then in `minutes`), else what is wrong with it.
+std::string ReadSyncInterval(const std::string& text, int& minutes);
 
 // Empty when the settings can be used, else what is wrong with them.
 std::string CheckSyncSettings(const TSyncSettings& s);

@@ -19,6 +19,7 @@ struct TSyncTools {
     std::string Keyring = "secret-tool";
     std::string Resolver;                     // empty: zelta-sync-resolve beside the program
     std::vector<std::string> PasswordCommand; // empty: the keyring lookup
+    int MinuteMs = 60 * 1000;                 // the timer's minute (shorter in tests)
 };
 TSyncTools& SyncTools();
 
@@ -38,6 +39,17 @@ struct TSyncResult {
 // Saves, runs the sync engine in the background (the window keeps working, the
 // hourglass shows), reads back what changed and tells the user.
 TSyncResult SynchronizeCommand(TUserData& data);
+// The same, run by the interval timer: silent without settings and on success
+// (unless conflicts were kept), each kind of failure told once until a run works.
+TSyncResult TimedSynchronize(TUserData& data);
+TSyncResult Synchronize(TUserData& data, bool timed);
+bool SyncRunning();
+// Starts (or stops, for an interval of 0 or incomplete settings) the timer that
+// synchronizes `data` every interval of its settings. A tick that finds a sync
+// running or a modal window open tries again a little later.
+void RestartSyncTimer(TUserData& data);
+void StopSyncTimer();
+bool SyncTimerActive();
 // The settings dialog; true when the settings were stored.
 bool SyncSettingsCommand(TUserData& data);
 
@@ -50,8 +62,10 @@ int RunTool(const std::string& program, const std::vector<std::string>& args, co
 class TSyncSettingsDlg : public tk::Form {
 public:
     TSyncSettingsDlg();
-    tk::Edit *Server, *UserName, *Password, *Calendar, *ToDoList, *AddressBook;
-    tk::Button *OKBtn, *CancelBtn;
+    tk::Edit *Server, *UserName, *Password, *Calendar, *ToDoList, *AddressBook, *Interval;
+    tk::Button *OKBtn, *CancelBtn, *DiscoverBtn;
     TSyncSettings Settings;   // filled by OKBtnClick
     void OKBtnClick();
+    // Asks the server for its collections and lets the user pick them.
+    void DiscoverBtnClick();
 };

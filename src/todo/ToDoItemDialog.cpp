@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "art/Art.h"
+#include "sync/EditGuard.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -354,24 +355,32 @@ void TToDoItemDlg::Save(int code) {
         SetModalResult(tk::mrNone);
         return;
     }
+    // The item and its subitems as they will be.
+    std::vector<TToDoRec> group;
+    if (keepMain) {
+        group.push_back(Slots[0]);
+        group[0].SubNo = 0;
+        for (int s = 1; s <= ToDoSubitemSlots; ++s)
+            if (!Slots[static_cast<size_t>(s)].Text.empty()) group.push_back(Slots[static_cast<size_t>(s)]);
+        group.insert(group.end(), Extra.begin(), Extra.end());
+        for (size_t k = 0; k < group.size(); ++k) {
+            group[k].ItemNo = static_cast<uint16_t>(priority);
+            group[k].SubNo = static_cast<uint8_t>(k);
+        }
+    }
+    // Items the server holds with more than the records: the user decides.
+    if (old && !ConfirmToDoEdit(Data, old, group)) {
+        ResultCode = rcCancelled;
+        SetModalResult(tk::mrCancel);
+        return;
+    }
     ResultCode = code;
     // The edited item stays the same item: its identities come back after the insert.
     const std::vector<TRecordId> ids = old ? ItemIds(Data, old) : std::vector<TRecordId>{};
     if (old) DeleteToDo(Data, old);
-    if (!keepMain) return;
-    TToDoRec main = Slots[0];
-    main.ItemNo = static_cast<uint16_t>(priority);
-    main.SubNo = 0;
-    const uint16_t at = InsertToDo(Data, main);
-    uint8_t n = 1;
-    auto insertSub = [&](TToDoRec rec) {
-        rec.ItemNo = static_cast<uint16_t>(priority);
-        rec.SubNo = n++;
-        InsertToDo(Data, rec);
-    };
-    for (int s = 1; s <= ToDoSubitemSlots; ++s)
-        if (!Slots[static_cast<size_t>(s)].Text.empty()) insertSub(Slots[static_cast<size_t>(s)]);
-    for (const TToDoRec& rec : Extra) insertSub(rec);
+    if (group.empty()) return;
+    const uint16_t at = InsertToDo(Data, group[0]);
+    for (size_t k = 1; k < group.size(); ++k) InsertToDo(Data, group[k]);
     if (at != 0) RestoreItemIds(Data, at, ids);
 }
 

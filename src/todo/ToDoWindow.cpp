@@ -3,6 +3,7 @@
 #include "art/Art.h"
 #include "dates/Dates.h"
 #include "todo/ToDoItemDialog.h"
+#include "sync/EditGuard.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"
 #include "toolkit/core/Dialogs.h"
@@ -193,7 +194,10 @@ void TToDoBox::ToggleCheck(int row) {
     if (i == 0 || i > Data.ToDoCount) return;
     SelectRow(i);
     TToDoRec& rec = *Data.ToDos[i];
-    rec.Done = rec.Done == 1 ? 0 : 1;
+    TToDoRec ticked = rec;
+    ticked.Done = rec.Done == 1 ? 0 : 1;
+    if (!ConfirmToDoEdit(Data, i, {ticked})) return;
+    rec.Done = ticked.Done;
     ShowCheck(row, rec.Done == 1);
     DeriveDoneStates(Data);
     const uint16_t m = MainItemOf(Data, i);

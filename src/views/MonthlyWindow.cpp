@@ -198,11 +198,18 @@ void TMonthlyWin::ShowMonth() {
     uint16_t fy, fm, fd;
     SplitDate(FirstDay, fy, fm, fd);
     static_assert(MonthCells <= MaxMaskDays);
+    EventsInDays(Data, GridStart, MonthCells, GridHits);
     for (auto& events : CellEvents) events.clear();
-    for (int i = 1; i <= Data.EventCount; ++i) {
-        if (Data.Events[static_cast<size_t>(i)]->DateTime >= GridStart + MonthCells) break;
-        for (uint64_t m = EventDayMask(Data, static_cast<uint16_t>(i), GridStart, MonthCells); m != 0; m &= m - 1)
-            CellEvents[static_cast<size_t>(std::countr_zero(m)) + 1].push_back(static_cast<uint16_t>(i));
+    RedCells = 0;
+    uint64_t open = (uint64_t{1} << MonthCells) - 1; // the cells still listing
+    for (size_t k = 0; k < GridHits.size(); ++k) {
+        const TEventHit& hit = GridHits[k];
+        if (hit.Flags & hfRedLetter) RedCells |= hit.Mask;
+        for (uint64_t m = hit.Mask & open; m != 0; m &= m - 1) {
+            std::vector<uint32_t>& listed = CellEvents[static_cast<size_t>(std::countr_zero(m)) + 1];
+            listed.push_back(static_cast<uint32_t>(k));
+            if (listed.size() == CellListed) open &= ~(uint64_t{1} << std::countr_zero(m));
+        }
     }
     for (int n = 1; n <= MonthCells; ++n) {
         const TDateStamp date = GridStart + n - 1;
@@ -320,15 +327,28 @@ void TMonthlyWin::ShowDayPanel(TDayPanel& p, TDateStamp date) {
         }
         return true;
     };
-    const std::vector<uint16_t>& events = CellEvents[static_cast<size_t>(cell)];
-    for (size_t n = 0; n < events.size(); ++n) {
-        const TEventRec& ev = *Data.Events[events[n]];
+    // The cell's events in list order: the listed ones, then the rest of GridHits.
+    const uint64_t bit = uint64_t{1} << (cell - 1);
+    const std::vector<uint32_t>& listed = CellEvents[static_cast<size_t>(cell)];
+    size_t nextListed = 0, scan = 0;
+    auto next = [&]() -> const TEventHit* {
+        if (nextListed < listed.size()) {
+            scan = listed[nextListed] + 1;
+            return &GridHits[listed[nextListed++]];
+        }
+        if (listed.size() < CellListed) return nullptr;
+        for (; scan < GridHits.size(); ++scan)
+            if (GridHits[scan].Mask & bit) return &GridHits[scan++];
+        return nullptr;
+    };
+    for (const TEventHit* hit = next(); hit != nullptr; hit = next()) {
+        const TEventRec& ev = *Data.Events[hit->Index];
         if (full()) {
-            for (; n < events.size() && !circle; ++n)
-                if (Data.Events[events[n]]->RedLetter) {
-                    CircleOf(p);
-                    circle = true;
-                }
+            // Any red-letter event before this one has put the ring on already.
+            if (!circle && (RedCells & bit)) {
+                CircleOf(p);
+                circle = true;
+            }
             break;
         }
         if (ev.RedLetter && !circle) {

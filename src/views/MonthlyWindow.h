@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "calendar/Events.h"
 #include "data/UserData.h"
 #include "toolkit/ui/ExtCtrls.h"
 #include "toolkit/ui/Lists.h"
@@ -80,8 +81,13 @@ private:
     TUserData& Data;
     bool Live;
     bool PrintFace = false;
-    // Each cell's events (1..42), in list order, from one day mask per event.
-    std::array<std::vector<uint16_t>, MonthCells + 1> CellEvents;
+    // The grid's events in list order, with their day masks, from the event index.
+    std::vector<TEventHit> GridHits;
+    // Each cell's (1..42) first events, as places in GridHits: a cell rarely
+    // needs more, and one that does finds the rest in GridHits.
+    static constexpr size_t CellListed = 32;
+    std::array<std::vector<uint32_t>, MonthCells + 1> CellEvents;
+    uint64_t RedCells = 0; // the cells with a red-letter event
 };
 
 TMonthlyWin* MonthlyWin();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int TypeBirthday = 3;
 constexpr int MarkSize = 9;
 
 void SetLineColor(TSlotLine& line, tk::TColor color) {
@@ -143,17 +142,33 @@ void AlignToDoLine(TSlotLine& line, int x) {
 }
 
 void CollectSlotEvents(const TUserData& data, const TRangeSet& ranges, std::vector<TSlotEvents>& out) {
-    out.assign(static_cast<size_t>(ranges.Count), TSlotEvents{});
-    for (int i = 1; i <= data.EventCount; ++i) {
-        uint64_t mask = EventRangeMask(data, static_cast<uint16_t>(i), ranges);
-        if (mask == 0) continue;
-        const TEventRec& ev = *data.Events[static_cast<size_t>(i)];
-        for (; mask != 0; mask &= mask - 1) {
-            TSlotEvents& slot = out[static_cast<size_t>(std::countr_zero(mask))];
-            (ev.Untimed ? slot.Untimed : slot.Timed).push_back(i);
-            slot.Birthday = slot.Birthday || ev.EventType == TypeBirthday;
-            slot.RedLetter = slot.RedLetter || ev.RedLetter;
+    // The lists keep their room from page to page.
+    out.resize(static_cast<size_t>(ranges.Count));
+    for (TSlotEvents& slot : out) {
+        slot.Untimed.clear();
+        slot.Timed.clear();
+    }
+    static std::vector<TEventHit> hits; // the views draw on one thread; kept for its room
+    EventsInRanges(data, ranges, hits);
+    // The slots whose lists are not full yet, and those with a candle or a ring.
+    const uint64_t all = ranges.Count >= 64 ? ~uint64_t{0} : (uint64_t{1} << ranges.Count) - 1;
+    uint64_t openUntimed = all, openTimed = all, birthday = 0, red = 0;
+    for (const TEventHit& hit : hits) {
+        if (hit.Flags & hfBirthday) birthday |= hit.Mask;
+        if (hit.Flags & hfRedLetter) red |= hit.Mask;
+        const bool untimed = hit.Flags & hfUntimed;
+        uint64_t& open = untimed ? openUntimed : openTimed;
+        for (uint64_t mask = hit.Mask & open; mask != 0; mask &= mask - 1) {
+            const int r = std::countr_zero(mask);
+            TSlotEvents& slot = out[static_cast<size_t>(r)];
+            std::vector<int>& list = untimed ? slot.Untimed : slot.Timed;
+            list.push_back(hit.Index);
+            if (list.size() == SlotListed) open &= ~(uint64_t{1} << r);
         }
+    }
+    for (size_t r = 0; r < out.size(); ++r) {
+        out[r].Birthday = (birthday >> r) & 1;
+        out[r].RedLetter = (red >> r) & 1;
     }
 }
 

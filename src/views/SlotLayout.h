@@ -51,6 +51,9 @@ struct TSlotHost {
 void BindSlotLines(TSlot& slot, const tk::Built& built, const std::string& stem);
 
 // The events that occur in one slot, in list order, split as the slot shows them.
+// Each list holds the first SlotListed: a slot shows at most MaxSlotLines and
+// only needs to know whether there are more.
+constexpr size_t SlotListed = MaxSlotLines + 1;
 struct TSlotEvents {
     std::vector<int> Untimed, Timed;
     bool Birthday = false;  // one of them is a birthday: the candle

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -166,10 +167,61 @@ TEST_F(MirrorTest, AnItemRicherThanARecordKeepsItsTextUntilTheRecordIsEdited) {
         EXPECT_EQ(ReadMirror(d.Data, A).Changes(), 0);
     }
     EXPECT_EQ(Slurp(A + "/events/rich-1@other.ics"), rich);
-    // The user's edit is the record's: it replaces the item.
+    // What an edit would lose is known from the read; the program's own items lose nothing.
+    const std::vector<std::string> losses = MirrorLosses(A, "rich-1@other");
+    EXPECT_NE(std::find(losses.begin(), losses.end(), "its place (LOCATION)"), losses.end());
+    EXPECT_NE(std::find(losses.begin(), losses.end(), "its excluded date"), losses.end());
+    EXPECT_NE(std::find(losses.begin(), losses.end(), "its repeat rule (FREQ=DAILY;COUNT=9;INTERVAL=3): only its first day is kept"),
+              losses.end());
+    EXPECT_EQ(std::count_if(losses.begin(), losses.end(), [](const std::string& l) { return l.find("repeat rule") != std::string::npos; }), 1);
+    EXPECT_TRUE(MirrorLosses(A, RecordUid(d.Data, TTableKind::Events, d.FindEvent("Dentist"))).empty());
+    // The user's edit is the record's: it replaces the item, the item as it was kept.
     d.Data.Events[d.FindEvent("Physio")]->Notes = "bring shoes";
-    EXPECT_EQ(WriteMirror(d.Data, A).Written, 1);
+    const TMirrorReport w = WriteMirror(d.Data, A);
+    EXPECT_EQ(w.Written, 1);
     EXPECT_NE(Slurp(A + "/events/rich-1@other.ics").find("bring shoes"), std::string::npos);
+    ASSERT_EQ(w.Replaced.size(), 1u);
+    EXPECT_EQ(w.Replaced[0].Name, "Physio");
+    EXPECT_EQ(w.Replaced[0].Losses, losses);
+    EXPECT_EQ(Slurp(w.Replaced[0].KeptAs), rich);
+    EXPECT_EQ(Mode(w.Replaced[0].KeptAs), 0600);
+    EXPECT_TRUE(MirrorLosses(A, "rich-1@other").empty());
+    d.Data.Events[d.FindEvent("Physio")]->Notes = "bring towel";
+    EXPECT_TRUE(WriteMirror(d.Data, A).Replaced.empty());
+}
+
+TEST(MirrorLosses, WhatARewriteFromTheRecordLeavesOut) {
+    const std::string ours = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:1\r\nDTSTART:2\r\nDTEND:3\r\n"
+                             "SUMMARY:x\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:c\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nEMAIL:a@x\r\nEND:VCARD\r\n";
+    struct Case {
+        const char* why;
+        std::string item, rewritten;
+        std::vector<std::string> read, lost;
+    } cases[] = {
+        {"the same properties", ours, ours, {}, {}},
+        {"a length for an end, bookkeeping and a writer's own",
+         "BEGIN:VEVENT\nUID:a\nDTSTART:2\nDURATION:PT1H\nSEQUENCE:4\nCREATED:1\nX-MOZ-GENERATION:2\nSUMMARY:y\n"
+         "BEGIN:VALARM\nTRIGGER:-PT5M\nEND:VALARM\nEND:VEVENT\n",
+         ours, {}, {}},
+        {"a place, a folded line and two reminders",
+         "BEGIN:VEVENT\r\nDTSTART:2\r\nDTEND:3\r\nSUMMARY:x\r\nLOCATION:Room\r\n 4\r\nBEGIN:VALARM\r\nEND:VALARM\r\n"
+         "BEGIN:VALARM\r\nEND:VALARM\r\nEND:VEVENT\r\n",
+         ours, {}, {"its place (LOCATION)", "its reminder: 1 of 2 left out"}},
+        {"what reading reported comes first", ours, ours, {"excluded date of a repeating event still shows"},
+         {"excluded date of a repeating event still shows"}},
+        {"a card's grouped and repeated properties",
+         "BEGIN:VCARD\r\nUID:c\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nitem1.EMAIL:a@x\r\nitem2.EMAIL;TYPE=work:b@x\r\n"
+         "email:c@x\r\nitem1.X-ABLABEL:home\r\nBDAY:1980-01-01\r\nEND:VCARD\r\n",
+         card, {}, {"its birthday", "its e-mail address: 2 of 3 left out"}},
+        {"only the first part counts", ours + "BEGIN:VEVENT\r\nLOCATION:y\r\nEND:VEVENT\r\n", ours, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> lost = ItemLosses(c.item, c.read, c.rewritten);
+        std::sort(lost.begin() + static_cast<long>(c.read.size()), lost.end());
+        EXPECT_EQ(lost, c.lost);
+    }
 }
 
 TEST_F(MirrorTest, UnreadableItemsAndMissingFoldersRemoveNothing) {

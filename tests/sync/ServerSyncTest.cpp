@@ -4,7 +4,11 @@
 // headless here, and the engine fetches it the same way from secret-tool.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QtTest/QTest>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +23,8 @@
 #include "calendar/Events.h"
 #include "storage/Identities.h"
 #include "storage/UserFile.h"
+#include "../support/ModalDriver.h"
+#include "sync/Discovery.h"
 #include "sync/SyncInstall.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
@@ -80,6 +86,7 @@ protected:
     }
     void TearDown() override {
         StopServer();
+        StopSyncTimer();
         SyncTools() = TSyncTools{};
         UserFileHooks() = TUserFileHooks{};
     }
@@ -262,6 +269,135 @@ TEST_F(ServerSync, AWrongPasswordOrAStoppedServerChangesNothing) {
     StartServer();
     Sync(*B);
     EXPECT_EQ(B->Events(), std::vector<std::string>{"Dentist at 9"});
+}
+
+// Every N minutes: the timer runs the same sync unseen, says nothing when it
+// works, and tells a failure once however many intervals it lasts.
+TEST_F(ServerSync, EveryFewMinutesSilentWhenItWorksAFailureToldOnce) {
+    SyncTools().MinuteMs = 200; // a "minute" of 0.2 s
+    Settings.Interval = 1;
+    A->Settings(Settings);
+    A->Event("Lunch with Bea", 5);
+    ASSERT_TRUE(SaveUserDataNow(A->Data));
+    Boxes.Calls.clear();
+    RestartSyncTimer(A->Data);
+    EXPECT_TRUE(SyncTimerActive());
+    auto onServer = [&] {
+        for (const auto& e : fs::recursive_directory_iterator(Tmp.File("store")))
+            if (e.path().extension() == ".ics" && Slurp(e.path().string()).find("Lunch with Bea") != std::string::npos) return true;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!(onServer() && !SyncRunning()) && waited.elapsed() < 60000) QTest::qWait(50);
+    EXPECT_TRUE(onServer()) << "the timer did not synchronize";
+    EXPECT_TRUE(Boxes.Calls.empty()) << Boxes.Calls[0].Text;
+    StopSyncTimer();
+    EXPECT_FALSE(SyncTimerActive());
+    Sync(*B);
+    EXPECT_EQ(B->Events(), std::vector<std::string>{"Lunch with Bea"});
+
+    // The server stopped: one message for three runs; the next that works says
+    // nothing, and a new failure is told again.
+    StopServer();
+    Boxes.Calls.clear();
+    for (int run = 0; run < 3; ++run) EXPECT_FALSE(TimedSynchronize(A->Data).Done);
+    ASSERT_EQ(Boxes.Calls.size(), 1u);
+    EXPECT_NE(Boxes.Calls[0].Text.find("cannot be reached"), std::string::npos) << Boxes.Calls[0].Text;
+    EXPECT_NE(Boxes.Calls[0].Text.find("every minute and tells nothing more"), std::string::npos);
+    StartServer();
+    EXPECT_TRUE(TimedSynchronize(A->Data).Done);
+    EXPECT_EQ(Boxes.Calls.size(), 1u);
+    StopServer();
+    EXPECT_FALSE(TimedSynchronize(A->Data).Done);
+    EXPECT_EQ(Boxes.Calls.size(), 2u);
+    // Settings not complete, or an interval of 0: no timer.
+    Settings.Interval = 0;
+    A->Settings(Settings);
+    RestartSyncTimer(A->Data);
+    EXPECT_FALSE(SyncTimerActive());
+}
+
+// The server's calendars and address books, asked for with the password and
+// chosen from lists; a wrong password and a stopped server give the one message.
+TEST_F(ServerSync, TheCollectionsAreFoundAndChosenFromAList) {
+    Settings.Calendar = "work";
+    Settings.ToDos = "chores";
+    Settings.AddressBook = "people";
+    A->Settings(Settings);
+    A->Event("Dentist", 5);
+    Sync(*A); // makes the three collections
+    TDiscovery found = DiscoverCollections(Settings, "secret");
+    ASSERT_EQ(found.Failure, TSyncFailure::None) << found.Message;
+    std::map<std::string, const TCollection*> byName;
+    for (const TCollection& c : found.Collections) byName[c.Name] = &c;
+    for (const char* name : {"work", "chores", "people"}) ASSERT_TRUE(byName.count(name)) << name;
+    EXPECT_TRUE(byName["work"]->Events);
+    EXPECT_TRUE(byName["chores"]->ToDos);
+    EXPECT_TRUE(byName["people"]->Cards);
+    EXPECT_FALSE(byName["people"]->Events);
+    EXPECT_FALSE(byName["work"]->Cards);
+
+    // Through the real dialogs, with keys: Find, the list, the second calendar for the to-do list.
+    RealMessageBoxes boxes;
+    TSyncSettingsDlg dlg;
+    dlg.Server->SetText(Settings.Server);
+    dlg.UserName->SetText("ann");
+    dlg.Password->SetText("secret");
+    dlg.Calendar->SetText("work");
+    dlg.ToDoList->SetText("work");
+    dlg.AddressBook->SetText("none-yet");
+    ModalDriver drive(20000);
+    std::vector<std::string> offered;
+    drive.Then("Find", [&] { ModalDriver::Click(dlg.DiscoverBtn); });
+    drive.When("the list", [] { return dynamic_cast<TSyncCollectionsDlg*>(QApplication::activeModalWidget()) != nullptr; },
+               [&] {
+                   auto* pick = dynamic_cast<TSyncCollectionsDlg*>(QApplication::activeModalWidget());
+                   offered = pick->AddressBox->Items();
+                   const QString dir = QString::fromUtf8(ZELTA_ARTIFACTS_DIR "/sync");
+                   QDir().mkpath(dir);
+                   EXPECT_TRUE(pick->grab().save(dir + "/collections.png"));
+                   pick->ToDoBox->setFocus();
+                   // "chores" and "work" offered: the other one of the two.
+                   const std::string was = pick->ToDos();
+                   ModalDriver::Key(was == "work" ? Qt::Key_Up : Qt::Key_Down);
+                   if (pick->ToDos() == "work") ModalDriver::Key(Qt::Key_Down);
+                   ModalDriver::Key(Qt::Key_Return);
+               });
+    drive.When("back in the settings", [&] { return QApplication::activeModalWidget() == &dlg; },
+               [&] { ModalDriver::Click(dlg.CancelBtn); });
+    drive.Start();
+    dlg.ShowModal();
+    EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_EQ(dlg.Calendar->Text(), "work");
+    EXPECT_EQ(dlg.ToDoList->Text(), "chores");
+    EXPECT_EQ(dlg.AddressBook->Text(), "none-yet") << "a name the server does not have yet stays";
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "none-yet (new)"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "people"), offered.end());
+
+    found = DiscoverCollections(Settings, "wrong");
+    EXPECT_EQ(found.Failure, TSyncFailure::Password);
+    EXPECT_NE(found.Message.find("refused the user name or the password"), std::string::npos) << found.Message;
+    EXPECT_TRUE(found.Collections.empty());
+    StopServer();
+    found = DiscoverCollections(Settings, "secret");
+    EXPECT_EQ(found.Failure, TSyncFailure::Unreachable);
+    EXPECT_NE(found.Message.find("cannot be reached"), std::string::npos) << found.Message;
+    // In the dialog: the one message, and the dialog stays.
+    Boxes.Calls.clear();
+    tk::ScriptedUi ui;
+    ui.ExpectModal([](tk::Form& f) {
+        auto& d = dynamic_cast<TSyncSettingsDlg&>(f);
+        d.DiscoverBtn->Click();
+        return tk::mrCancel;
+    });
+    ui.Messages.Answer(tk::mrOk);
+    TSyncSettingsDlg again;
+    again.Server->SetText(Settings.Server);
+    again.UserName->SetText("ann");
+    again.ShowModal(); // the password from the keyring's stand-in
+    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find("cannot be reached"), std::string::npos) << ui.Messages.Calls[0].Text;
 }
 
 // The desktop keyring for real: a session bus and a keyring daemon of the test's

@@ -13,6 +13,7 @@
 #include "SyncDevice.h"
 #include "../support/ModalDriver.h"
 #include "storage/UserFile.h"
+#include "sync/Discovery.h"
 #include "sync/SyncInstall.h"
 #include "toolkit/ui/ScriptedUi.h"
 
@@ -43,6 +44,26 @@ TEST(SyncSettings, WrongInputIsRefusedWithItsReason) {
         const std::string problem = CheckSyncSettings(c.s);
         if (!*c.says) EXPECT_EQ(problem, "");
         else EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+}
+
+TEST(SyncSettings, TheIntervalIsWholeMinutesUpToADay) {
+    struct Case {
+        const char* typed;
+        int minutes; // -1: refused
+    } cases[] = {{"0", 0}, {"15", 15}, {" 30 ", 30}, {"1440", 1440}, {"1441", -1}, {"-5", -1},
+                 {"", -1}, {"ten", -1}, {"1.5", -1}, {"99999", -1}, {"5 0", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int minutes = 77;
+        const std::string problem = ReadSyncInterval(c.typed, minutes);
+        if (c.minutes >= 0) {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(minutes, c.minutes);
+        } else {
+            EXPECT_NE(problem.find("Sync every: a whole number of minutes from 0 (only when asked) to 1440."), std::string::npos) << problem;
+            EXPECT_EQ(minutes, 77) << "nothing taken from a refused text";
+        }
     }
 }
 
@@ -106,6 +127,40 @@ TEST(SyncSettings, EngineOutputIsCountedAndFailuresTold) {
     EXPECT_FALSE(emptied[1].OnServer);
 }
 
+// Answers as servers give them: other prefixes, a home that is no collection,
+// a calendar without a component list (it holds both), relative addresses.
+TEST(SyncDiscovery, TheCollectionsOfAnAnswer) {
+    const std::string xml =
+        "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\" "
+        "xmlns:A=\"urn:ietf:params:xml:ns:carddav\">"
+        "<response><href>/dav/ann/</href><propstat><prop><resourcetype><collection/></resourcetype>"
+        "<current-user-principal><href>/dav/principals/ann/</href></current-user-principal>"
+        "<C:calendar-home-set><href>/dav/ann/</href></C:calendar-home-set>"
+        "<A:addressbook-home-set><href>https://other.example/cards/ann/</href></A:addressbook-home-set>"
+        "</prop><status>HTTP/1.1 200 OK</status></propstat></response>"
+        "<response><href>/dav/ann/work%20cal/</href><propstat><prop><resourcetype><collection/><C:calendar/></resourcetype>"
+        "<displayname>Work</displayname><C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
+        "</C:supported-calendar-component-set></prop></propstat></response>"
+        "<response><href>/dav/ann/all/</href><propstat><prop><resourcetype><C:calendar/><collection/></resourcetype>"
+        "</prop></propstat></response>"
+        "<response><href>people</href><propstat><prop><resourcetype><collection/><A:addressbook/></resourcetype>"
+        "<displayname>people</displayname></prop></propstat></response>"
+        "</multistatus>";
+    const TDavAnswer a = ReadDavAnswer(xml, "https://dav.example.org/dav/ann/");
+    EXPECT_EQ(a.Principal, "https://dav.example.org/dav/principals/ann/");
+    EXPECT_EQ(a.Homes, (std::vector<std::string>{"https://dav.example.org/dav/ann/", "https://other.example/cards/ann/"}));
+    ASSERT_EQ(a.Collections.size(), 3u);
+    EXPECT_EQ(a.Collections[0].Name, "work cal");
+    EXPECT_EQ(a.Collections[0].Title, "Work");
+    EXPECT_TRUE(a.Collections[0].Events);
+    EXPECT_FALSE(a.Collections[0].ToDos);
+    EXPECT_EQ(a.Collections[1].Name, "all");
+    EXPECT_TRUE(a.Collections[1].Events && a.Collections[1].ToDos);
+    EXPECT_EQ(a.Collections[2].Name, "people");
+    EXPECT_TRUE(a.Collections[2].Cards);
+    EXPECT_TRUE(ReadDavAnswer("not xml <", "https://x.example/").Collections.empty());
+}
+
 class SettingsDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,9 +184,18 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
         auto& d = dynamic_cast<TSyncSettingsDlg&>(f);
         EXPECT_EQ(d.Calendar->Text(), "calendar"); // the defaults
         EXPECT_EQ(d.Password->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.Interval->Text(), "0");
         d.Server->SetText("dav.example.org");
         d.UserName->SetText("ann");
         d.Password->SetText("s3cret pass");
+        d.Interval->SetText("soon");
+        d.OKBtn->Click();
+        return 0;
+    });
+    ui.Messages.Answer(tk::mrOk); // the interval is no number
+    ui.ExpectModal([](tk::Form& f) {
+        auto& d = dynamic_cast<TSyncSettingsDlg&>(f);
+        d.Interval->SetText("30");
         d.OKBtn->Click();
         return 0;
     });
@@ -144,8 +208,9 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
     });
     EXPECT_TRUE(SyncSettingsCommand(Data));
     EXPECT_TRUE(ui.Clean()) << ui.Problems();
-    ASSERT_EQ(ui.Messages.Calls.size(), 1u);
-    EXPECT_NE(ui.Messages.Calls[0].Text.find("must begin with https://"), std::string::npos);
+    ASSERT_EQ(ui.Messages.Calls.size(), 2u);
+    EXPECT_NE(ui.Messages.Calls[0].Text.find("whole number of minutes"), std::string::npos);
+    EXPECT_NE(ui.Messages.Calls[1].Text.find("must begin with https://"), std::string::npos);
     EXPECT_EQ(Slurp(Tmp.File("keyring.stdin")), "s3cret pass");
     const std::string args = Slurp(Tmp.File("keyring.args"));
     EXPECT_NE(args.find("store"), std::string::npos);
@@ -154,6 +219,9 @@ TEST_F(SettingsDialog, AWrongAddressKeepsItOpenThenThePasswordGoesToTheKeyringOn
     const TSyncSettings s = ReadSyncSettings(SyncSettingsFile(Data));
     EXPECT_EQ(s.Server, "https://dav.example.org/");
     EXPECT_EQ(s.User, "ann");
+    EXPECT_EQ(s.Interval, 30);
+    EXPECT_TRUE(SyncTimerActive()) << "stored with an interval: the timer runs";
+    StopSyncTimer();
     EXPECT_EQ(Slurp(SyncSettingsFile(Data)).find("s3cret"), std::string::npos);
     EXPECT_EQ(static_cast<int>(fs::status(MirrorFolder(Data.FileName.str())).permissions() & fs::perms::all), 0700);
 }
@@ -183,8 +251,18 @@ TEST_F(SettingsDialog, RealLoopTypedWrongThenRight) {
     RealMessageBoxes boxes;
     TSyncSettingsDlg dlg;
     ModalDriver drive;
-    std::string told;
+    std::string told, toldInterval;
+    drive.Then("type an interval that is no number", [&] {
+        ModalDriver::TypeInto(dlg.Interval, "ten");
+        ModalDriver::Click(dlg.OKBtn);
+    });
+    drive.When("the interval's box", ModalDriver::BoxShown, [&] {
+        toldInterval = ModalDriver::BoxText();
+        ModalDriver::Key(Qt::Key_Return);
+    });
+    drive.When("back in the dialog", [] { return !ModalDriver::OpenBox(); }, [] {});
     drive.Then("type an address without its scheme", [&] {
+        ModalDriver::TypeInto(dlg.Interval, "15");
         ModalDriver::TypeInto(dlg.Server, "dav.example.org");
         ModalDriver::TypeInto(dlg.UserName, "ann");
         ModalDriver::Click(dlg.OKBtn);
@@ -193,7 +271,7 @@ TEST_F(SettingsDialog, RealLoopTypedWrongThenRight) {
         told = ModalDriver::BoxText();
         ModalDriver::Key(Qt::Key_Return);
     });
-    drive.When("back in the dialog", [] { return !ModalDriver::OpenBox(); }, [] {});
+    drive.When("back in the dialog again", [] { return !ModalDriver::OpenBox(); }, [] {});
     drive.Then("picture and the right address", [&] {
         const QString dir = QString::fromUtf8(ZELTA_ARTIFACTS_DIR "/sync");
         QDir().mkpath(dir);
@@ -204,7 +282,9 @@ TEST_F(SettingsDialog, RealLoopTypedWrongThenRight) {
     drive.Start();
     EXPECT_EQ(dlg.ShowModal(), tk::mrOk);
     EXPECT_TRUE(drive.Finished()) << drive.Failure;
+    EXPECT_NE(toldInterval.find("whole number of minutes"), std::string::npos) << toldInterval;
     EXPECT_NE(told.find("must begin with https://"), std::string::npos) << told;
+    EXPECT_EQ(dlg.Settings.Interval, 15);
     EXPECT_EQ(dlg.Settings.Server, "https://dav.example.org/");
     EXPECT_EQ(dlg.Settings.User, "ann");
     EXPECT_EQ(dlg.Settings.Calendar, "calendar");

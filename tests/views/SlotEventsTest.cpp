@@ -61,8 +61,13 @@ void ExpectSameSlots(const TUserData& data, std::span<const TDateStamp> bounds, 
         const TSlotEvents want = SlotByQuestions(data, bounds[r], bounds[r + 1]);
         const std::string where = std::string(page) + " " + FormatStamp(bounds[r], "yyyy-mm-dd hh:nn") + " slot " +
                                   std::to_string(r);
-        EXPECT_EQ(got[r].Untimed, want.Untimed) << where;
-        EXPECT_EQ(got[r].Timed, want.Timed) << where;
+        // The slot keeps the first ones it can show, and one more for the arrow.
+        auto first = [](std::vector<int> v) {
+            if (v.size() > SlotListed) v.resize(SlotListed);
+            return v;
+        };
+        EXPECT_EQ(got[r].Untimed, first(want.Untimed)) << where;
+        EXPECT_EQ(got[r].Timed, first(want.Timed)) << where;
         EXPECT_EQ(got[r].Birthday, want.Birthday) << where;
         EXPECT_EQ(got[r].RedLetter, want.RedLetter) << where;
     }

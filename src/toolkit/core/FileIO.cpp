@@ -151,10 +151,9 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return data;
 }
 
-TFileStamp FileStampOf(const std::string& path) {
+namespace {
+TFileStamp StampOf(const struct stat& st) {
     TFileStamp s;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return s;
     s.Known = true;
     s.Device = st.st_dev;
     s.Inode = st.st_ino;
@@ -163,18 +162,19 @@ TFileStamp FileStampOf(const std::string& path) {
     s.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
 }
+} // namespace
+
+TFileStamp FileStampOf(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? StampOf(st) : TFileStamp{};
+}
 
 FileReader::FileReader(const std::string& path) : FileName(path) {
     Fd = OpenChecked(path.c_str(), O_RDONLY);
     if (Fd < 0) throw EInOutError(path, Reason(errno));
     struct stat st{};
     if (::fstat(Fd, &st) == 0) {
-        Opened.Known = true;
-        Opened.Device = st.st_dev;
-        Opened.Inode = st.st_ino;
-        Opened.Size = static_cast<uint64_t>(st.st_size);
-        Opened.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        Opened.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        Opened = StampOf(st);
         if (S_ISREG(st.st_mode)) Size = static_cast<size_t>(st.st_size);
     }
 }

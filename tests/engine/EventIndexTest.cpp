@@ -93,7 +93,9 @@ void ExpectSameAnswers(const TUserData& data, TDateStamp d, const std::string& a
             EXPECT_EQ(got[k].Mask, want[k].Mask) << after;
         }
     }
-    for (const auto& [first, days] : {std::pair{d - 10, 42}, std::pair{d + 0.5, 42}, std::pair{d, 64}, std::pair{d, 1}}) {
+    for (const auto& grid : {std::pair{d - 10, 42}, std::pair{d + 0.5, 42}, std::pair{d, 64}, std::pair{d, 1}}) {
+        const auto first = grid.first;
+        const int days = grid.second;
         EventsInDays(data, first, days, got);
         const auto want = PlainScan(data, [&](uint16_t i) { return EventDayMask(data, i, first, days); });
         ASSERT_EQ(got.size(), want.size()) << after << " grid from " << FormatStamp(first, "yyyy-mm-dd hh:nn");

@@ -16,6 +16,7 @@
 
 #include "Extras.h"
 #include "Settings.h"
+#include "storage/Identities.h"
 #include "storage/UserFile.h"
 #include "interchange/Interchange.h"
 #include "BoardHost.h"
@@ -106,6 +107,11 @@ void UserFiles() {
             block.resize(block.size() - PieceRecordSize);
         }
         Put(std::string("seeds/user_file/") + k.name, file);
+        // The identity file such a save writes, naming the stamp the fuzz target gives.
+        tk::TFileStamp named;
+        named.Known = true;
+        named.MtimeNs = 1;
+        Put(std::string("seeds/identities/") + k.name, IdentityFileBytes(SnapshotIdentities(d), named));
         if (k.records > 0) {
             Put(std::string("seeds/import/") + k.name + ".ics", ExportICalendar(d));
             Put(std::string("seeds/import/") + k.name + ".vcf", ExportVCards(d));

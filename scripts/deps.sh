@@ -1,7 +1,8 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 # file: cpack reads the executable's shared libraries with it for the Debian package.
-# libsqlite3-dev: the identity file beside each user file. khard, radicale and curl:
+# libsqlite3-dev and libxxhash-dev: the identity file beside each user file (its
+# checksum; the SQLite form of earlier versions is still read). khard, radicale and curl:
 # the export's acceptance test (a contacts program and a CardDAV server take the cards).
 # vdirsyncer and libsecret-tools: File > Synchronize runs the one, which fetches the
 # password from the desktop keyring with the other's secret-tool; gnome-keyring: the
@@ -12,7 +13,7 @@
 # dbus-daemon: dbus-run-session gives the desktop-notification test a private session bus;
 # x11-apps: xlogo, the other program's window in front of ours in the reminder test.
 ZELTA_PACKAGES="file cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libical-dev libsqlite3-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
+libbenchmark-dev libical-dev libsqlite3-dev libxxhash-dev fonts-liberation2 desktop-file-utils appstream dpkg-dev poppler-utils \
 khard radicale curl xvfb openbox xdotool x11-utils qt6-image-formats-plugins dbus-daemon x11-apps vdirsyncer libsecret-tools \
 gnome-keyring"
 # The sanitizer and fuzzing build (test.sh --sanitized): clang with its runtime

@@ -1,11 +1,11 @@
 // The idle save of a full user file (65,535 records in each table): what the
-// window waits for (the bytes made and compared on the GUI thread, the
-// identities stamped and taken), what the worker thread does with them (the
-// identity file's bytes, write, fsync, rename), and the whole save on one thread.
+// window waits for (the bytes made in the room of the last save's, hashed and
+// the records stamped as they go, the identities taken), what the worker thread
+// does with them (write, fsync, rename of both files), and the whole save on
+// one thread.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <string_view>
 #include <unistd.h>
 
 #include "storage/Backups.h"
@@ -40,20 +40,19 @@ FullFile& F() {
     return f;
 }
 
-// The GUI thread's part: the bytes, their hash (compared with the last write's),
-// the identities stamped and taken.
+// The GUI thread's part: the bytes and their hash (compared with the last
+// write's), the records stamped, the identities taken.
 void BM_IdleSaveOnTheWindowsThread(benchmark::State& state) {
     F(); // the file is made before the clock runs
+    std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        std::vector<uint8_t> bytes = UserFileBytes(F().Data);
-        benchmark::DoNotOptimize(std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-        benchmark::DoNotOptimize(StampedIdentities(F().Data));
+        benchmark::DoNotOptimize(StampedUserFileBytes(F().Data, bytes));
+        benchmark::DoNotOptimize(SnapshotIdentities(F().Data));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }
 
-// Of which the identities stamped and taken.
+// Of which the identities stamped and taken on their own.
 void BM_IdleSaveIdentities(benchmark::State& state) {
     F(); // the file is made before the clock runs
     for (auto _ : state) benchmark::DoNotOptimize(StampedIdentities(F().Data));
@@ -73,9 +72,10 @@ void BM_IdleSaveOnTheWorker(benchmark::State& state) {
 void BM_IdleSaveWhole(benchmark::State& state) {
     F(); // the file is made before the clock runs
     const std::string date = BackupDateToday();
+    std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        const std::vector<uint8_t> bytes = UserFileBytes(F().Data);
-        WriteUserFile(F().Data.FileName.str(), bytes, StampedIdentities(F().Data), date);
+        StampedUserFileBytes(F().Data, bytes);
+        WriteUserFile(F().Data.FileName.str(), bytes, SnapshotIdentities(F().Data), date);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }

@@ -2,8 +2,10 @@
 // table, next to plain copies of the same number of bytes: in memory, and
 // through a file that is written, fsynced and read back the simple way. At the
 // end the load and save times are printed as ratios to the plain read (into a
-// buffer kept between runs, and into a new one) and the plain write + fsync
-// (medians over the repetitions).
+// buffer kept between runs, and into a new one), to the plain write + fsync,
+// and to the safe replace of the user file and its identity file done by hand
+// (temporary file, write, fsync, rename, fsync of the folder), with the
+// identity file's own share (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@
 #include <vector>
 
 #include "BenchRecords.h"
+#include "storage/Identities.h"
 #include "storage/UserFile.h"
+#include "toolkit/core/FileIO.h"
 #include "toolkit/core/Dialogs.h"
 
 namespace {
@@ -76,6 +80,18 @@ struct TTimes {
             if (save > 0 && write > 0)
                 std::printf("3 x %lld records: save %.0f us / plain write + fsync %.0f us = %.2f\n",
                             static_cast<long long>(n), save * 1e6, write * 1e6, save / write);
+            const double safe = Of("safe by hand", n);
+            if (save > 0 && safe > 0)
+                std::printf("3 x %lld records: save %.0f us / the same safe steps by hand on the same bytes %.0f us = "
+                            "%.2f\n",
+                            static_cast<long long>(n), save * 1e6, safe * 1e6, save / safe);
+            const double idsLoad = Of("identities load", n), idsSave = Of("identities save", n);
+            if (idsLoad > 0 && idsSave > 0)
+                std::printf("3 x %lld records: of which the identity file: load %.0f us, save %.0f us\n",
+                            static_cast<long long>(n), idsLoad * 1e6, idsSave * 1e6);
+            if (idsLoad > 0 && load > idsLoad && read > 0)
+                std::printf("3 x %lld records: load without the identity file's share %.0f us / plain read = %.2f\n",
+                            static_cast<long long>(n), (load - idsLoad) * 1e6, (load - idsLoad) / read);
         }
     }
 } Times;
@@ -141,6 +157,66 @@ void BM_PlainFileReadFresh(benchmark::State& state) {
     });
 }
 
+// What a safe save cannot do without, by hand on the bytes the save writes:
+// for the user file and then its identity file, a new file beside it, write,
+// fsync, rename over the old one, fsync of the folder.
+void BM_SafeStepsByHand(benchmark::State& state) {
+    Fixture& f = F(state.range(0));
+    const std::vector<uint8_t> file = tk::ReadWholeFile(f.Path), ids = tk::ReadWholeFile(IdentityFilePath(f.Path));
+    const std::string plain = f.Dir + "plain.bin";
+    auto replace = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+        const std::string tmp = path + ".tmp";
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write");
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(tmp.c_str(), path.c_str());
+        int dir = ::open(f.Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
+    };
+    Timed(state, "safe by hand", [&] {
+        replace(plain, file);
+        replace(plain + ".ids", ids);
+    });
+}
+
+// The identity file's share of a load (the tables' identities from it, the
+// user file as loaded) and of a save (the changed records stamped, the rows
+// taken, the file finished and written the safe way).
+void BM_IdentitiesLoad(benchmark::State& state) {
+    Fixture& f = F(state.range(0));
+    const tk::TFileStamp stamp = tk::FileStampOf(f.Path);
+    const std::vector<uint8_t> bytes = tk::ReadWholeFile(f.Path);
+    tk::ScriptedMessages quiet;
+    double seconds = 0;
+    // Each time into tables just read, as a load gives them; only the identities are timed.
+    for (auto _ : state) {
+        state.PauseTiming();
+        TUserData data;
+        ParseUserFile(data, bytes, f.Path);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        TIdentityLoad load = AttachIdentities(data, stamp, IdentityFilePath(f.Path));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!load.Current) state.SkipWithError("not current");
+        state.PauseTiming();
+        FreeUserData(data);
+        state.ResumeTiming();
+    }
+    Times.Runs["identities load"][state.range(0)].push_back(seconds / static_cast<double>(state.iterations()));
+}
+
+void BM_IdentitiesSave(benchmark::State& state) {
+    Fixture& f = F(state.range(0));
+    const tk::TFileStamp stamp = tk::FileStampOf(f.Path);
+    const std::string path = f.Dir + "plain.bin.ids";
+    Timed(state, "identities save", [&] {
+        const std::vector<uint8_t> ids = IdentityFileBytes(StampedIdentities(f.Data), stamp);
+        tk::SafeWriteFile(path, ids.data(), ids.size());
+    });
+}
+
 void BM_Memcpy(benchmark::State& state) {
     Fixture& f = F(state.range(0));
     std::vector<char> from(f.Size, 'x'), to(f.Size);
@@ -154,7 +230,10 @@ void BM_Memcpy(benchmark::State& state) {
 
 BENCHMARK(BM_SaveUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileWrite)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SafeStepsByHand)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdentitiesSave)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdentitiesLoad)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileRead)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileReadFresh)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);

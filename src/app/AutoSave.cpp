@@ -28,8 +28,6 @@ constexpr qint64 LongestWaitMs = 30000;
 // After a failure the next try waits longer: the disk will not empty itself at once.
 constexpr int RetryMs = 30000;
 
-size_t HashOf(const std::vector<uint8_t>& bytes) { return BytesHash(bytes); }
-
 } // namespace
 
 TAutoSave::TAutoSave(TUserData& data, int idleMs) : Data(data), Interval(idleMs) {
@@ -81,10 +79,7 @@ bool TAutoSave::Whole() const {
     return !(Data.UserPuzzle && Data.UserPuzzle->HoldsPiece());
 }
 
-bool TAutoSave::Differs(const std::vector<uint8_t>& bytes, size_t& hash) const {
-    hash = HashOf(bytes);
-    return !Known || hash != LastHash || bytes.size() != LastSize;
-}
+bool TAutoSave::Differs(size_t hash, size_t size) const { return !Known || hash != LastHash || size != LastSize; }
 
 void TAutoSave::IdleSave() {
     if (!Dirty) return;
@@ -93,12 +88,16 @@ void TAutoSave::IdleSave() {
         Idle.start(Interval);
         return;
     }
-    // The bytes are made and compared here; writing them is the worker's.
-    std::vector<uint8_t> bytes = UserFileBytes(Data);
-    size_t hash = 0;
+    // The bytes are made and compared here, in the room the last save's had;
+    // writing them is the worker's.
+    std::vector<uint8_t> bytes = std::move(Buffer);
+    const size_t hash = StampedUserFileBytes(Data, bytes);
     Dirty = false;
-    if (!Differs(bytes, hash)) return;
-    TIdentitySnapshot ids = StampedIdentities(Data);
+    if (!Differs(hash, bytes.size())) {
+        Buffer = std::move(bytes);
+        return;
+    }
+    TIdentitySnapshot ids = SnapshotIdentities(Data);
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ResultReady = false;
@@ -112,8 +111,8 @@ void TAutoSave::IdleSave() {
         const bool behind = ChangedOnDisk(path, stamp);
         if (!behind) {
             try {
-                WriteUserFile(path, bytes, ids, date);
-                stamp = StampFile(path, bytes);
+                WriteUserFile(path, bytes, std::move(ids), date);
+                stamp = StampFile(path, hash);
             } catch (const tk::EInOutError& e) {
                 error = e.Reason.empty() ? "the file cannot be written" : e.Reason;
             } catch (const std::exception& e) {
@@ -128,6 +127,7 @@ void TAutoSave::IdleSave() {
             ResultError = error;
             ResultHash = hash;
             ResultSize = bytes.size();
+            ResultBytes = std::move(bytes);
         }
         // Back on the GUI thread; dropped if the autosave is gone by then.
         QMetaObject::invokeMethod(self.data(), [this] { Finish(); }, Qt::QueuedConnection);
@@ -143,7 +143,10 @@ void TAutoSave::Finish() {
         std::lock_guard<std::mutex> g(ResultLock);
         ready = ResultReady;
         behind = ResultBehind;
-        if (ready) Stamp = ResultStamp;
+        if (ready) {
+            Stamp = ResultStamp;
+            Buffer = std::move(ResultBytes);
+        }
         ResultReady = false;
         error = ResultError;
         hash = ResultHash;
@@ -190,9 +193,16 @@ void TAutoSave::Failure(const std::string& reason) {
 bool TAutoSave::SaveNow() {
     Finish();
     if (!Whole()) return !Failed;
-    std::vector<uint8_t> bytes = UserFileBytes(Data);
-    size_t hash = 0;
-    if (!Differs(bytes, hash)) {
+    // Its own bytes: a question below may run an idle save meanwhile.
+    std::vector<uint8_t> bytes = std::move(Buffer);
+    const size_t hash = StampedUserFileBytes(Data, bytes);
+    const size_t size = bytes.size();
+    struct GiveBack {
+        std::vector<uint8_t>& From;
+        std::vector<uint8_t>& To;
+        ~GiveBack() { To = std::move(From); }
+    } giveBack{bytes, Buffer};
+    if (!Differs(hash, size)) {
         Dirty = false;
         return true;
     }
@@ -201,8 +211,8 @@ bool TAutoSave::SaveNow() {
         return true;
     }
     try {
-        WriteUserFile(Data.FileName.str(), bytes, StampedIdentities(Data), BackupDateToday());
-        Stamp = StampFile(Data.FileName.str(), bytes);
+        WriteUserFile(Data.FileName.str(), bytes, SnapshotIdentities(Data), BackupDateToday());
+        Stamp = StampFile(Data.FileName.str(), hash);
     } catch (const tk::EInOutError& e) {
         Failed = true;
         Dirty = true;
@@ -211,7 +221,7 @@ bool TAutoSave::SaveNow() {
     }
     Dirty = false;
     Idle.stop();
-    Succeeded(hash, bytes.size());
+    Succeeded(hash, size);
     return true;
 }
 

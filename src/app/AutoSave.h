@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QObject>
 #include <QTimer>
@@ -66,7 +67,7 @@ private:
     void Finish();
     void Failure(const std::string& reason);
     void Succeeded(size_t hash, size_t size);
-    bool Differs(const std::vector<uint8_t>& bytes, size_t& hash) const;
+    bool Differs(size_t hash, size_t size) const;
     // The file on disk is not the one last read or written: true when this run's
     // data is to be written (the other file kept aside), false when not (the
     // other file was loaded, or at exit kept with this run's data beside it).
@@ -82,6 +83,9 @@ private:
     qint64 DirtySince = 0;
     std::string LastError;
     size_t LastHash = 0, LastSize = 0;
+    // The room the bytes of a save are made in, kept for the next: a full file's
+    // first touch of new memory would cost the window more than the copy itself.
+    std::vector<uint8_t> Buffer;
     bool Known = false;
     int WriteCount = 0;
     int Listener = 0;
@@ -94,4 +98,5 @@ private:
     TDiskStamp Stamp;
     std::string ResultError;
     size_t ResultHash = 0, ResultSize = 0;
+    std::vector<uint8_t> ResultBytes;
 };

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "data/Helpers.h"
 
@@ -14,6 +15,13 @@ size_t Bytes(int32_t count, int32_t itemSize) {
 uint8_t* Lock(tk::HGLOBAL h) { return static_cast<uint8_t*>(tk::GlobalLock(h)); }
 
 } // namespace
+
+void AskForLargePages(void* block, size_t bytes) {
+    const auto from = (reinterpret_cast<uintptr_t>(block) + LargePageBytes - 1) & ~(LargePageBytes - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(LargePageBytes - 1);
+    // Only advice: without large pages the block is as good, only slower to touch first.
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 // ---- GArray ----
 

@@ -8,6 +8,13 @@
 
 #include "toolkit/core/GlobalMem.h"
 
+// Large pages, where the system gives them on request: the first touch of a
+// big block of records is then some hundred times fewer page faults. The
+// block should start on a LargePageBytes boundary; only whole large pages of
+// it are asked for.
+constexpr size_t LargePageBytes = 2 << 20;
+void AskForLargePages(void* block, size_t bytes);
+
 // The root of every object a GArrObj can own.
 class GObject {
 public:

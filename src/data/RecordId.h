@@ -15,6 +15,10 @@ struct TRecordId {
     // Events only: the length in seconds an imported event had (the record has
     // no end); 0 when not known.
     int64_t Length = 0;
+    // A quick hash of the record's bytes when Hash was last compared with its
+    // content (0: not yet): while the bytes hash the same, the content has not
+    // changed and needs no new look. Kept in memory only.
+    uint64_t Checked = 0;
 };
 
 // A new random UID (RFC 4122 version 4, lower case, "xxxxxxxx-xxxx-4xxx-...").

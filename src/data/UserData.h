@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dates/Dates.h"
+#include "data/GArray.h"
 #include "data/PuzzleStore.h"
 #include "data/RecordId.h"
 
@@ -179,23 +180,32 @@ public:
         return p;
     }
     // Replaces the table with `count` records copied from `bytes` (a load makes
-    // tens of thousands at once) into one block, with blank identities. Each
-    // record starts on an 8-byte boundary, as a record of its own would: the
-    // packed fields keep the alignment they have in a separately allocated record.
+    // tens of thousands at once) into one block, with blank identities.
     void AssignBlock(const void* bytes, size_t count) {
+        uint8_t* block = NewBlock(count);
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        for (size_t i = 0; i < count; ++i) std::memcpy(block + i * Stride, from + i * sizeof(T), sizeof(T));
+    }
+    // Empties the table and makes room for `count` records in one block, with
+    // blank identities, for the caller to fill in place: record i (1-based) at
+    // (i - 1) * Stride. Until it is filled the table is not to be used (Clear
+    // it when the filling fails). Each record starts on an 8-byte boundary, as
+    // a record of its own would: the packed fields keep the alignment they have
+    // in a separately allocated record.
+    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
+    uint8_t* NewBlock(size_t count) {
         static_assert(std::is_trivially_copyable_v<T>);
         Clear();
         ++Changes;
-        if (count == 0) return;
-        Block = static_cast<uint8_t*>(::operator new(count * Stride, std::align_val_t{BlockAlign}));
+        if (count == 0) return nullptr;
         BlockBytes = count * Stride;
+        BlockAlign = BlockBytes >= LargePageBytes ? LargePageBytes : 16;
+        Block = static_cast<uint8_t*>(::operator new(BlockBytes, std::align_val_t{BlockAlign}));
+        AskForLargePages(Block, BlockBytes);
         Slots.resize(count + 1);
         Ids.resize(count + 1);
-        const auto* from = static_cast<const uint8_t*>(bytes);
-        for (size_t i = 0; i < count; ++i) {
-            std::memcpy(Block + i * Stride, from + i * sizeof(T), sizeof(T));
-            Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
-        }
+        for (size_t i = 0; i < count; ++i) Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
+        return Block;
     }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
@@ -262,8 +272,7 @@ public:
     }
 
 private:
-    static constexpr size_t BlockAlign = 16;
-    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
+    size_t BlockAlign = 16; // a big block starts on a large page
     // A record of the block is freed with the block; the others one by one.
     void Free(T* p) {
         const auto* at = reinterpret_cast<const uint8_t*>(p);

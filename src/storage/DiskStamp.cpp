@@ -1,8 +1,8 @@
 #include "storage/DiskStamp.h"
 
 #include <cstdio>
-#include <string_view>
 #include <sys/stat.h>
+#include <xxhash.h>
 
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
@@ -21,15 +21,17 @@ bool StatOf(const std::string& path, TDiskStamp& s) {
 
 } // namespace
 
-size_t BytesHash(const std::vector<uint8_t>& bytes) {
-    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
+size_t BytesHash(const std::vector<uint8_t>& bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 TDiskStamp StampFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return StampFile(path, BytesHash(bytes));
+}
+
+TDiskStamp StampFile(const std::string& path, size_t hash) {
     TDiskStamp s;
     if (!StatOf(path, s)) return s;
     s.Known = true;
-    s.Hash = BytesHash(bytes);
+    s.Hash = hash;
     return s;
 }
 

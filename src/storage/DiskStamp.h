@@ -16,9 +16,12 @@ struct TDiskStamp {
     size_t Hash = 0;
 };
 
+// The bytes' xxHash (XXH3, 64 bits).
 size_t BytesHash(const std::vector<uint8_t>& bytes);
-// The file as it is now, whose bytes are `bytes`; not Known when it does not exist.
+// The file as it is now, whose bytes are `bytes` (or hash to `hash`); not
+// Known when it does not exist.
 TDiskStamp StampFile(const std::string& path, const std::vector<uint8_t>& bytes);
+TDiskStamp StampFile(const std::string& path, size_t hash);
 // The file as it is now, read to hash it.
 TDiskStamp StampFile(const std::string& path);
 // True when the file is no longer the one stamped: it is gone, or its bytes

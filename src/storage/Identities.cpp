@@ -1,25 +1,22 @@
 #include "storage/Identities.h"
 
 #include <sqlite3.h>
+#define XXH_INLINE_ALL // sizes known here, and no call per record
+#include <xxhash.h>
 
-#include <map>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
-#include "toolkit/core/FileIO.h"
 #include "toolkit/core/Paths.h"
 
 namespace {
 
-uint64_t Fnv64(const uint8_t* p, size_t n) {
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
-template <class F> decltype(auto) WithTable(const TUserData& data, TTableKind table, F f) {
+template <class Data, class F> decltype(auto) WithTable(Data& data, TTableKind table, F f) {
     switch (table) {
     case TTableKind::Events: return f(data.Events);
     case TTableKind::ToDos: return f(data.ToDos);
@@ -27,13 +24,49 @@ template <class F> decltype(auto) WithTable(const TUserData& data, TTableKind ta
     }
 }
 
-template <class T> void Stamp(TRecTable<T>& table, int64_t now) {
-    for (size_t i = 1; i <= table.Size(); ++i) {
+// The content hash looks at each text byte by byte; the whole record's bytes
+// hash many times faster, so a record whose bytes are as at the last look is
+// passed over.
+template <class T> void Stamp(TRecTable<T>& table, int64_t now, size_t first = 1, size_t last = SIZE_MAX) {
+    last = std::min(last, table.Size());
+    for (size_t i = first; i <= last; ++i) {
         TRecordId& id = table.Id(i);
+        const uint64_t bytes = XXH3_64bits(table[i], sizeof(T)) | 1;
+        if (bytes == id.Checked) continue;
         const uint64_t h = ContentHash(*table[i]);
         if (h != id.Hash) id.Hash = h, id.Modified = now;
+        id.Checked = bytes;
     }
 }
+
+constexpr size_t MaxUidLength = 255;
+constexpr int64_t MaxEventLength = 366ll * 86400 * 10;
+
+// The flat file: magic, format, the three tables' row counts, the user file as
+// written, the rows, and the checksum of everything before it.
+constexpr char Magic[8] = {'Z', 'E', 'L', 'T', 'A', 'I', 'D', 'S'};
+constexpr uint32_t FormatVersion = 2;
+#pragma pack(push, 1)
+struct THeader {
+    char Magic[8];
+    uint32_t Format;
+    uint32_t Count[3]; // events, to-do items, addresses
+    uint64_t Device, Inode, Size;
+    int64_t MtimeNs, CtimeNs;
+};
+struct TRowHead {
+    int64_t Modified;
+    uint64_t Hash;
+    int64_t Length;
+    uint8_t UidLength; // the UID's bytes follow
+};
+#pragma pack(pop)
+static_assert(sizeof(THeader) == 64 && sizeof(TRowHead) == 25);
+constexpr TTableKind TableOrder[3] = {TTableKind::Events, TTableKind::ToDos, TTableKind::Addresses};
+
+// The earlier SQLite form.
+constexpr int DatabaseVersion = 1;
+constexpr char DatabaseMagic[16] = "SQLite format 3";
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -50,40 +83,85 @@ Stmt Prepare(sqlite3* db, const char* sql) {
     return Stmt(s);
 }
 
-constexpr int FormatVersion = 1;
-constexpr size_t MaxUidLength = 255;
-constexpr int64_t MaxEventLength = 366ll * 86400 * 10;
-
-const char* const Schema =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-    // tbl: 1 events, 2 to-do items, 3 addresses; pos: the record's place (1-based) at the save.
-    "CREATE TABLE records(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, uid TEXT NOT NULL,"
-    " modified INTEGER NOT NULL, hash INTEGER NOT NULL, length INTEGER NOT NULL DEFAULT 0,"
-    " PRIMARY KEY(tbl, pos)) WITHOUT ROWID;";
-
 struct Row {
     size_t Pos;
     TRecordId Id;
     bool Used = false;
 };
 
-bool GoodUid(const std::string& uid) {
+bool GoodUid(std::string_view uid) {
     if (uid.empty() || uid.size() > MaxUidLength) return false;
     for (unsigned char c : uid)
         if (c < 0x20 || c == 0x7F) return false;
     return true;
 }
 
-template <class T>
-void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityLoad& load) {
+// An identity worth taking: a UID of ours, a length an event can have (else none).
+bool GoodId(TRecordId& id) {
+    if (id.Length < 0 || id.Length > MaxEventLength) id.Length = 0;
+    return GoodUid(id.Uid);
+}
+
+// The UIDs a table has taken, to refuse one that a damaged file repeats: open
+// addressing on the UIDs' hashes, a few times faster than a node per UID.
+class TUidSet {
+public:
+    explicit TUidSet(size_t n) : Slots(std::bit_ceil(n + n / 2 + 16)) {}
+    bool Contains(const std::string& uid) const { return Slots[Find(uid, Hash(uid))].Uid != nullptr; }
+    // False when uid is in already. The set keeps the address of uid, which
+    // must stay where it is.
+    bool Insert(const std::string& uid) {
+        const uint64_t h = Hash(uid);
+        Slot& s = Slots[Find(uid, h)];
+        if (s.Uid) return false;
+        s = {h, &uid};
+        return true;
+    }
+
+private:
+    struct Slot {
+        uint64_t Hash = 0;
+        const std::string* Uid = nullptr;
+    };
+    static uint64_t Hash(const std::string& uid) { return XXH3_64bits(uid.data(), uid.size()); }
+    size_t Find(const std::string& uid, uint64_t h) const {
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask)
+            if (!Slots[i].Uid || (Slots[i].Hash == h && *Slots[i].Uid == uid)) return i;
+    }
+    std::vector<Slot> Slots; // never more than two thirds full
+};
+
+// Every record not done gets a new identity.
+template <class T> void GiveNewIdentities(TRecTable<T>& table, const std::vector<bool>& done, TUidSet& used,
+                                          TIdentityLoad& load) {
+    const int64_t now = NowUnixSeconds();
+    for (size_t i = 1; i <= table.Size(); ++i) {
+        if (done[i]) continue;
+        std::string uid;
+        do uid = NewRecordUid();
+        while (used.Contains(uid));
+        table.Id(i) = TRecordId{std::move(uid), now, ContentHash(*table[i])};
+        used.Insert(table.Id(i).Uid);
+        ++load.Made;
+    }
+}
+
+// Rows of a file that may describe another state of the user file: matched by content, in order.
+template <class T> void Match(TRecTable<T>& table, std::vector<Row>& rows, TIdentityLoad& load) {
     const size_t n = table.Size();
     std::vector<bool> done(n + 1, false);
-    std::set<std::string> used;
+    // The UIDs where the table holds them (its slots do not move meanwhile).
+    TUidSet used(n);
     auto take = [&](size_t i, Row& row) {
-        if (!used.insert(row.Id.Uid).second) return false; // a damaged file may repeat a UID
+        TRecordId& id = table.Id(i);
+        std::swap(id, row.Id);
+        if (!used.Insert(id.Uid)) { // a damaged file may repeat a UID
+            std::swap(id, row.Id);
+            return false;
+        }
         row.Used = true;
         done[i] = true;
-        table.Id(i) = row.Id;
         return true;
     };
     const bool samePlaces = rows.size() == n && [&] {
@@ -91,42 +169,98 @@ void Match(TRecTable<T>& table, std::vector<Row>& rows, bool current, TIdentityL
             if (rows[k].Pos != k + 1) return false;
         return true;
     }();
-    if (current && samePlaces) {
-        for (size_t i = 1; i <= n; ++i)
-            if (take(i, rows[i - 1])) ++load.ByPosition;
-    } else {
-        // Same content, in order: a record shifted by inserts and deletes keeps its identity.
-        std::unordered_map<uint64_t, std::vector<Row*>> byHash;
-        for (Row& r : rows) byHash[r.Id.Hash].push_back(&r);
-        std::unordered_map<uint64_t, size_t> next;
-        for (size_t i = 1; i <= n; ++i) {
-            const uint64_t h = ContentHash(*table[i]);
-            auto it = byHash.find(h);
-            if (it == byHash.end()) continue;
-            size_t& k = next[h];
-            while (k < it->second.size() && !done[i]) {
-                Row& r = *it->second[k++];
-                if (!r.Used && take(i, r)) ++load.ByContent;
-            }
-        }
-        // A record edited in place in a table that kept its size.
-        if (samePlaces)
-            for (size_t i = 1; i <= n; ++i)
-                if (!done[i] && !rows[i - 1].Used && take(i, rows[i - 1])) ++load.ByPosition;
-    }
-    const int64_t now = NowUnixSeconds();
+    // Same content, in order: a record shifted by inserts and deletes keeps its identity.
+    std::unordered_map<uint64_t, std::vector<Row*>> byHash;
+    byHash.reserve(rows.size());
+    for (Row& r : rows) byHash[r.Id.Hash].push_back(&r);
+    std::unordered_map<uint64_t, size_t> next;
     for (size_t i = 1; i <= n; ++i) {
-        if (done[i] && !table.Id(i).Uid.empty()) continue;
-        std::string uid;
-        do uid = NewRecordUid();
-        while (!used.insert(uid).second);
-        table.Id(i) = TRecordId{uid, now, ContentHash(*table[i])};
-        ++load.Made;
+        const uint64_t h = ContentHash(*table[i]);
+        auto it = byHash.find(h);
+        if (it == byHash.end()) continue;
+        size_t& k = next[h];
+        while (k < it->second.size() && !done[i]) {
+            Row& r = *it->second[k++];
+            if (!r.Used && take(i, r)) ++load.ByContent;
+        }
     }
+    // A record edited in place in a table that kept its size.
+    if (samePlaces)
+        for (size_t i = 1; i <= n; ++i)
+            if (!done[i] && !rows[i - 1].Used && take(i, rows[i - 1])) ++load.ByPosition;
+    GiveNewIdentities(table, done, used, load);
 }
 
-// Reads the rows of each table; false when the file is not a database of ours.
-bool ReadRows(const std::vector<uint8_t>& bytes, std::map<int, std::vector<Row>>& rows, uint64_t& fileHash) {
+// One row of a flat identity file at `at`, which moves past it; false when it
+// does not fit before `stop`.
+bool ReadRow(const uint8_t*& at, const uint8_t* stop, TRecordId& id) {
+    TRowHead r;
+    if (static_cast<size_t>(stop - at) < sizeof r) return false;
+    std::memcpy(&r, at, sizeof r);
+    at += sizeof r;
+    if (static_cast<size_t>(stop - at) < r.UidLength) return false;
+    id.Uid.assign(reinterpret_cast<const char*>(at), r.UidLength);
+    at += r.UidLength;
+    id.Modified = r.Modified;
+    id.Hash = r.Hash;
+    id.Length = r.Length;
+    return true;
+}
+
+// A whole file naming the user file as loaded, with a row for each record: its
+// rows go straight to the records by position, with no list in between.
+template <class T>
+void TakeByPosition(TRecTable<T>& table, const uint8_t*& at, const uint8_t* stop, TIdentityLoad& load) {
+    const size_t n = table.Size();
+    std::vector<bool> done(n + 1, false);
+    TUidSet used(n);
+    for (size_t i = 1; i <= n; ++i) {
+        TRecordId& id = table.Id(i);
+        if (!ReadRow(at, stop, id)) break;
+        if (GoodId(id) && used.Insert(id.Uid)) {
+            done[i] = true;
+            ++load.ByPosition;
+        }
+    }
+    GiveNewIdentities(table, done, used, load);
+}
+
+// The header of a flat identity file; false when the file is not one. `stop`
+// is where its rows end; `current` is whether it is whole and names `userFile`.
+bool ReadFlatHeader(const std::vector<uint8_t>& bytes, const tk::TFileStamp& userFile, THeader& h,
+                    const uint8_t*& stop, bool& current) {
+    if (bytes.size() < sizeof h) return false;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.Magic, Magic, sizeof Magic) != 0 || h.Format != FormatVersion) return false;
+    const size_t end = bytes.size() - sizeof(uint64_t);
+    uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + end, sizeof sum);
+    const bool whole = end >= sizeof h && XXH3_64bits(bytes.data(), end) == sum;
+    // Only where the times are finer than a second: on a coarser file system
+    // two saves a moment apart could leave the same stamp.
+    const bool fine = userFile.MtimeNs % 1000000000 != 0 || userFile.CtimeNs % 1000000000 != 0;
+    current = whole && userFile.Known && fine && h.Device == userFile.Device && h.Inode == userFile.Inode &&
+              h.Size == userFile.Size && h.MtimeNs == userFile.MtimeNs && h.CtimeNs == userFile.CtimeNs;
+    // A damaged file still gives what its rows before the damage say.
+    stop = bytes.data() + (whole ? end : bytes.size());
+    return true;
+}
+
+// A table's rows of a flat identity file, as far as they read.
+std::vector<Row> ReadFlatRows(const uint8_t*& at, const uint8_t* stop, size_t count) {
+    std::vector<Row> rows;
+    rows.reserve(std::min<size_t>(count, static_cast<size_t>(stop - at) / sizeof(TRowHead)));
+    for (size_t pos = 1; pos <= count; ++pos) {
+        Row row{pos, {}};
+        if (!ReadRow(at, stop, row.Id)) break;
+        if (GoodId(row.Id)) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The rows of an identity file an earlier version wrote as an SQLite database;
+// false when the file is not such a database of ours.
+bool ReadDatabaseRows(const std::vector<uint8_t>& bytes, std::vector<Row> (&rows)[4]) {
     if (bytes.empty()) return false;
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
@@ -141,18 +275,11 @@ bool ReadRows(const std::vector<uint8_t>& bytes, std::map<int, std::vector<Row>>
     Stmt meta = Prepare(db.get(), "SELECT key, value FROM meta");
     if (!meta) return false;
     int version = 0;
-    bool haveHash = false;
     while (sqlite3_step(meta.get()) == SQLITE_ROW) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), 0));
-        const std::string_view key = k ? k : "";
-        if (key == "format") version = sqlite3_column_int(meta.get(), 1);
-        if (key == "userfile") {
-            fileHash = static_cast<uint64_t>(sqlite3_column_int64(meta.get(), 1));
-            haveHash = true;
-        }
+        if (k && std::string_view(k) == "format") version = sqlite3_column_int(meta.get(), 1);
     }
-    if (version != FormatVersion) return false;
-    if (!haveHash) fileHash = 0;
+    if (version != DatabaseVersion) return false;
     Stmt q = Prepare(db.get(), "SELECT tbl, pos, uid, modified, hash, length FROM records ORDER BY tbl, pos");
     if (!q) return false;
     int rc;
@@ -166,8 +293,7 @@ bool ReadRows(const std::vector<uint8_t>& bytes, std::map<int, std::vector<Row>>
         Row r{static_cast<size_t>(pos), TRecordId{u, sqlite3_column_int64(q.get(), 3),
                                                     static_cast<uint64_t>(sqlite3_column_int64(q.get(), 4)),
                                                     sqlite3_column_int64(q.get(), 5)}};
-        if (r.Id.Length < 0 || r.Id.Length > MaxEventLength) r.Id.Length = 0;
-        if (!GoodUid(r.Id.Uid)) continue;
+        if (!GoodId(r.Id)) continue;
         rows[tbl].push_back(std::move(r));
     }
     // A damaged page ends the rows early; what was read is still worth matching.
@@ -194,88 +320,103 @@ void StampChanges(TUserData& data) {
     Stamp(data.Addresses, now);
 }
 
+void StampChanges(TUserData& data, TTableKind table, size_t first, size_t last) {
+    const int64_t now = NowUnixSeconds();
+    switch (table) {
+    case TTableKind::Events: Stamp(data.Events, now, first, last); break;
+    case TTableKind::ToDos: Stamp(data.ToDos, now, first, last); break;
+    case TTableKind::Addresses: Stamp(data.Addresses, now, first, last); break;
+    }
+}
+
 std::string IdentityFilePath(const std::string& userFile) { return userFile + ".ids"; }
 
-TIdentityLoad AttachIdentities(TUserData& data, const std::vector<uint8_t>& userFile, const std::string& idsPath) {
-    TIdentityLoad load;
-    std::map<int, std::vector<Row>> rows;
-    uint64_t savedHash = 0;
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath) {
     std::vector<uint8_t> bytes;
     try {
         if (tk::FileExists(idsPath)) bytes = tk::ReadWholeFile(idsPath);
     } catch (const tk::EInOutError&) {
         bytes.clear();
     }
-    load.FileRead = ReadRows(bytes, rows, savedHash);
-    load.Current = load.FileRead && savedHash == Fnv64(userFile.data(), userFile.size());
-    Match(data.Events, rows[int(TTableKind::Events)], load.Current, load);
-    Match(data.ToDos, rows[int(TTableKind::ToDos)], load.Current, load);
-    Match(data.Addresses, rows[int(TTableKind::Addresses)], load.Current, load);
+    return AttachIdentities(data, userFile, bytes);
+}
+
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& bytes) {
+    TIdentityLoad load;
+    std::vector<Row> rows[4];
+    THeader h;
+    const uint8_t* stop = nullptr;
+    if (bytes.size() >= sizeof DatabaseMagic && std::memcmp(bytes.data(), DatabaseMagic, sizeof DatabaseMagic) == 0) {
+        // The database named the user file by a hash of its bytes; matching by
+        // content gives a file it describes the same identities.
+        load.FileRead = ReadDatabaseRows(bytes, rows);
+    } else if (ReadFlatHeader(bytes, userFile, h, stop, load.Current)) {
+        load.FileRead = true;
+        const uint8_t* at = bytes.data() + sizeof h;
+        bool readable = true; // a count no table can hold leaves the rest unread
+        for (int t = 0; t < 3; ++t)
+            WithTable(data, TableOrder[t], [&](auto& table) {
+                readable = readable && h.Count[t] <= MaxTableItems;
+                if (readable && load.Current && h.Count[t] == table.Size()) return TakeByPosition(table, at, stop, load);
+                std::vector<Row> read;
+                if (readable) read = ReadFlatRows(at, stop, h.Count[t]);
+                Match(table, read, load);
+            });
+        return load;
+    }
+    Match(data.Events, rows[int(TTableKind::Events)], load);
+    Match(data.ToDos, rows[int(TTableKind::ToDos)], load);
+    Match(data.Addresses, rows[int(TTableKind::Addresses)], load);
     return load;
 }
 
 TIdentitySnapshot SnapshotIdentities(const TUserData& data) {
     TIdentitySnapshot ids;
     ids.FileName = data.FileName.str();
-    auto take = [](const auto& table, std::vector<TRecordId>& to) {
-        to.reserve(table.Size());
-        for (size_t i = 1; i <= table.Size(); ++i) to.push_back(table.Id(i));
-    };
-    take(data.Events, ids.Events);
-    take(data.ToDos, ids.ToDos);
-    take(data.Addresses, ids.Addresses);
+    THeader h{};
+    std::memcpy(h.Magic, Magic, sizeof Magic);
+    h.Format = FormatVersion;
+    size_t size = sizeof h + sizeof(uint64_t);
+    for (int t = 0; t < 3; ++t)
+        WithTable(data, TableOrder[t], [&](const auto& table) {
+            h.Count[t] = static_cast<uint32_t>(table.Size());
+            for (size_t i = 1; i <= table.Size(); ++i)
+                size += sizeof(TRowHead) + std::min(table.Id(i).Uid.size(), MaxUidLength);
+        });
+    ids.Bytes.resize(size);
+    uint8_t* at = ids.Bytes.data();
+    std::memcpy(at, &h, sizeof h);
+    at += sizeof h;
+    for (TTableKind kind : TableOrder)
+        WithTable(data, kind, [&](const auto& table) {
+            for (size_t i = 1; i <= table.Size(); ++i) {
+                const TRecordId& id = table.Id(i);
+                // A UID too long to keep is dropped on the next load, and the record gets a new one.
+                const TRowHead r{id.Modified, id.Hash, id.Length,
+                                 static_cast<uint8_t>(std::min(id.Uid.size(), MaxUidLength))};
+                std::memcpy(at, &r, sizeof r);
+                at += sizeof r;
+                std::memcpy(at, id.Uid.data(), r.UidLength);
+                at += r.UidLength;
+            }
+        });
     return ids;
 }
 
-std::vector<uint8_t> IdentityFileBytes(const TUserData& data, const std::vector<uint8_t>& userFile) {
-    return IdentityFileBytes(SnapshotIdentities(data), userFile);
-}
-
-std::vector<uint8_t> IdentityFileBytes(const TIdentitySnapshot& data, const std::vector<uint8_t>& userFile) {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
-        sqlite3_close(raw);
-        throw tk::EInOutError(data.FileName + ".ids", "cannot make the identity database");
+std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileStamp& userFile) {
+    std::vector<uint8_t>& bytes = ids.Bytes;
+    THeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (userFile.Known) {
+        h.Device = userFile.Device;
+        h.Inode = userFile.Inode;
+        h.Size = userFile.Size;
+        h.MtimeNs = userFile.MtimeNs;
+        h.CtimeNs = userFile.CtimeNs;
     }
-    Db db(raw);
-    auto fail = [&] {
-        throw tk::EInOutError(data.FileName + ".ids", sqlite3_errmsg(db.get()));
-    };
-    if (sqlite3_exec(db.get(), Schema, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-    if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-    Stmt meta = Prepare(db.get(), "INSERT INTO meta VALUES(?, ?)");
-    if (!meta) fail();
-    auto putMeta = [&](const char* key, sqlite3_int64 v) {
-        sqlite3_bind_text(meta.get(), 1, key, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(meta.get(), 2, v);
-        if (sqlite3_step(meta.get()) != SQLITE_DONE) fail();
-        sqlite3_reset(meta.get());
-    };
-    putMeta("format", FormatVersion);
-    putMeta("userfile", static_cast<sqlite3_int64>(Fnv64(userFile.data(), userFile.size())));
-    Stmt ins = Prepare(db.get(), "INSERT INTO records VALUES(?, ?, ?, ?, ?, ?)");
-    if (!ins) fail();
-    auto putTable = [&](TTableKind kind, const std::vector<TRecordId>& table) {
-        for (size_t i = 1; i <= table.size(); ++i) {
-            const TRecordId& id = table[i - 1];
-            sqlite3_bind_int(ins.get(), 1, int(kind));
-            sqlite3_bind_int64(ins.get(), 2, static_cast<sqlite3_int64>(i));
-            sqlite3_bind_text(ins.get(), 3, id.Uid.data(), static_cast<int>(id.Uid.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(ins.get(), 4, id.Modified);
-            sqlite3_bind_int64(ins.get(), 5, static_cast<sqlite3_int64>(id.Hash));
-            sqlite3_bind_int64(ins.get(), 6, id.Length);
-            if (sqlite3_step(ins.get()) != SQLITE_DONE) fail();
-            sqlite3_reset(ins.get());
-        }
-    };
-    putTable(TTableKind::Events, data.Events);
-    putTable(TTableKind::ToDos, data.ToDos);
-    putTable(TTableKind::Addresses, data.Addresses);
-    if (sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-    sqlite3_int64 size = 0;
-    unsigned char* image = sqlite3_serialize(db.get(), "main", &size, 0);
-    if (!image) fail();
-    std::vector<uint8_t> out(image, image + size);
-    sqlite3_free(image);
-    return out;
+    std::memcpy(bytes.data(), &h, sizeof h);
+    const size_t end = bytes.size() - sizeof(uint64_t);
+    const uint64_t sum = XXH3_64bits(bytes.data(), end);
+    std::memcpy(bytes.data() + end, &sum, sizeof sum);
+    return std::move(bytes);
 }

@@ -1,26 +1,28 @@
 #pragma once
 // The identity of every record (its UID and the time it last changed) and the
-// file beside the user file that keeps them: "<user file>.ids", a small SQLite
-// database. The user file's layout has no room for them and stays as it is.
+// file beside the user file that keeps them: "<user file>.ids". The user file's
+// layout has no room for them and stays as it is.
 //
 // The identities live in the tables' slots (TRecTable::Id), so every insert,
 // delete, sort and move keeps them with their records without any help. A record
 // edited in place is noticed by its content hash: StampChanges, run before a save
 // and an export, gives each changed record the current time.
 //
-// The file is written after the user file, whole, through the same safe replace,
-// and names the user file's hash, so a load knows whether it is current. A
-// missing, stale or damaged file never stops a load: identities are then matched
-// by content (in order), an edited record by its position when the table kept its
-// size, and every record left over gets a new identity.
-//
-// The database is the place for what a record's identity needs besides: sync
-// state can be further tables in it.
+// The file is written after the user file, whole, through the same safe replace:
+// a header naming the user file as written (its file identity, size and times),
+// each table's rows in order (time, content hash, length, UID), and a checksum.
+// A load that finds the user file just so takes the identities by position
+// without looking at a record. A missing, stale or damaged file never stops a
+// load: identities are then matched by content (in order), an edited record by
+// its position when the table kept its size, and every record left over gets a
+// new identity. Earlier versions kept the file as a small SQLite database; one
+// is still read (by content), and the next save writes it anew.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/UserData.h"
+#include "toolkit/core/FileIO.h"
 
 enum class TTableKind : uint8_t { Events = 1, ToDos = 2, Addresses = 3 };
 
@@ -31,25 +33,31 @@ const std::string& RecordUid(const TUserData& data, TTableKind table, size_t i);
 int64_t RecordModified(const TUserData& data, TTableKind table, size_t i);
 // Gives every record changed since its last stamp the current time.
 void StampChanges(TUserData& data);
+// The same for records first..last (1-based) of one table.
+void StampChanges(TUserData& data, TTableKind table, size_t first, size_t last);
 
 // The identity file of a user file.
 std::string IdentityFilePath(const std::string& userFile);
 
 struct TIdentityLoad {
-    bool FileRead = false;   // the file was there and readable as a database
+    bool FileRead = false;   // the file was there and readable as one of ours
     bool Current = false;    // it named the user file as loaded: identities taken by position
     int ByContent = 0, ByPosition = 0, Made = 0;
 };
 // Gives the loaded tables their identities from the identity file (see above).
-// `userFile` is the user file's bytes as read; never raises.
-TIdentityLoad AttachIdentities(TUserData& data, const std::vector<uint8_t>& userFile, const std::string& idsPath);
-// The identity file's bytes for the tables as they are and the user file's bytes.
-std::vector<uint8_t> IdentityFileBytes(const TUserData& data, const std::vector<uint8_t>& userFile);
-// The tables' identities taken as they are, so that the identity file's bytes
-// can be made on another thread while the tables change.
+// `userFile` is the user file as the load found it (not Known: a copy of it, or
+// unknown); never raises.
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath);
+// The same from the identity file's bytes (empty: no file).
+TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& ids);
+// The tables' identities taken as they are, as the identity file's rows, so
+// that the file can be finished and written on another thread while the tables
+// change.
 struct TIdentitySnapshot {
     std::string FileName;
-    std::vector<TRecordId> Events, ToDos, Addresses;
+    std::vector<uint8_t> Bytes; // the file with its header still to fill
 };
 TIdentitySnapshot SnapshotIdentities(const TUserData& data);
-std::vector<uint8_t> IdentityFileBytes(const TIdentitySnapshot& ids, const std::vector<uint8_t>& userFile);
+// The identity file's bytes for the user file as written (`userFile`: its stamp
+// just after the write; not Known: the next load matches by content).
+std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileStamp& userFile);

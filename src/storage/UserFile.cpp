@@ -6,7 +6,12 @@
 #include "storage/UserFile.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <optional>
+
+#define XXH_INLINE_ALL // the hash state on the stack, and no call per run
+#include <xxhash.h>
 
 #include "calendar/Holidays.h"
 #include "storage/Backups.h"
@@ -34,29 +39,40 @@ void ClearTables(TUserData& data) {
     data.AddrCount = data.ToDoCount = data.EventCount = 0;
 }
 
-// Reads a word count and that many records into the table, in one block.
-template <class T> uint16_t ReadTable(tk::ByteReader& r, TRecTable<T>& table) {
-    uint16_t count = r.Word();
-    // Refuse a count the file cannot hold before allocating anything for it.
-    if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
-    // In one block, with blank identities: the identity file gives them.
+// The records of a table, into one block: copied from the bytes in memory, or
+// read from the file straight to where they live.
+template <class T> void ReadRecords(tk::ByteReader& r, TRecTable<T>& table, uint16_t count) {
     const uint8_t* records = r.Data() + r.Position();
     r.Skip(static_cast<size_t>(count) * sizeof(T));
     table.AssignBlock(records, count);
+}
+template <class T> void ReadRecords(tk::FileReader& r, TRecTable<T>& table, uint16_t count) {
+    r.ReadSpread(table.NewBlock(count), count, sizeof(T), TRecTable<T>::Stride);
+}
+
+// Reads a word count and that many records into the table, in one block.
+template <class Reader, class T> uint16_t ReadTable(Reader& r, TRecTable<T>& table) {
+    uint16_t count = r.Word();
+    // Refuse a count the file cannot hold before allocating anything for it.
+    if (static_cast<size_t>(count) * sizeof(T) > r.Remaining()) r.Fail("unexpected end of file");
+    // With blank identities: the identity file gives them.
+    ReadRecords(r, table, count);
     return count;
 }
 
-template <class T> void WriteTable(tk::ByteWriter& w, uint16_t count, const TRecTable<T>& table) {
-    // The records present are what is written; the count field must agree.
-    assert(count == table.Size());
-    (void)count;
-    assert(table.Size() <= MaxTableItems);
-    w.Word(static_cast<uint16_t>(table.Size()));
-    for (size_t i = 1; i <= table.Size(); ++i)
-        w.Write(table[i], sizeof(T));
+// The puzzle block ends the file. Anything after it means a count or a length
+// read earlier was wrong, and the tables hold other data than was saved.
+void ReadPuzzle(TUserData& data, tk::ByteReader& r) {
+    data.UserPuzzle->Load(r);
+    if (!r.AtEnd()) r.Fail("damaged file: data after the puzzle block");
+}
+void ReadPuzzle(TUserData& data, tk::FileReader& f) {
+    const std::vector<uint8_t> rest = f.ReadRest();
+    tk::ByteReader r(rest.data(), rest.size(), f.File());
+    ReadPuzzle(data, r);
 }
 
-void ReadBody(TUserData& data, tk::ByteReader& r) {
+template <class Reader> void ReadBody(TUserData& data, Reader& r) {
     r.Read(&data.Prefs, sizeof data.Prefs);
     r.Read(&data.Find, sizeof data.Find);
     data.AddrSortDesc = r.Byte();
@@ -64,24 +80,17 @@ void ReadBody(TUserData& data, tk::ByteReader& r) {
     uint16_t addrCount = r.Word();
     data.AddrCurrent = r.Word();
     // The address count sits before AddrCurrent, so its check comes here.
-    if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining())
-        r.Fail("unexpected end of file");
-    const uint8_t* records = r.Data() + r.Position();
-    r.Skip(static_cast<size_t>(addrCount) * sizeof(TAddressRec));
-    data.Addresses.AssignBlock(records, addrCount);
+    if (static_cast<size_t>(addrCount) * sizeof(TAddressRec) > r.Remaining()) r.Fail("unexpected end of file");
+    ReadRecords(r, data.Addresses, addrCount);
     data.AddrCount = addrCount;
     data.ToDoCount = ReadTable(r, data.ToDos);
     RenumberToDos(data);
     data.EventCount = ReadTable(r, data.Events);
-    data.UserPuzzle->Load(r);
-    // The puzzle block ends the file. Anything after it means a count or a
-    // length read earlier was wrong, and the tables hold other data than was saved.
-    if (!r.AtEnd()) r.Fail("damaged file: data after the puzzle block");
+    ReadPuzzle(data, r);
     if (data.UserPuzzle->StateOf() != pzNone) InvalidateMainWindow();
 }
 
-bool ReadUserBytes(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& path) {
-    tk::ByteReader r(bytes.data(), bytes.size(), path);
+template <class Reader> bool ReadUserBytes(TUserData& data, Reader& r) {
     uint8_t magic[6];
     r.Read(magic, sizeof magic);
     if (std::memcmp(magic, Magic, sizeof magic) != 0) {
@@ -111,6 +120,95 @@ bool ReadUserBytes(TUserData& data, const std::vector<uint8_t>& bytes, const std
     return true;
 }
 
+// The user file in the order it is written: its own small parts (Head, the
+// to-do and event counts, the puzzle block) and the records where they are.
+struct TFilePieces {
+    std::vector<uint8_t> Head, ToDoCount, EventCount, Puzzle;
+    std::vector<tk::TPiece> Pieces;
+    size_t Size = 0;
+    size_t AddrAt = 0, ToDoAt = 0, EventAt = 0; // the piece of each table's first record
+};
+
+template <class T> void AddTable(TFilePieces& f, const TRecTable<T>& table) {
+    for (size_t i = 1; i <= table.Size(); ++i) f.Pieces.push_back({table[i], sizeof(T)});
+}
+
+void AddPiece(TFilePieces& f, const std::vector<uint8_t>& part) { f.Pieces.push_back({part.data(), part.size()}); }
+
+void PiecesOf(const TUserData& data, TFilePieces& f) {
+    auto word = [](std::vector<uint8_t>& to, size_t n) {
+        assert(n <= MaxTableItems);
+        const auto w = static_cast<uint16_t>(n);
+        to.resize(sizeof w);
+        std::memcpy(to.data(), &w, sizeof w);
+    };
+    tk::ByteWriter head;
+    head.Write(Magic, sizeof Magic);
+    head.Word(UserFileVersion);
+    head.Write(&data.Prefs, sizeof data.Prefs);
+    head.Write(&data.Find, sizeof data.Find);
+    head.Byte(data.AddrSortDesc);
+    head.Byte(data.AddrSortKey);
+    // The records present are what is written; the count fields must agree.
+    assert(data.AddrCount == data.Addresses.Size());
+    assert(data.ToDoCount == data.ToDos.Size() && data.EventCount == data.Events.Size());
+    head.Word(static_cast<uint16_t>(data.Addresses.Size()));
+    head.Word(data.AddrCurrent);
+    f.Head = std::move(head.Bytes());
+    word(f.ToDoCount, data.ToDos.Size());
+    word(f.EventCount, data.Events.Size());
+    tk::ByteWriter puzzle;
+    if (data.UserPuzzle)
+        data.UserPuzzle->Save(puzzle);
+    else
+        TPlainPuzzleBlock().Save(puzzle);
+    f.Puzzle = std::move(puzzle.Bytes());
+
+    f.Pieces.reserve(4 + data.Addresses.Size() + data.ToDos.Size() + data.Events.Size());
+    AddPiece(f, f.Head);
+    f.AddrAt = f.Pieces.size();
+    AddTable(f, data.Addresses);
+    AddPiece(f, f.ToDoCount);
+    f.ToDoAt = f.Pieces.size();
+    AddTable(f, data.ToDos);
+    AddPiece(f, f.EventCount);
+    f.EventAt = f.Pieces.size();
+    AddTable(f, data.Events);
+    AddPiece(f, f.Puzzle);
+    for (const tk::TPiece& p : f.Pieces) f.Size += p.Size;
+}
+
+// Stamps the records among pieces first .. first + count - 1.
+void StampPieces(TUserData& data, const TFilePieces& f, size_t first, size_t count) {
+    const size_t end = first + count;
+    auto part = [&](TTableKind table, size_t at, size_t records) {
+        const size_t from = std::max(first, at), to = std::min(end, at + records);
+        if (from < to) StampChanges(data, table, from - at + 1, to - at);
+    };
+    part(TTableKind::Addresses, f.AddrAt, data.Addresses.Size());
+    part(TTableKind::ToDos, f.ToDoAt, data.ToDos.Size());
+    part(TTableKind::Events, f.EventAt, data.Events.Size());
+}
+
+// The identities are taken once the user file is written (beforeEach may stamp them meanwhile).
+template <class TakeIds>
+void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
+                 const std::function<void(size_t, size_t)>& beforeEach, TakeIds takeIds, const std::string& date) {
+    try {
+        KeepDailyBackup(path, date);
+    } catch (const tk::EInOutError&) {
+        // No copy today (a full disk): the save itself says whether it can be written.
+    }
+    // A new file is private (nobody else may read a person's addresses and
+    // appointments); a replaced file keeps the mode it had.
+    tk::SafeWriteFile(path, pieces, beforeEach);
+    // The identities after the file they describe, naming it as it is now: a
+    // save cut short between the two leaves an identity file naming the older
+    // user file, and the next load matches by content.
+    const std::vector<uint8_t> bytes = IdentityFileBytes(takeIds(), tk::FileStampOf(path));
+    tk::SafeWriteFile(IdentityFilePath(path), bytes.data(), bytes.size());
+}
+
 bool RegisterNewUser(TUserData& data) {
     std::string name = UserNameOfFile(data.FileName.str()).substr(0, 8);
     int answer = tk::MessageDlg(name + " is not registered." + "\r" + "Register " + name + " as a new user ?",
@@ -136,7 +234,7 @@ bool OpenBackupInstead(TUserData& data, const std::string& path, const tk::EInOu
                 continue;
             ParseUserFile(data, bytes, copy);
             // Identities by content: the identity file describes the damaged file.
-            AttachIdentities(data, bytes, IdentityFilePath(path));
+            AttachIdentities(data, tk::TFileStamp{}, IdentityFilePath(path));
         } catch (const tk::EInOutError&) {
             continue;
         }
@@ -202,12 +300,19 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     } else {
         // A file that cannot be read (rights, the disk) may well be whole: only
         // a damaged one is replaced by a copy.
-        const std::vector<uint8_t> bytes = tk::ReadWholeFile(path);
-        try {
-            ok = ReadUserBytes(data, bytes, path);
-            if (ok) AttachIdentities(data, bytes, IdentityFilePath(path));
-        } catch (const tk::EInOutError& e) {
-            if (!OpenBackupInstead(data, path, e)) throw;
+        std::optional<tk::EInOutError> damage;
+        {
+            tk::FileReader file(path);
+            try {
+                ok = ReadUserBytes(data, file);
+                if (ok) AttachIdentities(data, file.Stamp(), IdentityFilePath(path));
+            } catch (const tk::EInOutError& e) {
+                if (file.Failed()) throw;
+                damage = e;
+            }
+        }
+        if (damage) {
+            if (!OpenBackupInstead(data, path, *damage)) throw *damage;
             ok = true;
         }
     }
@@ -233,48 +338,47 @@ bool SaveUserDataNow(TUserData& data) {
 bool ParseUserFile(TUserData& data, const std::vector<uint8_t>& bytes, const std::string& name) {
     ClearTables(data);
     data.UserPuzzle = NewUserPuzzle();
-    return ReadUserBytes(data, bytes, name);
+    tk::ByteReader r(bytes.data(), bytes.size(), name);
+    return ReadUserBytes(data, r);
 }
 
 std::vector<uint8_t> UserFileBytes(const TUserData& data) {
-    tk::ByteWriter w;
-    w.Bytes().reserve(285 + sizeof(TAddressRec) * data.Addresses.Size() +
-                      sizeof(TToDoRec) * data.ToDos.Size() + sizeof(TEventRec) * data.Events.Size() + 8);
-    w.Write(Magic, sizeof Magic);
-    w.Word(UserFileVersion);
-    w.Write(&data.Prefs, sizeof data.Prefs);
-    w.Write(&data.Find, sizeof data.Find);
-    w.Byte(data.AddrSortDesc);
-    w.Byte(data.AddrSortKey);
-    assert(data.AddrCount == data.Addresses.Size());
-    w.Word(static_cast<uint16_t>(data.Addresses.Size()));
-    w.Word(data.AddrCurrent);
-    for (size_t i = 1; i <= data.Addresses.Size(); ++i)
-        w.Write(data.Addresses[i], sizeof(TAddressRec));
-    WriteTable(w, data.ToDoCount, data.ToDos);
-    WriteTable(w, data.EventCount, data.Events);
-    if (data.UserPuzzle)
-        data.UserPuzzle->Save(w);
-    else
-        TPlainPuzzleBlock().Save(w);
-    return std::move(w.Bytes());
+    TFilePieces f;
+    PiecesOf(data, f);
+    std::vector<uint8_t> bytes(f.Size);
+    uint8_t* at = bytes.data();
+    for (const tk::TPiece& p : f.Pieces) {
+        std::memcpy(at, p.Data, p.Size);
+        at += p.Size;
+    }
+    return bytes;
 }
 
-void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& identities,
-                   const std::string& date) {
-    const std::vector<uint8_t> ids = IdentityFileBytes(identities, bytes);
-    try {
-        KeepDailyBackup(path, date);
-    } catch (const tk::EInOutError&) {
-        // No copy today (a full disk): the save itself says whether it can be written.
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
+    TFilePieces f;
+    PiecesOf(data, f);
+    bytes.resize(f.Size);
+    XXH3_state_t hash;
+    XXH3_64bits_reset(&hash);
+    uint8_t* at = bytes.data();
+    // A run at a time: its records stamped, copied and hashed while they are in the cache.
+    constexpr size_t Run = 1024;
+    for (size_t first = 0; first < f.Pieces.size(); first += Run) {
+        const size_t count = std::min(Run, f.Pieces.size() - first);
+        StampPieces(data, f, first, count);
+        uint8_t* const from = at;
+        for (size_t k = first; k < first + count; ++k) {
+            std::memcpy(at, f.Pieces[k].Data, f.Pieces[k].Size);
+            at += f.Pieces[k].Size;
+        }
+        XXH3_64bits_update(&hash, from, static_cast<size_t>(at - from));
     }
-    // A new file is private (nobody else may read a person's addresses and
-    // appointments); a replaced file keeps the mode it had.
-    tk::SafeWriteFile(path, bytes.data(), bytes.size());
-    // The identities after the file they describe: a save cut short between the
-    // two leaves an identity file naming the older user file, and the next load
-    // matches by content.
-    tk::SafeWriteFile(IdentityFilePath(path), ids.data(), ids.size());
+    return XXH3_64bits_digest(&hash);
+}
+
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot identities,
+                   const std::string& date) {
+    WritePieces(path, {{bytes.data(), bytes.size()}}, {}, [&] { return std::move(identities); }, date);
 }
 
 TIdentitySnapshot StampedIdentities(TUserData& data) {
@@ -283,7 +387,13 @@ TIdentitySnapshot StampedIdentities(TUserData& data) {
 }
 
 bool SaveUserData(TUserData& data) {
-    WriteUserFile(data.FileName.str(), UserFileBytes(data), StampedIdentities(data), BackupDateToday());
+    // Written from where the records are: no copy of the file is made. Each
+    // run of records is stamped just before it is written, so that the write
+    // finds it in the cache.
+    TFilePieces f;
+    PiecesOf(data, f);
+    auto stamp = [&](size_t first, size_t count) { StampPieces(data, f, first, count); };
+    WritePieces(data.FileName.str(), f.Pieces, stamp, [&] { return SnapshotIdentities(data); }, BackupDateToday());
     if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/UserData.h"
+#include "storage/Identities.h"
 
 constexpr uint16_t UserFileVersion = 327;
 
@@ -21,13 +22,16 @@ bool LoadUserData(TUserData& data, const std::string& path);
 bool SaveUserData(TUserData& data);
 // A save in two halves, the second of which may run on another thread: on the
 // data's thread the bytes of the user file (UserFileBytes) and the identities
-// (the changed records stamped first); then the identity file's bytes, today's
-// dated copy (date "YYYY-MM-DD"), the safe replace of the file and that of its
-// identity file.
-struct TIdentitySnapshot;
+// (the changed records stamped first); then today's dated copy (date
+// "YYYY-MM-DD"), the safe replace of the file and that of its identity file.
 TIdentitySnapshot StampedIdentities(TUserData& data);
-void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, const TIdentitySnapshot& ids,
+void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot ids,
                    const std::string& date);
+// The first half in one pass: the user file's bytes into `bytes` (which keeps
+// its room from the last time), each run of records stamped just before it is
+// copied; returns the bytes' BytesHash (storage/DiskStamp.h), made as they are
+// copied. SnapshotIdentities then takes the identities.
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes);
 // What runs after each successful load and after each save (a subsystem that
 // keeps something in step with the user file installs it), and how a save is
 // made while the program runs (its autosave; empty: SaveUserData).

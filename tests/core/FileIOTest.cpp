@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -281,6 +282,88 @@ TEST(ByteReader, RefusesToReadPastTheEnd) {
     EXPECT_EQ(r.Position(), 2u); // nothing consumed by the failed read
     EXPECT_EQ(r.Byte(), 3);
     EXPECT_TRUE(r.AtEnd());
+}
+
+// Pieces of every size, more than one call takes, give the file they make up.
+TEST_F(SafeWrite, PiecesAreWrittenOneAfterAnother) {
+    std::vector<std::vector<uint8_t>> parts;
+    std::vector<tk::TPiece> pieces;
+    std::vector<uint8_t> whole;
+    for (size_t k = 0; k < 3000; ++k) {
+        parts.emplace_back(k % 7 == 0 ? 0 : k % 300 + 1, static_cast<uint8_t>(k));
+        whole.insert(whole.end(), parts.back().begin(), parts.back().end());
+    }
+    for (const auto& p : parts) pieces.push_back({p.data(), p.size()});
+    const std::string path = Dir.File("smith.zel");
+    tk::SafeWriteFile(path, pieces);
+    EXPECT_EQ(tk::ReadWholeFile(path), whole);
+    // A failing write in the middle leaves the file as it was.
+    tk::InjectFault(tk::FsOp::Write, 2, ENOSPC);
+    pieces.resize(1500);
+    EXPECT_THROW(tk::SafeWriteFile(path, pieces), tk::EInOutError);
+    EXPECT_EQ(tk::ReadWholeFile(path), whole);
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel"}));
+}
+
+// Runs read from a pipe that hands them out a few bytes at a time land where
+// they belong, each stride bytes after the last; the end comes as the reader's
+// input error.
+TEST(FileReader, ReadsRunsApartAcrossShortReads) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string fifo = "/proc/self/fd/" + std::to_string(fds[0]);
+    constexpr size_t Count = 1500, Size = 13, Stride = 16;
+    std::vector<uint8_t> bytes(Count * Size + 5);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    std::thread writer([&] {
+        for (size_t at = 0; at < bytes.size(); at += 7) {
+            const size_t n = std::min<size_t>(7, bytes.size() - at);
+            if (::write(fds[1], bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
+            if (at % 700 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::close(fds[1]);
+    });
+    {
+        tk::FileReader r(fifo);
+        std::vector<uint8_t> into(Count * Stride, 0xEE);
+        r.ReadSpread(into.data(), Count, Size, Stride);
+        for (size_t i = 0; i < Count; ++i) {
+            ASSERT_EQ(std::memcmp(into.data() + i * Stride, bytes.data() + i * Size, Size), 0) << i;
+            ASSERT_EQ(into[i * Stride + Size], 0xEE) << i << ": the gap is left alone";
+        }
+        uint8_t tail[8];
+        try {
+            r.Read(tail, sizeof tail);
+            FAIL();
+        } catch (const tk::EInOutError& e) {
+            EXPECT_EQ(e.File, fifo);
+            EXPECT_EQ(e.Reason, "unexpected end of file");
+            EXPECT_FALSE(r.Failed());
+        }
+    }
+    writer.join();
+    ::close(fds[0]);
+}
+
+TEST(FileReader, AFailingReadSaysSoAndIsNotTheEnd) {
+    TempDir dir;
+    const std::string path = dir.File("smith.zel");
+    tk::SafeWriteFile(path, "abcdefgh", 8);
+    tk::FileReader r(path);
+    EXPECT_EQ(r.Remaining(), 8u);
+    EXPECT_TRUE(r.Stamp().Known);
+    EXPECT_EQ(r.Stamp(), tk::FileStampOf(path));
+    EXPECT_EQ(r.Word(), 'a' | 'b' << 8);
+    tk::InjectFault(tk::FsOp::Read, 1, EIO);
+    try {
+        r.Byte();
+        FAIL();
+    } catch (const tk::EInOutError& e) {
+        EXPECT_EQ(e.Reason, std::strerror(EIO));
+        EXPECT_TRUE(r.Failed());
+    }
+    tk::ClearFaults();
+    EXPECT_EQ(r.ReadRest(), (std::vector<uint8_t>{'c', 'd', 'e', 'f', 'g', 'h'}));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 
@@ -12,6 +15,7 @@
 #include "ScratchProgramDir.h"
 #include "address/AddressList.h"
 #include "calendar/Events.h"
+#include "storage/DiskStamp.h"
 #include "storage/UserFile.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
@@ -199,14 +203,153 @@ TEST_F(Identities, AMissingOrDamagedIdentityFileNeverStopsALoad) {
     (void)before;
 }
 
-TEST_F(Identities, TheIdentityFileIsASmallDatabaseNamingTheUserFile) {
+TEST_F(Identities, TheIdentityFileIsAFlatFileBesideAnUntouchedUserFile) {
     const std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
-    ASSERT_GE(ids.size(), 16u);
-    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 15), "SQLite format 3");
+    ASSERT_GE(ids.size(), 72u);
+    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 8), "ZELTAIDS");
+    // A header, each row with its UID, a checksum.
+    EXPECT_EQ(ids.size(), 64u + 7 * (25 + 36) + 8);
     // The user file's layout is untouched by it: the same bytes as without identities.
     const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
     EXPECT_EQ(file, UserFileBytes(Data));
     EXPECT_EQ(file.size(), 293u + 2 * sizeof(TAddressRec) + 3 * sizeof(TToDoRec) + 2 * sizeof(TEventRec));
+}
+
+// The autosave's one pass over the records: the bytes a save writes, their
+// hash, and each record changed since the last stamp stamped, in every run of
+// records (more than one run of a table here).
+TEST_F(Identities, TheBytesMadeInOnePassAreTheFileAndStampTheChanges) {
+    for (size_t i = 0; i < 1500; ++i) {
+        TEventRec e = Event(1 + static_cast<int>(i % 28), ("e" + std::to_string(i)).c_str());
+        Data.Events.InsertCopy(Data.Events.Size() + 1, e);
+    }
+    Data.EventCount = static_cast<uint16_t>(Data.Events.Size());
+    SaveUserData(Data);
+    const int64_t saved = Data.Events.Id(1200).Modified;
+    tk::ShiftClock(3600 * 1000);
+    Data.Events[1200]->Notes = "moved";
+    Data.Addresses[2]->Notes = "new number";
+    std::vector<uint8_t> bytes(5, 0xAA); // what an earlier save left there
+    const size_t hash = StampedUserFileBytes(Data, bytes);
+    EXPECT_EQ(bytes, UserFileBytes(Data));
+    EXPECT_EQ(hash, BytesHash(bytes));
+    EXPECT_EQ(Data.Events.Id(1200).Modified, saved + 3600);
+    EXPECT_EQ(Data.Events.Id(1200).Hash, ContentHash(*Data.Events[1200]));
+    EXPECT_EQ(Data.Addresses.Id(2).Hash, ContentHash(*Data.Addresses[2]));
+    EXPECT_EQ(Data.Events.Id(1199).Modified, saved) << "an unchanged record keeps its time";
+    // The room is used again, the bytes made anew.
+    Data.ToDos[1]->Done = 1;
+    const std::vector<uint8_t> before = bytes;
+    EXPECT_NE(StampedUserFileBytes(Data, bytes), hash);
+    EXPECT_EQ(bytes, UserFileBytes(Data));
+    EXPECT_NE(bytes, before);
+}
+
+// The identities of the user file as loaded now, and how they were found.
+TIdentityLoad LoadAgain(TUserData& data, const std::string& path) {
+    FreeUserData(data);
+    tk::ScriptedMessages script;
+    EXPECT_TRUE(ParseUserFile(data, tk::ReadWholeFile(path), path));
+    return AttachIdentities(data, tk::FileStampOf(path), IdentityFilePath(path));
+}
+
+// Found by position only while the user file is the one the identity file
+// names; a file written anew with the same bytes (a copy, a restore) is matched
+// by content and keeps every identity, and so does one whose identity file lost
+// its checksum.
+TEST_F(Identities, PositionsAreTrustedOnlyForTheUserFileAsWritten) {
+    const Snapshot saved = Snapshot::Take(Data);
+    TIdentityLoad load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_TRUE(load.Current);
+    EXPECT_EQ(load.ByPosition, 7);
+    EXPECT_EQ(load.ByContent + load.Made, 0);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+
+    const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
+    ::unlink(Path.c_str()); // a new file of the same bytes: another inode
+    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+    load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_FALSE(load.Current);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+
+    // A file system that keeps whole seconds only: a stamp could repeat, and is not trusted.
+    for (const int64_t ns : {int64_t{0}, int64_t{1}}) {
+        tk::TFileStamp stamp{true, 8, 9, 10, 1700000000LL * 1000000000 + ns, 1700000000LL * 1000000000};
+        const std::vector<uint8_t> named = IdentityFileBytes(SnapshotIdentities(Data), stamp);
+        LoadAgain(Data, Path);
+        load = AttachIdentities(Data, stamp, named);
+        EXPECT_EQ(load.Current, ns != 0) << ns;
+        EXPECT_EQ(load.ByPosition + load.ByContent, 7) << ns;
+        EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of) << ns;
+    }
+
+    SaveUserData(Data);
+    std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
+    ids.back() ^= 1;
+    tk::SafeWriteFile(IdentityFilePath(Path), ids.data(), ids.size());
+    load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_FALSE(load.Current);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+}
+
+// What earlier versions wrote: a small SQLite database with a row per record.
+void WriteDatabase(const std::string& path, const TUserData& d, int format = 1) {
+    ::unlink(path.c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+        "CREATE TABLE records(tbl INTEGER NOT NULL, pos INTEGER NOT NULL, uid TEXT NOT NULL,"
+        " modified INTEGER NOT NULL, hash INTEGER NOT NULL, length INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY(tbl, pos)) WITHOUT ROWID;"
+        "INSERT INTO meta VALUES('format', " + std::to_string(format) + "), ('userfile', 12345);";
+    auto rows = [&](int tbl, const auto& table) {
+        for (size_t i = 1; i <= table.Size(); ++i) {
+            const TRecordId& id = table.Id(i);
+            sql += "INSERT INTO records VALUES(" + std::to_string(tbl) + ", " + std::to_string(i) + ", '" + id.Uid +
+                   "', " + std::to_string(id.Modified) + ", " + std::to_string(static_cast<int64_t>(id.Hash)) + ", " +
+                   std::to_string(id.Length) + ");";
+        }
+    };
+    rows(1, d.Events);
+    rows(2, d.ToDos);
+    rows(3, d.Addresses);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(Identities, AnIdentityDatabaseOfAnEarlierVersionKeepsEveryUidAndIsWrittenAnewFlat) {
+    Data.Events.Id(1).Length = 5400; // an imported event's length goes along
+    SaveUserData(Data);
+    const Snapshot saved = Snapshot::Take(Data);
+    WriteDatabase(IdentityFilePath(Path), Data);
+    tk::ShiftClock(3600 * 1000);
+
+    TIdentityLoad load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(load.Made, 0);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of) << "UIDs and times as the database had them";
+    EXPECT_EQ(Data.Events.Id(1).Length, 5400);
+
+    SaveUserData(Data);
+    const std::vector<uint8_t> ids = tk::ReadWholeFile(IdentityFilePath(Path));
+    EXPECT_EQ(std::string(ids.begin(), ids.begin() + 8), "ZELTAIDS");
+    Reload();
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+    EXPECT_EQ(Data.Events.Id(1).Length, 5400);
+
+    // A database of another format is not taken: new UIDs, and the load goes on.
+    WriteDatabase(IdentityFilePath(Path), Data, 7);
+    load = LoadAgain(Data, Path);
+    EXPECT_FALSE(load.FileRead);
+    EXPECT_EQ(load.Made, 7);
 }
 
 } // namespace

@@ -309,6 +309,14 @@ TEST_F(UserFile, DamagedFilesEndTheLoadWithAnErrorNamingTheFile) {
         } catch (const tk::EInOutError& e) {
             EXPECT_EQ(e.File, path) << c.name;
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << c.name;
+            // The load reads the file as it goes; the bytes in memory give the same reason.
+            TUserData parsed;
+            try {
+                ParseUserFile(parsed, bad, path);
+                ADD_FAILURE() << c.name << ": parsed";
+            } catch (const tk::EInOutError& p) {
+                EXPECT_EQ(e.Reason, p.Reason) << c.name;
+            }
         }
         EXPECT_TRUE(script.Calls.empty()) << c.name;
         EXPECT_FALSE(data.DataValid) << c.name;
@@ -451,6 +459,32 @@ TEST_F(UserFile, AnUnreadableFileIsAnInputError) {
         EXPECT_EQ(e.File, Dir.File("smith.zel"));
         EXPECT_EQ(e.Reason, std::strerror(EACCES));
     }
+}
+
+// A disk that fails in the middle of the file is not a damaged file: the error
+// is the system's, and no copy is offered in its place.
+TEST_F(UserFile, AReadFailingMidwayIsAnInputErrorWithoutACopyOffered) {
+    SavedFile(300, 300, 300);
+    const std::string path = Dir.File("smith.zel");
+    ASSERT_FALSE(BackupDates(path).empty());
+    for (int nth : {1, 2, 5, 9}) {
+        tk::InjectFault(tk::FsOp::Read, nth, EIO);
+        TUserData data;
+        tk::ScriptedMessages script; // a question would be unexpected
+        try {
+            LoadUserData(data, path);
+            ADD_FAILURE() << nth;
+        } catch (const tk::EInOutError& e) {
+            EXPECT_EQ(e.File, path) << nth;
+            EXPECT_EQ(e.Reason, std::strerror(EIO)) << nth;
+        }
+        EXPECT_TRUE(script.Calls.empty()) << nth;
+        EXPECT_EQ(data.Addresses.Size() + data.ToDos.Size() + data.Events.Size(), 0u) << nth;
+        tk::ClearFaults();
+    }
+    TUserData data;
+    EXPECT_TRUE(LoadUserData(data, path));
+    EXPECT_EQ(data.AddrCount + data.ToDoCount + data.EventCount, 900);
 }
 
 TEST_F(UserFile, ASaveFailureLeavesTheOldFileAndNamesIt) {

@@ -1,12 +1,15 @@
 #include "toolkit/core/FileIO.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "toolkit/core/Paths.h"
@@ -148,6 +151,121 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return data;
 }
 
+namespace {
+TFileStamp StampOf(const struct stat& st) {
+    TFileStamp s;
+    s.Known = true;
+    s.Device = st.st_dev;
+    s.Inode = st.st_ino;
+    s.Size = static_cast<uint64_t>(st.st_size);
+    s.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+} // namespace
+
+TFileStamp FileStampOf(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? StampOf(st) : TFileStamp{};
+}
+
+FileReader::FileReader(const std::string& path) : FileName(path) {
+    Fd = OpenChecked(path.c_str(), O_RDONLY);
+    if (Fd < 0) throw EInOutError(path, Reason(errno));
+    struct stat st{};
+    if (::fstat(Fd, &st) == 0) {
+        Opened = StampOf(st);
+        if (S_ISREG(st.st_mode)) Size = static_cast<size_t>(st.st_size);
+    }
+}
+
+FileReader::~FileReader() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+void FileReader::Fail(const std::string& reason) const { throw EInOutError(FileName, reason); }
+
+size_t FileReader::ReadSome(::iovec* iov, int n) {
+    for (;;) {
+        ssize_t got;
+        if (int e = Check(FsOp::Read)) {
+            errno = e;
+            got = -1;
+        } else {
+            got = n == 1 ? ::read(Fd, iov[0].iov_base, iov[0].iov_len) : ::readv(Fd, iov, n);
+        }
+        if (got >= 0) {
+            Pos += static_cast<size_t>(got);
+            return static_cast<size_t>(got);
+        }
+        if (errno == EINTR) continue;
+        IoFailed = true;
+        Fail(Reason(errno));
+    }
+}
+
+void FileReader::Read(void* dst, size_t n) {
+    auto* p = static_cast<uint8_t*>(dst);
+    while (n > 0) {
+        ::iovec v{p, n};
+        const size_t got = ReadSome(&v, 1);
+        if (got == 0) Fail("unexpected end of file");
+        p += got;
+        n -= got;
+    }
+}
+
+uint8_t FileReader::Byte() {
+    uint8_t v;
+    Read(&v, 1);
+    return v;
+}
+
+uint16_t FileReader::Word() {
+    uint16_t v;
+    Read(&v, sizeof v);
+    return v;
+}
+
+void FileReader::ReadSpread(void* dst, size_t count, size_t size, size_t stride) {
+    auto* to = static_cast<uint8_t*>(dst);
+    if (size == stride || count < 2) {
+        Read(to, count * size);
+        return;
+    }
+    // Through a buffer that stays in the cache: one read per many runs costs
+    // less than one piece of a read per run.
+    constexpr size_t Chunk = 128 * 1024;
+    const size_t perRead = std::max<size_t>(1, Chunk / size);
+    std::vector<uint8_t> buf(std::min(count, perRead) * size);
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(count - done, perRead);
+        Read(buf.data(), n * size);
+        for (size_t k = 0; k < n; ++k) std::memcpy(to + (done + k) * stride, buf.data() + k * size, size);
+        done += n;
+    }
+}
+
+std::vector<uint8_t> FileReader::ReadRest() {
+    std::vector<uint8_t> rest(Remaining());
+    size_t have = 0;
+    uint8_t buf[4096];
+    for (;;) {
+        const bool direct = have < rest.size();
+        ::iovec v{direct ? rest.data() + have : buf, direct ? rest.size() - have : sizeof buf};
+        const size_t got = ReadSome(&v, 1);
+        if (got == 0) break;
+        if (direct) {
+            have += got;
+        } else {
+            rest.insert(rest.end(), buf, buf + got); // the file grew since it was opened
+            have = rest.size();
+        }
+    }
+    rest.resize(have);
+    return rest;
+}
+
 std::string WriteTarget(const std::string& path) {
     std::string p = path;
     // As many links as the system follows itself; a loop ends in an error at open.
@@ -186,12 +304,19 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 namespace {
-void ReplaceFile(const std::string& path, const void* data, size_t size, bool batch);
+using TBeforeEach = std::function<void(size_t, size_t)>;
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch,
+                 const TBeforeEach& beforeEach = {});
 } // namespace
 
-void SafeWriteFile(const std::string& path, const void* data, size_t size) { ReplaceFile(path, data, size, false); }
+void SafeWriteFile(const std::string& path, const void* data, size_t size) {
+    ReplaceFile(path, {{data, size}}, false);
+}
 void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
-    ReplaceFile(path, data, size, true);
+    ReplaceFile(path, {{data, size}}, true);
+}
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TBeforeEach& beforeEach) {
+    ReplaceFile(path, pieces, false, beforeEach);
 }
 
 void RemoveStaleTemporariesIn(const std::string& folder) {
@@ -221,7 +346,7 @@ bool SyncFileSystemOf(const std::string& folder) {
 
 namespace {
 
-void ReplaceFile(const std::string& path, const void* data, size_t size, bool batch) {
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TBeforeEach& beforeEach) {
     // Errors name the file the caller asked for; the bytes go to the link's target.
     const std::string target = WriteTarget(path);
     const std::string dir = FolderOf(target);
@@ -252,23 +377,40 @@ void ReplaceFile(const std::string& path, const void* data, size_t size, bool ba
         if (::fchmod(fd.get(), st.st_mode & 07777) != 0) fail(errno);
     }
 
-    auto p = static_cast<const uint8_t*>(data);
-    size_t left = size;
-    while (left > 0) {
-        ssize_t n;
-        if (int e = Check(FsOp::Write)) {
-            errno = e;
-            n = -1;
-        } else {
-            n = ::write(fd.get(), p, left);
+    // Every piece in turn, as many at once as one call takes; a short write
+    // goes on from where it stopped.
+    std::vector<::iovec> iov;
+    size_t done = 0; // pieces written
+    while (done < pieces.size()) {
+        const size_t run = std::min<size_t>(pieces.size() - done, IOV_MAX);
+        if (beforeEach) beforeEach(done, run);
+        iov.clear();
+        for (size_t k = done; k < done + run; ++k)
+            if (pieces[k].Size) iov.push_back({const_cast<void*>(pieces[k].Data), pieces[k].Size});
+        done += run;
+        size_t next = 0;
+        while (next < iov.size()) {
+            const int n = static_cast<int>(iov.size() - next);
+            ssize_t got;
+            if (int e = Check(FsOp::Write)) {
+                errno = e;
+                got = -1;
+            } else {
+                got = n == 1 ? ::write(fd.get(), iov[next].iov_base, iov[next].iov_len)
+                             : ::writev(fd.get(), &iov[next], n);
+            }
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                fail(errno);
+            }
+            if (got == 0) fail(ENOSPC);
+            auto left = static_cast<size_t>(got);
+            while (left > 0 && left >= iov[next].iov_len) left -= iov[next++].iov_len;
+            if (left > 0) {
+                iov[next].iov_base = static_cast<uint8_t*>(iov[next].iov_base) + left;
+                iov[next].iov_len -= left;
+            }
         }
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) fail(ENOSPC);
-        p += n;
-        left -= static_cast<size_t>(n);
     }
     if (!batch) {
         if (int e = Check(FsOp::Fsync)) fail(e);

@@ -7,16 +7,65 @@
 // removed. A path that is a symbolic link is written through to its target.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/core/Errors.h"
 
+struct iovec;
+
 namespace tk {
 
 // Reads a whole file; raises EInOutError naming the file.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+// What stat says of a file: enough to know it has not been touched since (any
+// write, truncation, chmod or replacement changes one of them).
+struct TFileStamp {
+    bool Known = false;
+    uint64_t Device = 0, Inode = 0, Size = 0;
+    int64_t MtimeNs = 0, CtimeNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// Not Known when the file cannot be stat'ed.
+TFileStamp FileStampOf(const std::string& path);
+
+// Reads a file front to back without holding all of it: records straight into
+// the memory they live in. Reading past the end raises EInOutError with reason
+// "unexpected end of file", as ByteReader does; a failing read raises it with
+// the system's reason and sets Failed().
+class FileReader {
+public:
+    explicit FileReader(const std::string& path); // raises EInOutError when it cannot be opened
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    void Read(void* dst, size_t n);
+    uint8_t Byte();
+    uint16_t Word();
+    // count runs of size bytes, laid out stride bytes apart from dst.
+    void ReadSpread(void* dst, size_t count, size_t size, size_t stride);
+    // Everything from here to the end of the file.
+    std::vector<uint8_t> ReadRest();
+    // What the file held when opened, less what was read.
+    size_t Remaining() const { return Pos < Size ? Size - Pos : 0; }
+    const TFileStamp& Stamp() const { return Opened; }
+    bool Failed() const { return IoFailed; }
+    const std::string& File() const { return FileName; }
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+private:
+    // One read or readv; 0 at the end of the file.
+    size_t ReadSome(::iovec* iov, int n);
+    int Fd = -1;
+    size_t Size = 0, Pos = 0;
+    bool IoFailed = false;
+    TFileStamp Opened;
+    std::string FileName;
+};
 // Replaces path with data; raises EInOutError naming the file and the reason.
 // A new file is made readable by its owner only (0600); a replaced file keeps
 // its mode. Temporary files a killed save left beside it are removed first.
@@ -27,6 +76,16 @@ void SafeWriteFile(const std::string& path, const void* data, size_t size);
 // per file. Each file is still replaced whole by a rename.
 struct TBatchWrite {};
 void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite);
+// The same from pieces laid one after another (no copy of them is made).
+// beforeEach, when given, runs before each run of pieces is written with the
+// index of its first piece and their number: work on them then finds them in
+// the cache, where the write reads them next.
+struct TPiece {
+    const void* Data;
+    size_t Size;
+};
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces,
+                   const std::function<void(size_t first, size_t count)>& beforeEach = {});
 // Removes every "<name>.tmp-XXXXXX" regular file a killed save left in folder.
 void RemoveStaleTemporariesIn(const std::string& folder);
 // Writes out everything of the file system that holds folder; false on a failure.

@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 # target and the folder of its inputs
 targets="fuzz_user_file:user_file fuzz_user_file_puzzle:user_file fuzz_puzzle_block:puzzle_block
 fuzz_bitmap:bitmap fuzz_settings:settings fuzz_descriptions:descriptions fuzz_import:import
-fuzz_exif:exif"
+fuzz_exif:exif fuzz_identities:identities"
 
 run_one() {
     local name=${1%%:*} inputs=${1##*:}

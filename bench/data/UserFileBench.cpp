@@ -47,6 +47,19 @@ struct Fixture {
         std::error_code ec;
         std::filesystem::remove_all(Dir, ec);
     }
+    // One record edited and the file saved: the identity file is then written
+    // and names the user file as it is.
+    void SaveAnEdit() {
+        TEventRec& e = *Data.Events[1];
+        e.Descript = e.Descript == "first" ? "First" : "first";
+        SaveUserData(Data);
+    }
+    // Saved with no identity to change: the identity file is left naming the
+    // user file of the save before, and a load hashes the records to know them.
+    void SaveNoEdit() {
+        SaveAnEdit();
+        SaveUserData(Data);
+    }
     std::string Dir, Path;
     TUserData Data;
     size_t Size = 0;
@@ -77,14 +90,26 @@ struct TTimes {
             if (load > 0 && fresh > 0)
                 std::printf("3 x %lld records: load %.0f us / plain read into a new buffer %.0f us = %.2f\n",
                             static_cast<long long>(n), load * 1e6, fresh * 1e6, load / fresh);
-            if (save > 0 && write > 0)
-                std::printf("3 x %lld records: save %.0f us / plain write + fsync %.0f us = %.2f\n",
-                            static_cast<long long>(n), save * 1e6, write * 1e6, save / write);
-            const double safe = Of("safe by hand", n);
-            if (save > 0 && safe > 0)
-                std::printf("3 x %lld records: save %.0f us / the same safe steps by hand on the same bytes %.0f us = "
+            const double same = Of("load same records", n);
+            if (same > 0 && read > 0)
+                std::printf("3 x %lld records: load, the identity file of the save before %.0f us / plain read = "
                             "%.2f\n",
-                            static_cast<long long>(n), save * 1e6, safe * 1e6, save / safe);
+                            static_cast<long long>(n), same * 1e6, same / read);
+            const double edit = Of("save one edit", n), safe = Of("safe by hand", n), safeUser = Of("safe user file", n);
+            for (const auto& [what, t] : {std::pair<const char*, double>{"save, no record changed", save},
+                                          std::pair<const char*, double>{"save, one record edited", edit}}) {
+                if (t > 0 && write > 0)
+                    std::printf("3 x %lld records: %s %.0f us / plain write + fsync %.0f us = %.2f\n",
+                                static_cast<long long>(n), what, t * 1e6, write * 1e6, t / write);
+            }
+            if (save > 0 && safeUser > 0)
+                std::printf("3 x %lld records: save, no record changed / the user file's safe steps by hand %.0f us = "
+                            "%.2f\n",
+                            static_cast<long long>(n), safeUser * 1e6, save / safeUser);
+            if (edit > 0 && safe > 0)
+                std::printf("3 x %lld records: save, one record edited / the safe steps of both files by hand %.0f us "
+                            "= %.2f\n",
+                            static_cast<long long>(n), safe * 1e6, edit / safe);
             const double idsLoad = Of("identities load", n), idsSave = Of("identities save", n);
             if (idsLoad > 0 && idsSave > 0)
                 std::printf("3 x %lld records: of which the identity file: load %.0f us, save %.0f us\n",
@@ -104,20 +129,36 @@ template <class Body> void Timed(benchmark::State& state, const std::string& nam
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(F(state.range(0)).Size));
 }
 
+// A save of the records as they were: only the user file is written.
 void BM_SaveUserData(benchmark::State& state) {
     Fixture& f = F(state.range(0));
     Timed(state, "save", [&] { SaveUserData(f.Data); });
 }
 
-void BM_LoadUserData(benchmark::State& state) {
+// A save after one record changed, as the autosave most often finds: the
+// identity file is written too.
+void BM_SaveUserDataOneEdit(benchmark::State& state) {
     Fixture& f = F(state.range(0));
+    Timed(state, "save one edit", [&] { f.SaveAnEdit(); });
+}
+
+void LoadBench(benchmark::State& state, const char* name, bool current) {
+    Fixture& f = F(state.range(0));
+    if (current)
+        f.SaveAnEdit();
+    else
+        f.SaveNoEdit();
     tk::ScriptedMessages quiet;
     TUserData data;
-    Timed(state, "load", [&] {
+    Timed(state, name, [&] {
         LoadUserData(data, f.Path);
         benchmark::DoNotOptimize(data.EventCount);
     });
 }
+// The identity file names the user file as it is.
+void BM_LoadUserData(benchmark::State& state) { LoadBench(state, "load", true); }
+// The identity file names the user file of the save before, with the same records.
+void BM_LoadUserDataSameRecords(benchmark::State& state) { LoadBench(state, "load same records", false); }
 
 void BM_PlainFileWrite(benchmark::State& state) {
     Fixture& f = F(state.range(0));
@@ -175,9 +216,10 @@ void BM_SafeStepsByHand(benchmark::State& state) {
         ::fsync(dir);
         ::close(dir);
     };
-    Timed(state, "safe by hand", [&] {
+    const bool both = state.range(1) != 0;
+    Timed(state, both ? "safe by hand" : "safe user file", [&] {
         replace(plain, file);
-        replace(plain + ".ids", ids);
+        if (both) replace(plain + ".ids", ids);
     });
 }
 
@@ -186,6 +228,7 @@ void BM_SafeStepsByHand(benchmark::State& state) {
 // taken, the file finished and written the safe way).
 void BM_IdentitiesLoad(benchmark::State& state) {
     Fixture& f = F(state.range(0));
+    f.SaveAnEdit();
     const tk::TFileStamp stamp = tk::FileStampOf(f.Path);
     const std::vector<uint8_t> bytes = tk::ReadWholeFile(f.Path);
     tk::ScriptedMessages quiet;
@@ -229,10 +272,13 @@ void BM_Memcpy(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SaveUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUserDataOneEdit)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileWrite)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SafeStepsByHand)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+// Both files (1), the user file alone (0).
+BENCHMARK(BM_SafeStepsByHand)->ArgsProduct({{1024, 65535}, {1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdentitiesSave)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadUserDataSameRecords)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdentitiesLoad)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileRead)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileReadFresh)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);

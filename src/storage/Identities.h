@@ -9,13 +9,17 @@
 // and an export, gives each changed record the current time.
 //
 // The file is written after the user file, whole, through the same safe replace:
-// a header naming the user file as written (its file identity, size and times),
-// each table's rows in order (time, content hash, length, UID), and a checksum.
-// A load that finds the user file just so takes the identities by position
-// without looking at a record. A missing, stale or damaged file never stops a
-// load: identities are then matched by content (in order), an edited record by
-// its position when the table kept its size, and every record left over gets a
-// new identity. Earlier versions kept the file as a small SQLite database; one
+// a header naming the user file as written (its file identity, size and times)
+// and the hash of its records, each table's rows in order (time, content hash,
+// length, the record's bytes hash, UID), and a checksum. A load that finds the
+// user file just so takes the identities by position without looking at a
+// record; one that finds another user file with the same records (a copy, or a
+// save that had no identity to change and left this file as it was) hashes the
+// records to see it and does the same. A missing, stale or damaged file never
+// stops a load: identities are then matched by content (in order), an edited
+// record by its position when the table kept its size, and every record left
+// over gets a new identity. The format before kept no hashes of bytes and is
+// read as well. Earlier versions kept the file as a small SQLite database; one
 // is still read (by content), and the next save writes it anew.
 #include <cstdint>
 #include <string>
@@ -42,6 +46,9 @@ std::string IdentityFilePath(const std::string& userFile);
 struct TIdentityLoad {
     bool FileRead = false;   // the file was there and readable as one of ours
     bool Current = false;    // it named the user file as loaded: identities taken by position
+    // Not the user file named, but its records were the same (hashed to see):
+    // identities taken by position too.
+    bool SameRecords = false;
     int ByContent = 0, ByPosition = 0, Made = 0;
 };
 // Gives the loaded tables their identities from the identity file (see above).
@@ -61,3 +68,8 @@ TIdentitySnapshot SnapshotIdentities(const TUserData& data);
 // The identity file's bytes for the user file as written (`userFile`: its stamp
 // just after the write; not Known: the next load matches by content).
 std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileStamp& userFile);
+// Writes the identity file at `path` through the safe replace, unless it is as
+// this program last wrote it there with the same rows and records (then only
+// the user file it names is older, and a load finds the records the same by
+// their hash): false when it was left as it was.
+bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile);

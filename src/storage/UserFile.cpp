@@ -205,8 +205,7 @@ void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
     // The identities after the file they describe, naming it as it is now: a
     // save cut short between the two leaves an identity file naming the older
     // user file, and the next load matches by content.
-    const std::vector<uint8_t> bytes = IdentityFileBytes(takeIds(), tk::FileStampOf(path));
-    tk::SafeWriteFile(IdentityFilePath(path), bytes.data(), bytes.size());
+    WriteIdentityFile(IdentityFilePath(path), takeIds(), tk::FileStampOf(path));
 }
 
 bool RegisterNewUser(TUserData& data) {

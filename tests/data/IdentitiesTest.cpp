@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -208,7 +209,7 @@ TEST_F(Identities, TheIdentityFileIsAFlatFileBesideAnUntouchedUserFile) {
     ASSERT_GE(ids.size(), 72u);
     EXPECT_EQ(std::string(ids.begin(), ids.begin() + 8), "ZELTAIDS");
     // A header, each row with its UID, a checksum.
-    EXPECT_EQ(ids.size(), 64u + 7 * (25 + 36) + 8);
+    EXPECT_EQ(ids.size(), 72u + 7 * (33 + 36) + 8);
     // The user file's layout is untouched by it: the same bytes as without identities.
     const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
     EXPECT_EQ(file, UserFileBytes(Data));
@@ -253,10 +254,9 @@ TIdentityLoad LoadAgain(TUserData& data, const std::string& path) {
     return AttachIdentities(data, tk::FileStampOf(path), IdentityFilePath(path));
 }
 
-// Found by position only while the user file is the one the identity file
-// names; a file written anew with the same bytes (a copy, a restore) is matched
-// by content and keeps every identity, and so does one whose identity file lost
-// its checksum.
+// Found by position while the user file is the one the identity file names,
+// or holds the same records (a copy, a restore: their hash shows it); one whose
+// identity file lost its checksum is matched by content and keeps every identity.
 TEST_F(Identities, PositionsAreTrustedOnlyForTheUserFileAsWritten) {
     const Snapshot saved = Snapshot::Take(Data);
     TIdentityLoad load = LoadAgain(Data, Path);
@@ -273,7 +273,8 @@ TEST_F(Identities, PositionsAreTrustedOnlyForTheUserFileAsWritten) {
     load = LoadAgain(Data, Path);
     EXPECT_TRUE(load.FileRead);
     EXPECT_FALSE(load.Current);
-    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_TRUE(load.SameRecords);
+    EXPECT_EQ(load.ByPosition, 7);
     EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
 
     // A file system that keeps whole seconds only: a stamp could repeat, and is not trusted.
@@ -294,7 +295,110 @@ TEST_F(Identities, PositionsAreTrustedOnlyForTheUserFileAsWritten) {
     load = LoadAgain(Data, Path);
     EXPECT_TRUE(load.FileRead);
     EXPECT_FALSE(load.Current);
+    EXPECT_FALSE(load.SameRecords);
     EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+}
+
+bool SameFile(const tk::TFileStamp& a, const tk::TFileStamp& b) {
+    return a.Known && b.Known && a.Inode == b.Inode && a.MtimeNs == b.MtimeNs && a.CtimeNs == b.CtimeNs &&
+           a.Size == b.Size;
+}
+
+// A save with no identity to change (a setting, the day shown) leaves the
+// identity file as it was; the load after it finds the same records by their
+// hash and takes every identity by position. Any change to a record, or an
+// identity file this program did not leave there, writes it anew.
+TEST_F(Identities, ASaveWithTheSameIdentitiesLeavesTheIdentityFileAsItWas) {
+    const std::string ids = IdentityFilePath(Path);
+    const Snapshot saved = Snapshot::Take(Data);
+    const tk::TFileStamp first = tk::FileStampOf(ids);
+    Data.Prefs.ShowMoons ^= 1;
+    SaveUserData(Data);
+    EXPECT_TRUE(SameFile(tk::FileStampOf(ids), first));
+    TIdentityLoad load = LoadAgain(Data, Path);
+    EXPECT_FALSE(load.Current);
+    EXPECT_TRUE(load.SameRecords);
+    EXPECT_EQ(load.ByPosition, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+    // Loaded so, the next save still has nothing to change in it.
+    SaveUserData(Data);
+    EXPECT_TRUE(SameFile(tk::FileStampOf(ids), first));
+
+    // One record edited: written, and named as the user file now is.
+    tk::ShiftClock(3600 * 1000);
+    Data.Addresses[1]->Notes = "new number";
+    SaveUserData(Data);
+    const tk::TFileStamp second = tk::FileStampOf(ids);
+    EXPECT_FALSE(SameFile(second, first));
+    load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.Current);
+    EXPECT_EQ(load.ByPosition, 7);
+    EXPECT_EQ(RecordModified(Data, TTableKind::Addresses, 1), saved.Modified("a:" + Data.Addresses[1]->FirstName.str()) + 3600);
+
+    // The same bytes put there by someone else: this program did not leave it so, and writes it.
+    const std::vector<uint8_t> bytes = tk::ReadWholeFile(ids);
+    ::unlink(ids.c_str());
+    std::ofstream(ids, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    const tk::TFileStamp byHand = tk::FileStampOf(ids);
+    SaveUserData(Data);
+    EXPECT_FALSE(SameFile(tk::FileStampOf(ids), byHand));
+    EXPECT_TRUE(LoadAgain(Data, Path).Current);
+
+    // A user file whose records differ from those the identity file describes
+    // (the same number of them): matched by content, the edited one by position.
+    const Snapshot before = Snapshot::Take(Data);
+    Data.Prefs.ShowMoons ^= 1;
+    SaveUserData(Data); // the identity file left naming the file before
+    Data.Events[1]->Notes = "bring the card";
+    const std::vector<uint8_t> edited = UserFileBytes(Data);
+    tk::SafeWriteFile(Path, edited.data(), edited.size());
+    load = LoadAgain(Data, Path);
+    EXPECT_FALSE(load.Current);
+    EXPECT_FALSE(load.SameRecords);
+    EXPECT_EQ(load.ByContent, 6);
+    EXPECT_EQ(load.ByPosition, 1);
+    for (const auto& [name, id] : before.Of) EXPECT_EQ(Snapshot::Take(Data).Uid(name), id.first) << name;
+}
+
+// The flat file of the format before (no records' hash, no bytes hash per row).
+std::vector<uint8_t> FormatTwoOf(const std::vector<uint8_t>& three) {
+    std::vector<uint8_t> two(three.begin(), three.begin() + 64);
+    two[8] = 2; // the format, little-endian
+    uint32_t count[3];
+    std::memcpy(count, three.data() + 12, sizeof count);
+    size_t at = 72;
+    for (uint32_t n = count[0] + count[1] + count[2]; n > 0; --n) {
+        two.insert(two.end(), three.begin() + at, three.begin() + at + 24); // time, content hash, length
+        const uint8_t uidLength = three[at + 32];
+        two.insert(two.end(), three.begin() + at + 32, three.begin() + at + 33 + uidLength);
+        at += 33 + uidLength;
+    }
+    const size_t sum = BytesHash(two);
+    two.insert(two.end(), reinterpret_cast<const uint8_t*>(&sum), reinterpret_cast<const uint8_t*>(&sum) + 8);
+    return two;
+}
+
+TEST_F(Identities, AnIdentityFileOfTheFormatBeforeIsStillRead) {
+    const Snapshot saved = Snapshot::Take(Data);
+    const std::vector<uint8_t> two = FormatTwoOf(tk::ReadWholeFile(IdentityFilePath(Path)));
+    tk::SafeWriteFile(IdentityFilePath(Path), two.data(), two.size());
+    TIdentityLoad load = LoadAgain(Data, Path);
+    EXPECT_TRUE(load.FileRead);
+    EXPECT_TRUE(load.Current);
+    EXPECT_EQ(load.ByPosition, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+    // Naming another user file: by content.
+    load = AttachIdentities(Data, tk::TFileStamp{}, two);
+    EXPECT_FALSE(load.Current);
+    EXPECT_EQ(load.ByContent, 7);
+    EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
+    // The next save writes the present format.
+    SaveUserData(Data);
+    const std::vector<uint8_t> now = tk::ReadWholeFile(IdentityFilePath(Path));
+    EXPECT_EQ(now[8], 3);
+    EXPECT_TRUE(LoadAgain(Data, Path).Current);
     EXPECT_EQ(Snapshot::Take(Data).Of, saved.Of);
 }
 

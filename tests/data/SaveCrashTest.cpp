@@ -39,6 +39,7 @@ protected:
         Data.AddrCount = 300;
         SaveUserData(Data);
         Old = ReadBytes(Path);
+        OldIds = ReadBytes(Path + ".ids");
         // The change the sweep saves: every address renamed.
         for (size_t i = 1; i <= Data.AddrCount; ++i) Data.Addresses[i]->FirstName = "New" + std::to_string(i);
         std::string copy = Dir.File("copy.zel");
@@ -57,9 +58,11 @@ protected:
         tk::ReleaseClock();
     }
 
-    // The old file put back as the user had it.
+    // The old file and its identity file put back as the user had them (each
+    // save then has identities to write).
     void RestoreOld() {
         WriteBytes(Path, Old);
+        WriteBytes(Path + ".ids", OldIds);
         ::chmod(Path.c_str(), 0640);
     }
     // What a clean save calls, counted.
@@ -89,7 +92,7 @@ protected:
     TempDir& Dir = Program.Dir;
     std::string Path;
     TUserData Data;
-    std::vector<uint8_t> Old, New;
+    std::vector<uint8_t> Old, OldIds, New;
 };
 
 TEST_F(SaveCrash, AKillAtAnyCallLeavesTheOldOrTheNewFile) {

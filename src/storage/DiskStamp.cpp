@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <sys/stat.h>
-#include <xxhash.h>
 
+#include "storage/FastHash.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Errors.h"
 #include "toolkit/core/FileIO.h"

@@ -1,8 +1,6 @@
 #include "storage/Identities.h"
 
 #include <sqlite3.h>
-#define XXH_INLINE_ALL // sizes known here, and no call per record
-#include <xxhash.h>
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "storage/FastHash.h"
 #include "toolkit/core/Paths.h"
 
 namespace {

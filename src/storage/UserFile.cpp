@@ -10,11 +10,10 @@
 #include <cstring>
 #include <optional>
 
-#define XXH_INLINE_ALL // the hash state on the stack, and no call per run
-#include <xxhash.h>
 
 #include "calendar/Holidays.h"
 #include "storage/Backups.h"
+#include "storage/FastHash.h"
 #include "storage/Identities.h"
 #include "todo/ToDoList.h"
 #include "toolkit/core/Ansi.h"

@@ -71,13 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in, size_t size) {
     CheckTable(data.Events);
     CheckTable(data.ToDos);
     CheckTable(data.Addresses);
-    // What a save writes, the next load takes back by position.
+    // What a save writes (the records stamped first, as a save does), the next
+    // load takes back by position: naming the user file as loaded, or naming
+    // another with the same records.
+    StampChanges(data);
     const std::vector<std::string> before = Uids(data);
     const std::vector<uint8_t> saved = IdentityFileBytes(SnapshotIdentities(data), stamp);
-    TUserData again;
-    Fill(again);
-    const TIdentityLoad load = AttachIdentities(again, stamp, saved);
-    fuzz::Check(load.Current && load.ByPosition == 11, "a file just written is not taken by position");
-    fuzz::Check(Uids(again) == before, "a save and a load changed the UIDs");
+    for (const bool named : {true, false}) {
+        TUserData again;
+        Fill(again);
+        const TIdentityLoad load = AttachIdentities(again, named ? stamp : tk::TFileStamp{}, saved);
+        fuzz::Check(load.Current == named && load.SameRecords == !named && load.ByPosition == 11,
+                    "a file just written is not taken by position");
+        fuzz::Check(Uids(again) == before, "a save and a load changed the UIDs");
+    }
     return 0;
 }

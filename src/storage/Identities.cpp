@@ -135,13 +135,22 @@ public:
     TUidSet(const TRecTable<T>& table, size_t n) : Table(table), Slots(std::bit_ceil(n + n / 2 + 16)) {}
     bool Contains(const std::string& uid) const { return Slots[Find(uid, Hash(uid))].Index != 0; }
     // False when the UID of record i is in already (of another record).
-    bool Insert(size_t i) {
+    bool Insert(size_t i) { return Insert(i, Hash(Table.Id(i).Uid)); }
+    // The same with the UID's hash from Prefetch.
+    bool Insert(size_t i, uint64_t h) {
         const std::string& uid = Table.Id(i).Uid;
-        const uint64_t h = Hash(uid);
         Slot& s = Slots[Find(uid, h)];
         if (s.Index != 0) return false;
         s = {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(i)};
         return true;
+    }
+
+    // The hash of uid, its slot on its way to the cache meanwhile: a run of
+    // them asked first, then inserted, waits for memory once instead of once each.
+    uint64_t Prefetch(const std::string& uid) const {
+        const uint64_t h = Hash(uid);
+        __builtin_prefetch(&Slots[h & (Slots.size() - 1)]);
+        return h;
     }
 
 private:
@@ -249,13 +258,24 @@ void TakeByPosition(TRecTable<T>& table, const uint8_t*& at, const uint8_t* stop
     const size_t n = table.Size();
     std::vector<bool> done(n + 1, false);
     TUidSet<T> used(table, n);
-    for (size_t i = 1; i <= n; ++i) {
-        TRecordId& id = table.Id(i);
-        if (!ReadRow(at, stop, format, id)) break;
-        if (GoodId(id) && used.Insert(i)) {
-            done[i] = true;
-            ++load.ByPosition;
+    constexpr size_t Run = 16;
+    bool cut = false;
+    for (size_t first = 1; first <= n && !cut; first += Run) {
+        const size_t last = std::min(n, first + Run - 1);
+        uint64_t hash[Run];
+        size_t end = first;
+        for (; end <= last; ++end) {
+            if (!ReadRow(at, stop, format, table.Id(end))) {
+                cut = true;
+                break;
+            }
+            hash[end - first] = used.Prefetch(table.Id(end).Uid);
         }
+        for (size_t i = first; i < end; ++i)
+            if (GoodId(table.Id(i)) && used.Insert(i, hash[i - first])) {
+                done[i] = true;
+                ++load.ByPosition;
+            }
     }
     GiveNewIdentities(table, done, used, load);
 }

@@ -445,12 +445,12 @@ TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, 
                     TakeByPosition(table, at, stop, h.Format, load);
                     if (load.SameRecords)
                         for (size_t i = 1; i <= table.Size(); ++i) table.Id(i).Checked = recordBytes[from + i - 1];
-                    from += table.Size();
-                    return;
+                } else {
+                    std::vector<Row> read;
+                    if (readable) read = ReadFlatRows(at, stop, h.Format, h.Count[t]);
+                    Match(table, read, load);
                 }
-                std::vector<Row> read;
-                if (readable) read = ReadFlatRows(at, stop, h.Format, h.Count[t]);
-                Match(table, read, load);
+                from += table.Size();
             });
         return load;
     }

@@ -82,6 +82,7 @@ bool TAutoSave::Whole() const {
 bool TAutoSave::Differs(size_t hash, size_t size) const { return !Known || hash != LastHash || size != LastSize; }
 
 void TAutoSave::IdleSave() {
+    ++RoundCount;
     if (!Dirty) return;
     // A write still under way, or a change half made: try again after the next wait.
     if (Worker.joinable() || !Whole()) {

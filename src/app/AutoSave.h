@@ -51,6 +51,10 @@ public:
     bool Failing() const { return Failed; }
     bool Waiting() const { return Idle.isActive(); }
     int Writes() const { return WriteCount; }
+    // How often the idle wait has ended (a save made, found needless or put off),
+    // and whether a write is under way: what tests wait for instead of a time.
+    int IdleRounds() const { return RoundCount; }
+    bool Writing() const { return Worker.joinable(); }
     int IdleMs() const { return Interval; }
     // Where a copy goes when the file cannot be written and nobody can be asked.
     std::string RescuePath() const;
@@ -88,6 +92,7 @@ private:
     std::vector<uint8_t> Buffer;
     bool Known = false;
     int WriteCount = 0;
+    int RoundCount = 0;
     int Listener = 0;
 
     std::thread Worker;

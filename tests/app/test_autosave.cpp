@@ -80,7 +80,7 @@ TEST_F(AutoSave, AChangeReachesTheFileOnceIdleAndAnUnchangedStateIsNotWrittenAga
     QCoreApplication::sendEvent(&w, &key);
     EXPECT_TRUE(save.Waiting()) << "a key may have changed something";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !save.Waiting(); }, 5000));
-    QTest::qWait(50);
+    EXPECT_FALSE(save.Writing());
     EXPECT_EQ(save.Writes(), 1);
     // A change no routine announces (a setting), found through the key that made it.
     Data.Prefs.ShowMoons = !Data.Prefs.ShowMoons;
@@ -120,8 +120,10 @@ TEST_F(AutoSave, NothingHalfMadeIsSaved) {
         TChangeBatch batch(Data);
         AddToDo("in the batch");
         save.Changed();
-        QTest::qWait(300);
+        const int rounds = save.IdleRounds();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return save.IdleRounds() >= rounds + 3; }, 5000)) << "the wait came round";
         EXPECT_EQ(save.Writes(), 0);
+        EXPECT_FALSE(save.Writing());
         EXPECT_TRUE(save.Waiting());
         batch.End(chToDos);
     }
@@ -130,8 +132,10 @@ TEST_F(AutoSave, NothingHalfMadeIsSaved) {
     // A piece in the hand: in neither the tray nor the board.
     Hand->Held = true;
     AddToDo("while dragging");
-    QTest::qWait(300);
+    const int rounds = save.IdleRounds();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.IdleRounds() >= rounds + 3; }, 5000)) << "the wait came round";
     EXPECT_EQ(save.Writes(), 1);
+    EXPECT_FALSE(save.Writing());
     EXPECT_TRUE(save.SaveNow()) << "nothing failed";
     EXPECT_EQ(save.Writes(), 1) << "nor does a save asked for at once write it";
     Hand->Held = false;
@@ -160,7 +164,8 @@ TEST_F(AutoSave, AFailingSaveSaysSoOnceKeepsTheWorkAndTriesAgain) {
     EXPECT_NE(boxes.Calls[0].Text.find(std::strerror(ENOSPC)), std::string::npos) << boxes.Calls[0].Text;
     // Still failing at the next idle save: not said again.
     AddToDo("kept too");
-    QTest::qWait(400);
+    const int rounds = save.IdleRounds();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.IdleRounds() > rounds && !save.Writing() && save.Failing(); }, 5000));
     EXPECT_EQ(boxes.Calls.size(), 1u);
     EXPECT_EQ(ToDosOnDisk(), 0);
     // Room again: the next idle save writes everything.
@@ -234,12 +239,16 @@ TEST_F(OtherFile, TakingTheOtherFileReloadsItAndWritesNothing) {
     tk::ScriptedMessages boxes;
     boxes.Answer(tk::mrNo);
     TAutoSave save(Data, 50);
-    int reloads = 0;
-    save.OnReload = [&] { ++reloads; };
+    int reloads = 0, roundsAtReload = 0;
+    save.OnReload = [&] {
+        ++reloads;
+        roundsAtReload = save.IdleRounds();
+    };
     const auto other = WriteOther();
     AddToDo("mine");
     ASSERT_TRUE(QTest::qWaitFor([&] { return reloads == 1; }, 5000));
-    QTest::qWait(200);
+    // The wait after the reload ends without a write.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save.IdleRounds() > roundsAtReload && !save.Writing(); }, 5000));
     EXPECT_EQ(save.Writes(), 0);
     EXPECT_EQ(tk::ReadWholeFile(Data.FileName.str()), other);
     EXPECT_TRUE(Kept().empty());

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -319,7 +320,14 @@ TEST(FileReader, ReadsRunsApartAcrossShortReads) {
         for (size_t at = 0; at < bytes.size(); at += 7) {
             const size_t n = std::min<size_t>(7, bytes.size() - at);
             if (::write(fds[1], bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
-            if (at % 700 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Now and then the reader empties the pipe before more comes, so its
+            // reads come up short (bounded: a stuck reader fails below instead).
+            if (at % 700 == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                int waiting = 1;
+                while (::ioctl(fds[1], FIONREAD, &waiting) == 0 && waiting > 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
         }
         ::close(fds[1]);
     });

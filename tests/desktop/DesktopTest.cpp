@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -158,13 +159,17 @@ TEST_F(Desktop, TheMainWindowStaysOnTheScreenWhenNoLongerMaximised) {
                    [&] { main.showNormal(); });
         drive.When("no longer maximised", [&] { return !main.isMaximized(); }, [&] {
             // The window manager and the 3:2 rule resize it a few times: wait until it rests.
+            // Resting: the same frame for 300 ms, and no longer maximised.
             QRect last;
+            QElapsedTimer unchanged;
+            unchanged.start();
             settled = QTest::qWaitFor([&] {
                 const QRect now = main.frameGeometry();
-                const bool same = now == last && !Has(xdesk::Property(Xid(&main), "_NET_WM_STATE"), "MAXIMIZED");
-                last = now;
-                if (!same) QTest::qWait(300);
-                return same;
+                if (now != last) {
+                    last = now;
+                    unchanged.restart();
+                }
+                return unchanged.elapsed() >= 300 && !Has(xdesk::Property(Xid(&main), "_NET_WM_STATE"), "MAXIMIZED");
             }, 15000);
             frame = main.frameGeometry();
             toolbar = QRect(main.MainToolbar->mapToGlobal(QPoint(0, 0)), main.MainToolbar->size());

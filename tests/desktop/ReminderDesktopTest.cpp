@@ -73,7 +73,7 @@ TDateStamp At(int h, int mi, int s) { return MakeDate(2026, 3, 10) + MakeTime(h,
 TEST_F(ReminderDesktop, ThreeDueBehindAnotherProgramGiveOneListAboveItWithEveryButtonOnScreen) {
     tk::FixClock({2026, 3, 10, 9, 50, 0, 0});
     int lists = 0, singles = 0, lines = 0;
-    bool above = false, inBackground = false;
+    bool above = false, inBackground = false, ticked = false;
     std::vector<std::string> offScreen;
     ModalDriver drive(60000);
     ASSERT_EQ(Run("ann", true, [&](TMainWin& main) {
@@ -106,8 +106,16 @@ TEST_F(ReminderDesktop, ThreeDueBehindAnotherProgramGiveOneListAboveItWithEveryB
         drive.When("the list on the desktop", [] { return ShownList() && xdesk::StackPlace(ShownList()->winId()) >= 0; }, [&] {
             TReminderList* list = ShownList();
             above = QTest::qWaitFor([&] { return xdesk::StackPlace(list->winId()) > xdesk::StackPlace(OtherWindow()); }, 10000);
-            // Over the next ticks nothing else opens.
-            QTest::qWait(3500);
+            // Over the next ticks nothing else opens: two more of the timer's reminder
+            // checks are counted (the first's check has run once the second comes).
+            int checks = 0;
+            const auto check = MainWinHooks().CheckAlarms;
+            MainWinHooks().CheckAlarms = [&checks, check](TMainWin& m) {
+                check(m);
+                ++checks;
+            };
+            ticked = QTest::qWaitFor([&] { return checks >= 2; }, 15000);
+            MainWinHooks().CheckAlarms = check;
             lists = Shown(true);
             singles = Shown(false);
             lines = list->RemList->Count();
@@ -130,6 +138,7 @@ TEST_F(ReminderDesktop, ThreeDueBehindAnotherProgramGiveOneListAboveItWithEveryB
     EXPECT_EQ(lists, 1) << "one list";
     EXPECT_EQ(singles, 0) << "no single reminder window beside it";
     EXPECT_EQ(lines, 3);
+    EXPECT_TRUE(ticked) << "the timer checked the reminders again while the list was up";
     EXPECT_TRUE(above) << "the list is above the other program's window";
     EXPECT_TRUE(offScreen.empty()) << "off the screen: " << ::testing::PrintToString(offScreen);
     EXPECT_TRUE(Reminders().Items.empty()) << "Dismiss All answered them";

@@ -51,10 +51,12 @@ int EditEvent(TUserData& data, int index) {
     if (result != srOk && result != srRemove) return result;
     // A reminder opened by the timer while the dialog was up may have removed an
     // event, so the index may name another one now.
-    const uint16_t now = FindEventLike(data, stored, static_cast<uint16_t>(index));
+    uint16_t now = FindEventLike(data, stored, static_cast<uint16_t>(index));
     if (result == srOk) {
         // An event the server holds with more than the record: the user decides.
+        // The question is a modal window too, so the event is looked for again.
         if (now != 0 && !ConfirmEventEdit(data, now, dlg.Event)) return srCancel;
+        if (now != 0) now = FindEventLike(data, stored, now);
         if (now != 0) ReplaceEvent(data, now, dlg.Event);
         else if (tk::MessageDlg("This event was removed while you were editing it.\r\r"
                                 "Do you want to keep your edited copy?",

@@ -193,10 +193,12 @@ void TToDoBox::ToggleCheck(int row) {
     const uint16_t i = static_cast<uint16_t>(Top + row - 1);
     if (i == 0 || i > Data.ToDoCount) return;
     SelectRow(i);
-    TToDoRec& rec = *Data.ToDos[i];
-    TToDoRec ticked = rec;
-    ticked.Done = rec.Done == 1 ? 0 : 1;
+    TToDoRec ticked = *Data.ToDos[i];
+    ticked.Done = ticked.Done == 1 ? 0 : 1;
     if (!ConfirmToDoEdit(Data, i, {ticked})) return;
+    // Taken after the question (a modal window), not held across it.
+    if (i > Data.ToDoCount) return;
+    TToDoRec& rec = *Data.ToDos[i];
     rec.Done = ticked.Done;
     ShowCheck(row, rec.Done == 1);
     DeriveDoneStates(Data);

@@ -140,6 +140,29 @@ TEST_F(RicherItems, AnEventEditAsksNoLeavesItYesReplacesAndKeepsTheServersCopy) 
     EXPECT_TRUE(ui.Messages.Calls.empty());
 }
 
+// A reminder's Remove can take the event away while the question is up (the
+// timer runs in any modal window): the edit then replaces no other event.
+TEST_F(RicherItems, AnEventRemovedWhileTheQuestionIsUpIsNotReplacedByPosition) {
+    struct RemovingAnswers : tk::ScriptedMessages {
+        int MessageDlg(const std::string& text, tk::TMsgDlgType type, unsigned buttons) override {
+            if (Calls.empty()) DeleteEvent(UserData, static_cast<uint16_t>(EventIndex("Physio")));
+            return ScriptedMessages::MessageDlg(text, type, buttons);
+        }
+    };
+    tk::ScriptedUi ui;
+    ui.ExpectModal(Retitle("Physio at ten"));
+    RemovingAnswers boxes;
+    boxes.Answer(tk::mrYes); // replace the server's copy
+    boxes.Answer(tk::mrNo);  // the event is gone: no edited copy kept
+    ASSERT_EQ(EventIndex("Physio"), 1) << "the event comes first, the other takes its place";
+    EXPECT_EQ(EditEvent(UserData, EventIndex("Physio")), srOk);
+    EXPECT_TRUE(ui.Clean()) << ui.Problems();
+    ASSERT_EQ(boxes.Calls.size(), 2u);
+    EXPECT_NE(boxes.Calls[1].Text.find("removed while you were editing"), std::string::npos) << boxes.Calls[1].Text;
+    EXPECT_GT(EventIndex("Dentist"), 0) << "the event now in its place is left as it was";
+    EXPECT_EQ(EventIndex("Physio at ten"), 0);
+}
+
 TEST_F(RicherItems, TheToDoDialogAndATickAskBeforeTheyChangeAnything) {
     const uint16_t rent = 1;
     ASSERT_EQ(TextAt(rent), "Pay rent");

@@ -275,8 +275,16 @@ void StartReminders(TUserData& data) {
     TReminderState& s = State();
     s.File = data.FileName.empty() ? std::string() : ReminderStateFile(data.FileName.view());
     s.SaveFailed = false;
-    if (!s.File.empty()) LoadReminderState(s.Queue, data, s.File);
-    else s.Queue.Clear();
+    if (s.File.empty()) {
+        s.Queue.Clear();
+    } else if (!LoadReminderState(s.Queue, data, s.File)) {
+        // Saving this run's reminders over a file that could not be read would
+        // lose the snoozed and waiting ones it holds.
+        tk::MessageDlg("The waiting and snoozed reminders could not be read from the file\r" + s.File +
+                           "\r\rThe file is left as it is; this run's reminders are not kept after it ends.",
+                       tk::mtWarning, tk::mbOK);
+        s.File.clear();
+    }
     TDateStamp lastExit = 0;
     const std::string kept = Settings().ReadString("Reminders", LastExitKey(data), "");
     double v = 0;

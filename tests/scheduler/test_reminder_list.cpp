@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QScrollBar>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,6 +20,7 @@
 #include "scheduler/Alarms.h"
 #include "scheduler/ReminderList.h"
 #include "scheduler/ReminderQueue.h"
+#include "toolkit/core/FileIO.h"
 #include "toolkit/ui/ScriptedUi.h"
 #include "toolkit/ui/Screen.h"
 
@@ -361,6 +363,27 @@ TEST(MissedReminders, AThreeDayAbsenceShowsOneListAtTheFirstTick) {
 }
 
 // ---- what a restart keeps ----
+
+TEST(KeptReminders, AFileThatCannotBeReadIsNotWrittenOver) {
+    KeptUser user;
+    FixedClock clock(2026, 3, 10, 9, 0, 0);
+    Add(user.Data, MakeEvent(At(2026, 3, 9, 10), "missed yesterday"));
+    std::filesystem::create_directories(std::filesystem::path(user.StateFile).parent_path());
+    const std::string kept = "S 46091.4 5 0123456789abcdef\n";
+    std::ofstream(user.StateFile, std::ios::binary) << kept;
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrOk);
+    tk::InjectFault(tk::FsOp::Read, 1, EIO, true);
+    StartReminders(user.Data);
+    tk::ClearFaults();
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Type, tk::mtWarning);
+    EXPECT_NE(boxes.Calls[0].Text.find(user.StateFile), std::string::npos) << boxes.Calls[0].Text;
+    EndReminders(user.Data);
+    std::ifstream in(user.StateFile, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+}
+
 
 TEST(KeptReminders, SnoozedAndUnansweredSurviveARestartInAPrivateFile) {
     KeptUser user;

@@ -45,10 +45,10 @@ std::vector<std::string> BackupDates(const std::string& file) {
 void KeepDailyBackup(const std::string& file, const std::string& date) {
     if (!tk::FileExists(file)) return;
     const std::string copy = BackupPath(file, date);
-    if (!tk::FileExists(copy)) {
-        const std::vector<uint8_t> bytes = tk::ReadWholeFile(file);
-        tk::SafeWriteFile(copy, bytes.data(), bytes.size()); // a new file: 0600
-    }
+    // Once a day: the other saves of the day find the copy made.
+    if (tk::FileExists(copy)) return;
+    const std::vector<uint8_t> bytes = tk::ReadWholeFile(file);
+    tk::SafeWriteFile(copy, bytes.data(), bytes.size()); // a new file: 0600
     const std::vector<std::string> dates = BackupDates(file);
     for (size_t i = BackupDays; i < dates.size(); ++i) ::unlink(BackupPath(file, dates[i]).c_str());
 }

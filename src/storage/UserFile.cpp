@@ -243,7 +243,13 @@ bool OpenBackupInstead(TUserData& data, const std::string& path, const tk::EInOu
         if (tk::MessageDlg(question, tk::mtConfirmation, tk::mbYesNo) != tk::mrYes) break;
         // Aside first: the save below must not take the damaged file for today's copy.
         if (std::rename(path.c_str(), aside.c_str()) != 0) throw tk::EInOutError(aside, "cannot rename the damaged file");
-        SaveUserData(data);
+        try {
+            SaveUserData(data);
+        } catch (...) {
+            // Without a file of that name the next start would register a new user.
+            std::rename(aside.c_str(), path.c_str());
+            throw;
+        }
         return true;
     }
     ClearTables(data);

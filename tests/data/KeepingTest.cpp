@@ -117,6 +117,19 @@ TEST_F(Keeping, ADamagedFileOffersTheNewestCopyThatReads) {
         int answer;
         bool taken;
     };
+    // Yes, but the copy cannot be saved as the file: the damaged file keeps its
+    // name (without one the next start would register a new user).
+    {
+        TUserData back;
+        tk::ScriptedMessages script;
+        script.Answer(tk::mrYes);
+        tk::InjectFault(tk::FsOp::Rename, 1, ENOSPC, true);
+        EXPECT_THROW(LoadUserData(back, Path), tk::EInOutError);
+        tk::ClearFaults();
+        EXPECT_EQ(ReadBytes(Path), half);
+        EXPECT_FALSE(tk::FileExists(Path + ".damaged"));
+        FreeUserData(back);
+    }
     for (const Case c : {Case{tk::mrNo, false}, Case{tk::mrYes, true}}) {
         SCOPED_TRACE(c.answer);
         TUserData back;

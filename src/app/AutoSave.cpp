@@ -157,7 +157,16 @@ void TAutoSave::Finish() {
     if (behind) {
         // Asked at once with no window waiting for an answer of its own, else later.
         Dirty = true;
-        if (QApplication::activeModalWidget() || !SettleOtherFile(false)) {
+        bool settled = false;
+        if (!QApplication::activeModalWidget()) {
+            try {
+                settled = SettleOtherFile(false);
+            } catch (const tk::EInOutError& e) {
+                Failure(e.Reason.empty() ? "the file cannot be written" : e.Reason);
+                return;
+            }
+        }
+        if (!settled) {
             Idle.start(Interval);
             return;
         }
@@ -207,11 +216,11 @@ bool TAutoSave::SaveNow() {
         Dirty = false;
         return true;
     }
-    if (ChangedOnDisk(Data.FileName.str(), Stamp) && !SettleOtherFile(AtExit)) {
-        Dirty = false;
-        return true;
-    }
     try {
+        if (ChangedOnDisk(Data.FileName.str(), Stamp) && !SettleOtherFile(AtExit)) {
+            Dirty = false;
+            return true;
+        }
         WriteUserFile(Data.FileName.str(), bytes, SnapshotIdentities(Data), BackupDateToday());
         Stamp = StampFile(Data.FileName.str(), hash);
     } catch (const tk::EInOutError& e) {
@@ -249,10 +258,8 @@ bool TAutoSave::SettleOtherFile(bool atExit) {
     }
     if (atExit) {
         const std::vector<uint8_t> bytes = UserFileBytes(Data);
-        try {
-            tk::SafeWriteFile(aside, bytes.data(), bytes.size());
-        } catch (const tk::EInOutError&) {
-        }
+        // A failure here is the save's: the caller says so (and at exit asks).
+        tk::SafeWriteFile(aside, bytes.data(), bytes.size());
         return false;
     }
     if (OnReload) {

@@ -565,10 +565,13 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                 if (!entry.is_regular_file(ec)) continue;
                 const std::string text = TextOf(tk::ReadWholeFile(entry.path().string()));
                 TImportBatch b = entry.path().extension() == ".vcf" ? ReadVCards(text) : ReadICalendar(text, data);
-                if (b.Error.empty() && !b.Empty()) {
-                    report.Conflicts += static_cast<int>(b.Events.size() + b.ToDos.size() + b.Addresses.size());
-                    Append(batch, std::move(b));
+                // A copy that cannot be read stays: it is the other side of a conflict.
+                if (!b.Error.empty() || b.Empty()) {
+                    ++report.Unreadable;
+                    continue;
                 }
+                report.Conflicts += static_cast<int>(b.Events.size() + b.ToDos.size() + b.Addresses.size());
+                Append(batch, std::move(b));
                 copies.push_back(entry.path().string());
             }
         // An item changed in the mirror whose record did not change here since it
@@ -615,7 +618,9 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
             state[item.Key] = s;
         }
         SaveState(folder, state);
-        for (const std::string& c : copies) fs::remove(c, ec);
+        // The copies are records now, unless a full list refused some.
+        if (applied.Refused == 0)
+            for (const std::string& c : copies) fs::remove(c, ec);
     } catch (const tk::EInOutError& e) {
         report.Error = e.what();
     } catch (const fs::filesystem_error& e) {

@@ -30,6 +30,9 @@ struct Hourglass {
 };
 
 bool Running = false;
+// The engine works on the mirror folder: a save or reload meanwhile (the loop
+// turns) leaves the folder alone; the read-back after the run brings it in step.
+bool EngineAtWork = false;
 // The trouble a timed run last told of; None after a run that worked.
 TSyncFailure TimedFailureTold = TSyncFailure::None;
 
@@ -261,7 +264,7 @@ TSyncResult Synchronize(TUserData& data, bool timed) {
     }
     Running = true;
     struct Done {
-        ~Done() { Running = false; }
+        ~Done() { Running = EngineAtWork = false; }
     } done;
     const std::string mirror = MirrorFolder(data.FileName.str());
     const std::string config = mirror + "/engine.conf";
@@ -286,6 +289,7 @@ TSyncResult Synchronize(TUserData& data, bool timed) {
             return result;
         }
         // Finding the collections; a missing one is made (the engine asks, the answer is yes).
+        EngineAtWork = true;
         code = RunTool(SyncTools().Engine, {"-c", config, "discover"}, "y\ny\ny\ny\ny\ny\n", output);
         all = output;
         // One collection at a time: some servers drop connections the engine
@@ -317,6 +321,7 @@ TSyncResult Synchronize(TUserData& data, bool timed) {
                 if (one != 0 && code == 0) code = one;
             }
     }
+    EngineAtWork = false;
     result.Log = all;
     result.ExitCode = code;
     result.Outcome = ReadSyncOutput(all, code == -1 ? 1 : code);
@@ -478,8 +483,11 @@ bool SyncSettingsCommand(TUserData& data) {
 }
 
 void InstallSync() {
-    UserFileHooks().AfterSave = [](TUserData& data) { AfterMirrorWrite(WriteMirror(data, MirrorFolder(data.FileName.str()))); };
+    UserFileHooks().AfterSave = [](TUserData& data) {
+        if (!EngineAtWork) AfterMirrorWrite(WriteMirror(data, MirrorFolder(data.FileName.str())));
+    };
     UserFileHooks().AfterLoad = [](TUserData& data) {
+        if (EngineAtWork) return;
         const TMirrorReport r = ReadMirror(data, MirrorFolder(data.FileName.str()));
         TellMirrorError(r);
         // What came in is saved at once: the mirror's record of it must not run ahead of the user file.

@@ -284,4 +284,22 @@ TEST_F(OtherFile, AtTheEndBothAreKeptWhicheverTheAnswer) {
     }
 }
 
+// At the end, "No" keeps the other file and puts this run's data beside it: a
+// failing write of that copy is the save's failure, not a quiet success.
+TEST_F(OtherFile, AtTheEndACopyThatCannotBeWrittenIsToldAndAsked) {
+    tk::ScriptedMessages boxes;
+    boxes.Answer(tk::mrNo);    // leave the other file as it is
+    boxes.Answer(tk::mrAbort); // the copy beside it failed: end without saving
+    TAutoSave save(Data, 10000);
+    const auto other = WriteOther();
+    AddToDo("mine");
+    tk::InjectFault(tk::FsOp::Write, 1, ENOSPC, true);
+    EXPECT_FALSE(save.SaveAtExit());
+    tk::ClearFaults();
+    ASSERT_EQ(boxes.Calls.size(), 2u);
+    EXPECT_EQ(boxes.Calls[1].Type, tk::mtError);
+    EXPECT_NE(boxes.Calls[1].Text.find(std::strerror(ENOSPC)), std::string::npos) << boxes.Calls[1].Text;
+    EXPECT_EQ(tk::ReadWholeFile(Data.FileName.str()), other);
+}
+
 } // namespace

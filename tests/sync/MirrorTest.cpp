@@ -280,12 +280,18 @@ TEST_F(MirrorTest, ConflictNewerWinsAndTheOtherBecomesARecord) {
         EXPECT_EQ(Slurp(b), newer);
     }
     Put(path, newer);
+    // A copy this program cannot read is the other side of a conflict too: it stays.
+    const std::string broken = A + "/conflicts/broken.ics";
+    Put(broken, "not a calendar");
     TMirrorReport r = ReadMirror(d.Data, A);
     EXPECT_EQ(r.Updated, 1);
     EXPECT_EQ(r.Conflicts, 2); // one copy per round above, both of the older text
+    EXPECT_EQ(r.Unreadable, 1);
     EXPECT_GT(d.FindEvent("Dentist at 11"), 0);
     EXPECT_GT(d.FindEvent("Dentist at 9"), 0);
-    EXPECT_FALSE(fs::exists(A + "/conflicts") && !fs::is_empty(A + "/conflicts"));
+    EXPECT_EQ(Slurp(broken), "not a calendar");
+    fs::remove(broken);
+    EXPECT_TRUE(fs::is_empty(A + "/conflicts")) << "the copies read are records now";
     // The two copies were the same: one record, with a UID of its own, goes out with the next save.
     EXPECT_EQ(d.Data.Events.Size(), 2u);
     EXPECT_EQ(WriteMirror(d.Data, A).Written, 1);

@@ -65,7 +65,9 @@ const Case Cases[] = {
          EXPECT_EQ(EventCalled(d, "New Year's Day")->Recurrence, rkYearly);
          // Three hours long: the length stays with the event for the next export.
          for (size_t i = 1; i <= d.Events.Size(); ++i)
-             if (d.Events[i]->Descript == "Christmas Eve dinner") EXPECT_EQ(d.Events.Id(i).Length, 3 * 3600);
+             if (d.Events[i]->Descript == "Christmas Eve dinner") {
+                 EXPECT_EQ(d.Events.Id(i).Length, 3 * 3600);
+             }
      }},
     {"a moved and a cancelled occurrence, a multi-day trip, alarms, RDATE, two rules",
      [] { return Sample("work-calendar.ics"); },
@@ -113,6 +115,29 @@ const Case Cases[] = {
          // Two minutes asked: five is the nearest earlier choice, and nothing to say.
          EXPECT_TRUE(EventCalled(d, "Floating")->FiveMinEarly);
          EXPECT_DOUBLE_EQ(+EventCalled(d, "Yoga")->DateTime, MakeDate(2027 - 1, 1, 6) + MakeTime(0, 30, 0, 0));
+     }},
+    {"alarms counted from the end: the event's length, a whole day for a date",
+     [] {
+         auto event = [](const char* uid, const char* when, const char* end, const char* trigger) {
+             return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART" + when +
+                    end + "\r\nSUMMARY:" + uid + "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;RELATED=END:" +
+                    trigger + "\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+         };
+         // An hour long: 15 minutes before its end is 45 after its start; 65 before
+         // its end is 5 before its start. A day: 24 h 5 min before its end is 5
+         // minutes before it begins.
+         return Calendar(event("inside", ":20260105T090000Z", "\r\nDTEND:20260105T100000Z", "-PT15M") +
+                         event("before", ":20260105T090000Z", "\r\nDURATION:PT1H", "-PT1H5M") +
+                         event("day", ";VALUE=DATE:20260106", "", "-P1DT5M"));
+     },
+     3, 0, 0,
+     {{"reminder after the start rings at the start", 1}},
+     [](const TUserData& d) {
+         ASSERT_TRUE(EventCalled(d, "inside") && EventCalled(d, "before") && EventCalled(d, "day"));
+         EXPECT_TRUE(EventCalled(d, "inside")->Alarm);
+         EXPECT_FALSE(EventCalled(d, "inside")->FiveMinEarly);
+         EXPECT_TRUE(EventCalled(d, "before")->FiveMinEarly);
+         EXPECT_TRUE(EventCalled(d, "day")->FiveMinEarly);
      }},
     {"tasks: a main item with subitems beside the same text bare, a cancelled task",
      [] {

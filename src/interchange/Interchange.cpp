@@ -212,7 +212,13 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
             contents.insert(GroupHash(data, static_cast<uint16_t>(i)));
             mainItems = std::max(mainItems, data.ToDos[i]->ItemNo);
         }
+    // Places move as groups come and go, so only whether a UID is there is kept:
+    // on a first sync of a long list most are not, and need no look through it.
+    std::unordered_set<std::string> uids;
+    for (size_t i = 1; i <= data.ToDos.Size(); ++i)
+        if (data.ToDos[i]->SubNo == 0 && !data.ToDos.Id(i).Uid.empty()) uids.insert(data.ToDos.Id(i).Uid);
     auto findUid = [&](const std::string& uid) -> uint16_t {
+        if (!uids.count(uid)) return 0;
         for (size_t i = 1; i <= data.ToDos.Size(); ++i)
             if (data.ToDos[i]->SubNo == 0 && data.ToDos.Id(i).Uid == uid) return static_cast<uint16_t>(i);
         return 0;
@@ -272,6 +278,7 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
             continue;
         }
         data.ToDos.Id(at) = IdFrom(t.Id, ContentHash(*data.ToDos[at]), now);
+        if (!data.ToDos.Id(at).Uid.empty()) uids.insert(data.ToDos.Id(at).Uid);
         uint8_t sub = 0;
         int added = 1;
         for (size_t k = 0; k < t.Subitems.size(); ++k) {

@@ -266,13 +266,20 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
         }
         TToDoRec item = t.Item;
         item.SubNo = 0;
+        // A new group goes after the last one, numbered as it will stay, so it
+        // is put there at once: the list is renumbered once at the end, not per record.
+        auto append = [&](const TToDoRec& rec) {
+            data.ToDos.InsertCopy(data.ToDos.Size() + 1, rec);
+            data.ToDoCount = static_cast<uint16_t>(data.ToDos.Size());
+            return static_cast<uint16_t>(data.ToDoCount);
+        };
         if (replace) {
             item.ItemNo = data.ToDos[replace]->ItemNo; // it keeps its place in the list
             DeleteToDo(data, replace);
         } else {
             item.ItemNo = ++mainItems;
         }
-        const uint16_t at = InsertToDo(data, item);
+        const uint16_t at = replace ? InsertToDo(data, item) : append(item);
         if (!at) {
             ++report.Refused;
             continue;
@@ -285,7 +292,7 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
             TToDoRec s = t.Subitems[k];
             s.ItemNo = item.ItemNo;
             s.SubNo = ++sub;
-            if (const uint16_t si = InsertToDo(data, s)) {
+            if (const uint16_t si = replace ? InsertToDo(data, s) : append(s)) {
                 ++added;
                 data.ToDos.Id(si) = IdFrom(k < t.SubitemIds.size() ? t.SubitemIds[k] : TImportedId{},
                                            ContentHash(*data.ToDos[si]), now);
@@ -294,7 +301,10 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
         if (replace) ++report.Updated;
         else report.ToDos += added;
     }
-    if (!batch.ToDos.empty() && !dryRun) DeriveDoneStates(data);
+    if (!batch.ToDos.empty() && !dryRun) {
+        RenumberToDos(data);
+        DeriveDoneStates(data);
+    }
 }
 
 void ApplyAddresses(TUserData& data, const TImportBatch& batch, TImportReport& report, int64_t now, bool dryRun) {

@@ -1,7 +1,8 @@
-// The mirror folder at the size of a long-used organiser: 10,000 events and
-// 2,000 addresses. The first write (every item a file), the write after one
-// edit, the read of a folder another device filled (every item new), and the
-// read after one item changed.
+// The mirror folder at the size of a long-used organiser (10,000 events and
+// 2,000 addresses) and at the largest lists (65,535 events, to-do items and
+// addresses). The first write (every item a file), the write after one edit,
+// the read of a folder another device filled (every item new), the read at a
+// start when nothing changed, and the read after one item changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "calendar/Events.h"
 #include "storage/Identities.h"
 #include "sync/Mirror.h"
+#include "todo/ToDoList.h"
 #include "toolkit/core/Clock.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +26,7 @@ std::string Scratch() {
     return ::mkdtemp(tmpl.data());
 }
 
-void Fill(TUserData& d, int events, int cards) {
+void Fill(TUserData& d, int events, int cards, int todos = 0) {
     for (int i = 0; i < events; ++i) {
         TEventRec e{};
         e.DateTime = MakeDate(2027, 1 + i % 12, 1 + i % 28) + MakeTime(8 + i % 10, 0, 0, 0);
@@ -41,12 +43,24 @@ void Fill(TUserData& d, int events, int cards) {
         d.Addresses.InsertCopy(d.Addresses.Size() + 1, a);
     }
     d.AddrCount = static_cast<uint16_t>(d.Addresses.Size());
+    for (int i = 0; i < todos; ++i) {
+        TToDoRec t{};
+        t.ItemNo = static_cast<uint16_t>(i + 1);
+        t.Text = "Task " + std::to_string(i);
+        d.ToDos.InsertCopy(d.ToDos.Size() + 1, t);
+    }
+    d.ToDoCount = static_cast<uint16_t>(d.ToDos.Size());
+}
+
+void Fill(TUserData& d, const benchmark::State& state) {
+    Fill(d, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+         state.range(2) > 0 ? static_cast<int>(state.range(2)) : 0);
 }
 
 void FirstWrite(benchmark::State& state) {
     tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
     TUserData d;
-    Fill(d, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Fill(d, state);
     for (auto _ : state) {
         state.PauseTiming();
         const std::string dir = Scratch();
@@ -61,7 +75,7 @@ void FirstWrite(benchmark::State& state) {
 void WriteAfterOneEdit(benchmark::State& state) {
     tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
     TUserData d;
-    Fill(d, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Fill(d, state);
     const std::string dir = Scratch();
     WriteMirror(d, dir + "/m.sync");
     int n = 0;
@@ -75,7 +89,7 @@ void WriteAfterOneEdit(benchmark::State& state) {
 void ReadAllNew(benchmark::State& state) {
     tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
     TUserData source;
-    Fill(source, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Fill(source, state);
     const std::string dir = Scratch();
     WriteMirror(source, dir + "/a.sync");
     for (auto _ : state) {
@@ -91,10 +105,23 @@ void ReadAllNew(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// A start: the folder is as this program left it.
+void ReadUnchanged(benchmark::State& state) {
+    tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
+    TUserData d;
+    Fill(d, state);
+    const std::string dir = Scratch(), folder = dir + "/m.sync";
+    WriteMirror(d, folder);
+    ReadMirror(d, folder); // the files written a moment ago are read once
+    for (auto _ : state)
+        if (ReadMirror(d, folder).Changes() != 0) state.SkipWithError("a change read");
+    fs::remove_all(dir);
+}
+
 void ReadAfterOneChange(benchmark::State& state) {
     tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
     TUserData d;
-    Fill(d, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Fill(d, state);
     const std::string dir = Scratch(), folder = dir + "/m.sync";
     WriteMirror(d, folder);
     const std::string path = folder + "/events/" + MirrorFileName(RecordUid(d, TTableKind::Events, 1), ".ics");
@@ -114,7 +141,21 @@ void ReadAfterOneChange(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(FirstWrite)->Args({10000, 2000})->Args({1000, 200})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WriteAfterOneEdit)->Args({10000, 2000})->Args({1000, 200})->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAllNew)->Args({10000, 2000})->Args({1000, 200})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ReadAfterOneChange)->Args({10000, 2000})->Args({1000, 200})->Unit(benchmark::kMillisecond);
+// Arguments: events, addresses, to-do items.
+BENCHMARK(FirstWrite)->Args({10000, 2000, 0})->Args({1000, 200, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WriteAfterOneEdit)
+    ->Args({65535, 65535, 65535})
+    ->Args({10000, 2000, 0})
+    ->Args({1000, 200, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAllNew)->Args({10000, 2000, 0})->Args({1000, 200, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadUnchanged)
+    ->Args({65535, 65535, 65535})
+    ->Args({10000, 2000, 0})
+    ->Args({1000, 200, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAfterOneChange)
+    ->Args({65535, 65535, 65535})
+    ->Args({10000, 2000, 0})
+    ->Args({1000, 200, 0})
+    ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,12 @@
 #include "sync/Mirror.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <dirent.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +37,56 @@ constexpr TKind Kinds[] = {{TTableKind::Events, "events", ".ics"},
                            {TTableKind::ToDos, "todos", ".ics"},
                            {TTableKind::Addresses, "contacts", ".vcf"}};
 
+// A file's stat stamp as the state keeps it. Known only when it was taken after
+// the file's last change had become the past on the file system's own clock:
+// then any later change gives the file another change time (or inode), and an
+// unchanged stamp means unchanged bytes.
+struct TStamp {
+    bool Known = false;
+    uint64_t Size = 0, Inode = 0;
+    int64_t MtimeNs = 0, CtimeNs = 0;
+    bool operator==(const TStamp&) const = default;
+};
+
+TStamp StampOf(const struct stat& st) {
+    TStamp s;
+    s.Known = true;
+    s.Size = static_cast<uint64_t>(st.st_size);
+    s.Inode = st.st_ino;
+    s.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+TStamp StampOf(const tk::TFileStamp& f) {
+    if (!f.Known) return {};
+    return TStamp{true, f.Size, f.Inode, f.MtimeNs, f.CtimeNs};
+}
+
+// "Now" on the clock of the file system that holds folder, in its own steps
+// (whole seconds on some): the times of a file made there and dropped at once.
+// The smallest time when none can be made, so that no stamp counts as settled.
+int64_t FileSystemNow(const std::string& folder) {
+    constexpr int64_t never = INT64_MIN;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string tmpl = folder + "/.clock-XXXXXX";
+        fd = ::mkstemp(tmpl.data());
+        if (fd < 0) return never;
+        ::unlink(tmpl.c_str());
+    }
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) return never;
+    const TStamp s = StampOf(st);
+    return std::max(s.MtimeNs, s.CtimeNs);
+}
+
+// A stamp taken after `now` was read counts only when its change time is before
+// `now`: a change within the same step of the clock would leave it as it is.
+TStamp Settled(const TStamp& s, int64_t now) { return s.Known && s.CtimeNs < now ? s : TStamp{}; }
+
 // What was last written to or read from one item file.
 struct TItemState {
     std::string Uid;
@@ -41,6 +97,10 @@ struct TItemState {
     // What a rewrite from the record would lose of the file, lines joined by '|';
     // empty: nothing, or the file is the record's own.
     std::string Losses;
+    // The file's stamp when it was last read whole; not Known: read it again.
+    TStamp Stamp;
+    // Seen by the save at work (a record holds it).
+    bool Seen = false;
 };
 using TState = std::map<std::string, TItemState>; // "folder/name"
 
@@ -51,42 +111,157 @@ uint64_t Fnv(std::string_view s, uint64_t h = 1469598103934665603ull) {
 
 std::string StatePath(const std::string& folder) { return folder + "/.state"; }
 
-TState LoadState(const std::string& folder) {
-    TState st;
-    std::error_code ec;
-    if (!fs::exists(StatePath(folder), ec)) return st;
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = tk::ReadWholeFile(StatePath(folder));
-    } catch (const tk::EInOutError&) {
-        return st;
+// One line of the state: key, UID, file hash, record hash and what a rewrite
+// would lose, by tabs. The file's stamp follows the file hash after a ':'
+// ("<hash>:<size>:<mtime ns>:<ctime ns>:<inode>"): a reader from before the
+// stamps takes the hash and stops there, and a state from before reads as
+// stamps unknown. Further columns after the losses are for later and left.
+uint64_t Hex(std::string_view s, size_t& at) {
+    uint64_t v = 0;
+    for (; at < s.size(); ++at) {
+        const char c = s[at];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) break;
+        v = v << 4 | static_cast<uint64_t>(d);
     }
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        std::string key, uid, fh, rh, losses;
-        if (!std::getline(f, key, '\t') || !std::getline(f, uid, '\t') || !std::getline(f, fh, '\t') ||
-            !std::getline(f, rh, '\t'))
-            continue;
-        std::getline(f, losses); // absent in a state from before
-        st[key] = TItemState{uid, std::strtoull(fh.c_str(), nullptr, 16), std::strtoull(rh.c_str(), nullptr, 16),
-                             losses};
+    return v;
+}
+
+bool Decimal(std::string_view s, size_t& at, int64_t& v) {
+    const bool negative = at < s.size() && s[at] == '-';
+    if (negative) ++at;
+    const size_t from = at;
+    uint64_t u = 0;
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at) u = u * 10 + static_cast<uint64_t>(s[at] - '0');
+    v = negative ? -static_cast<int64_t>(u) : static_cast<int64_t>(u);
+    return at > from && at - from <= 19;
+}
+
+TStamp ParseStamp(std::string_view s) {
+    TStamp st;
+    size_t at = 0;
+    int64_t v[4];
+    for (int k = 0; k < 4; ++k) {
+        if (at >= s.size() || s[at] != ':') return {};
+        ++at;
+        if (!Decimal(s, at, v[k])) return {};
+    }
+    if (at != s.size() || v[0] < 0) return {};
+    st.Known = true;
+    st.Size = static_cast<uint64_t>(v[0]);
+    st.MtimeNs = v[1];
+    st.CtimeNs = v[2];
+    st.Inode = static_cast<uint64_t>(v[3]);
+    return st;
+}
+
+TState ParseState(std::string_view text) {
+    TState st;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        std::string_view f[5];
+        int n = 0;
+        for (; n < 5; ++n) {
+            const size_t tab = line.find('\t');
+            f[n] = line.substr(0, tab);
+            if (tab == std::string_view::npos) {
+                line = {};
+                ++n;
+                break;
+            }
+            line.remove_prefix(tab + 1);
+        }
+        if (n < 4) continue;
+        TItemState s;
+        s.Uid = f[1];
+        size_t at = 0;
+        s.FileHash = Hex(f[2], at);
+        s.Stamp = ParseStamp(f[2].substr(at));
+        at = 0;
+        s.RecordHash = Hex(f[3], at);
+        if (n > 4) s.Losses = f[4];
+        st.insert_or_assign(std::string(f[0]), std::move(s));
     }
     return st;
 }
 
-void SaveState(const std::string& folder, const TState& st) {
+std::string StateText(const TState& st) {
     std::string out;
-    char buf[40];
+    out.reserve(st.size() * 160);
+    char buf[160];
     for (const auto& [key, s] : st) {
-        std::snprintf(buf, sizeof buf, "\t%016llx\t%016llx", static_cast<unsigned long long>(s.FileHash),
-                      static_cast<unsigned long long>(s.RecordHash));
-        out += key + "\t" + s.Uid + buf;
-        if (!s.Losses.empty()) out += "\t" + s.Losses;
-        out += "\n";
+        int n = std::snprintf(buf, sizeof buf, "\t%016llx", static_cast<unsigned long long>(s.FileHash));
+        if (s.Stamp.Known)
+            n += std::snprintf(buf + n, sizeof buf - n, ":%llu:%lld:%lld:%llu", static_cast<unsigned long long>(s.Stamp.Size),
+                               static_cast<long long>(s.Stamp.MtimeNs), static_cast<long long>(s.Stamp.CtimeNs),
+                               static_cast<unsigned long long>(s.Stamp.Inode));
+        n += std::snprintf(buf + n, sizeof buf - n, "\t%016llx", static_cast<unsigned long long>(s.RecordHash));
+        out += key;
+        out += '\t';
+        out += s.Uid;
+        out.append(buf, static_cast<size_t>(n));
+        if (!s.Losses.empty()) {
+            out += '\t';
+            out += s.Losses;
+        }
+        out += '\n';
     }
-    tk::SafeWriteFile(StatePath(folder), out.data(), out.size());
+    return out;
+}
+
+// The state as this program last wrote or read it, kept for the next save or
+// read while the file is the same one (its stamp unchanged: a rewrite by
+// anyone else is a new file by rename, so another inode and change time). One
+// folder: the user's.
+struct TStateCache {
+    std::string Folder;
+    tk::TFileStamp File;
+    TState State;
+    // Each item folder as last seen while every file the state names was in it
+    // and no temporary beside them: when it is the same, nothing came or went.
+    std::map<std::string, TStamp> Folders;
+    // Each item folder's entries by UID (the first in key order), for the saves.
+    bool Indexed = false;
+    std::unordered_map<std::string, TState::iterator> ByUid[3];
+};
+TStateCache& Cache() {
+    static TStateCache c;
+    return c;
+}
+void ForgetState() { Cache() = TStateCache{}; }
+
+// The state of folder, from the cache when the file is as this program left it.
+// The caller changes it in place and saves it, or forgets it on a failure.
+TState& LoadState(const std::string& folder) {
+    TStateCache& c = Cache();
+    const tk::TFileStamp now = tk::FileStampOf(StatePath(folder));
+    if (c.Folder == folder && c.File.Known && now == c.File) return c.State;
+    ForgetState();
+    c.Folder = folder;
+    if (!now.Known) return c.State; // none yet
+    try {
+        tk::FileReader in(StatePath(folder));
+        const std::vector<uint8_t> bytes = in.ReadRest();
+        c.State = ParseState(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        c.File = in.Stamp();
+    } catch (const tk::EInOutError&) {
+        c.State.clear();
+    }
+    return c.State;
+}
+
+void SaveState(const std::string& folder, const TState& st) {
+    const std::string out = StateText(st);
+    try {
+        tk::SafeWriteFile(StatePath(folder), out.data(), out.size());
+    } catch (...) {
+        ForgetState();
+        throw;
+    }
+    TStateCache& c = Cache();
+    c.File = tk::FileStampOf(StatePath(folder));
 }
 
 bool MakePrivateFolder(const std::string& path) {
@@ -246,6 +421,7 @@ void KeepReplaced(const TUserData& data, TTableKind t, size_t i, const std::stri
 
 struct TReadItem {
     std::string Key, Path, Text;
+    TStamp Stamp; // settled, or not Known
 };
 
 // The properties of an item's main part (event, to-do item or card) by name,
@@ -428,41 +604,71 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
         for (const TKind& k : Kinds)
             if (!MakePrivateFolder(folder + "/" + k.Folder)) throw tk::EInOutError(folder + "/" + k.Folder, "cannot make the folder");
         StampChanges(data); // the stamps written are those the identity file keeps
-        TState state = LoadState(folder);
-        // Thousands of files at a first write: stale temporaries are looked for
-        // once per folder, and the files made durable together before the state
-        // that names them.
-        for (const TKind& k : Kinds) tk::RemoveStaleTemporariesIn(folder + "/" + k.Folder);
-        std::set<std::string> seen;
+        TState& state = LoadState(folder);
+        TStateCache& cache = Cache();
+        const bool hadFile = cache.File.Known;
+        if (!cache.Indexed) {
+            for (auto& index : cache.ByUid) index.clear();
+            for (auto it = state.begin(); it != state.end(); ++it)
+                for (size_t k = 0; k < std::size(Kinds); ++k)
+                    if (it->first.rfind(std::string(Kinds[k].Folder) + "/", 0) == 0) cache.ByUid[k].emplace(it->second.Uid, it);
+            cache.Indexed = true;
+        }
+        for (auto& entry : state) entry.second.Seen = false;
+        bool changed = false; // the state is no longer the file's
         std::error_code ec;
-        for (const TKind& k : Kinds) {
-            // An item keeps the file it has: the sync engine names the files it brings its own way.
+        for (size_t kn = 0; kn < std::size(Kinds); ++kn) {
+            const TKind& k = Kinds[kn];
+            const std::string dir = folder + "/" + k.Folder;
+            // Nothing came into or went from the folder since it was last seen
+            // whole: every file the state names is there, and no temporary.
+            struct stat dst {};
+            const auto last = cache.Folders.find(k.Folder);
+            const bool same = last != cache.Folders.end() && ::stat(dir.c_str(), &dst) == 0 && StampOf(dst) == last->second;
+            cache.Folders.erase(k.Folder);
+            // Thousands of files at a first write: stale temporaries are looked
+            // for once per folder, and the files made durable together before
+            // the state that names them.
+            if (!same) tk::RemoveStaleTemporariesIn(dir);
+            auto& byUid = cache.ByUid[kn];
             const std::string prefix = std::string(k.Folder) + "/";
-            std::unordered_map<std::string, std::string> fileOf;
-            for (const auto& [key, s] : state)
-                if (key.rfind(prefix, 0) == 0) fileOf.emplace(s.Uid, key);
             for (size_t i = 1; i <= TableSize(data, k.Table); ++i) {
                 if (!IsItem(data, k.Table, i)) continue;
                 const std::string& uid = RecordUid(data, k.Table, i);
-                const auto known = fileOf.find(uid);
-                const std::string key = known != fileOf.end() ? known->second : prefix + MirrorFileName(uid, k.Ext);
-                const std::string path = folder + "/" + key;
-                seen.insert(key);
                 const uint64_t rh = MirrorHash(data, k.Table, i);
+                // An item keeps the file it has: the sync engine names the files it brings its own way.
+                const auto known = byUid.find(uid);
+                if (known != byUid.end()) {
+                    TItemState& was = known->second->second;
+                    was.Seen = true;
+                    if (was.RecordHash == rh && (same || fs::exists(folder + "/" + known->second->first, ec))) continue;
+                }
+                const std::string key = known != byUid.end() ? known->second->first : prefix + MirrorFileName(uid, k.Ext);
+                const std::string path = folder + "/" + key;
                 auto it = state.find(key);
-                if (it != state.end() && it->second.RecordHash == rh && fs::exists(path, ec)) continue;
                 const std::string text = ItemText(data, k.Table, i);
                 const uint64_t fh = Fnv(text);
-                if (!(it != state.end() && it->second.FileHash == fh && fs::exists(path, ec))) {
+                TStamp stamp;
+                if (it != state.end() && it->second.FileHash == fh && fs::exists(path, ec)) {
+                    stamp = it->second.Stamp; // the file is as it was
+                } else {
                     if (it != state.end() && !it->second.Losses.empty()) KeepReplaced(data, k.Table, i, folder, key, it->second, report);
                     tk::SafeWriteFile(path, text.data(), text.size(), tk::TBatchWrite{});
                     ++report.Written;
                 }
-                state[key] = TItemState{uid, fh, rh};
+                if (it != state.end() && it->second.Uid != uid) {
+                    const auto other = byUid.find(it->second.Uid);
+                    if (other != byUid.end() && other->second == it) byUid.erase(other);
+                }
+                TItemState now{uid, fh, rh, {}, stamp, true};
+                if (it == state.end()) it = state.emplace(key, std::move(now)).first;
+                else it->second = std::move(now);
+                byUid.insert_or_assign(uid, it);
+                changed = true;
             }
         }
         for (auto it = state.begin(); it != state.end();) {
-            if (seen.count(it->first) || it->second.RecordHash == 0) {
+            if (it->second.Seen || it->second.RecordHash == 0) {
                 ++it;
                 continue;
             }
@@ -473,14 +679,29 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
                 fs::remove(path, ec);
                 ++report.Deleted;
             }
+            for (auto& index : cache.ByUid) {
+                const auto at = index.find(it->second.Uid);
+                if (at != index.end() && at->second == it) index.erase(at);
+            }
             it = state.erase(it);
+            changed = true;
         }
         if ((report.Written || report.Deleted) && !tk::SyncFileSystemOf(folder))
             throw tk::EInOutError(folder, "the files could not be written out");
-        SaveState(folder, state);
+        if (changed || !hadFile) SaveState(folder, state);
+        // The folders as this save leaves them, for the next.
+        const int64_t now = FileSystemNow(folder);
+        for (const TKind& k : Kinds) {
+            struct stat dst {};
+            if (::stat((folder + "/" + k.Folder).c_str(), &dst) != 0) continue;
+            const TStamp s = Settled(StampOf(dst), now);
+            if (s.Known) cache.Folders[k.Folder] = s;
+        }
     } catch (const tk::EInOutError& e) {
+        ForgetState();
         report.Error = e.what();
     } catch (const fs::filesystem_error& e) {
+        ForgetState();
         report.Error = e.what();
     }
     return report;
@@ -491,41 +712,77 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return report;
     try {
-        TState state = LoadState(folder);
+        TState& state = LoadState(folder);
+        TStateCache& cache = Cache();
+        const bool hadFile = cache.File.Known;
+        cache.Folders.clear();
+        // Stamps taken from here on count when the file's last change is older.
+        const int64_t now = FileSystemNow(folder);
+        bool changedState = false;
+        std::map<std::string, TStamp> folders; // each folder as listed whole
+        for (auto& entry : state) entry.second.Seen = false;
         TImportBatch batch;
         std::vector<std::pair<TTableKind, TReadItem>> read; // the files whose state is renewed
         std::unordered_map<std::string, std::vector<std::string>> readLosses; // by key
         for (const TKind& k : Kinds) {
             const std::string dir = folder + "/" + k.Folder;
             // A folder that is gone as a whole was not emptied item by item: nothing is removed.
-            if (!fs::is_directory(dir, ec)) continue;
-            std::set<std::string> present;
-            std::vector<TReadItem> changed, all;
-            for (const auto& entry : fs::directory_iterator(dir)) {
-                const std::string name = entry.path().filename().string();
-                if (!entry.is_regular_file(ec) || name.empty() || name[0] == '.' || entry.path().extension() != k.Ext)
-                    continue;
-                const std::string key = std::string(k.Folder) + "/" + name;
-                present.insert(key);
-                TReadItem item{key, entry.path().string(), TextOf(tk::ReadWholeFile(entry.path().string()))};
-                auto it = state.find(key);
-                const bool same = it != state.end() && it->second.FileHash == Fnv(item.Text);
-                if (!same) changed.push_back(item);
-                if (k.Table == TTableKind::ToDos) all.push_back(std::move(item));
+            struct stat dst {};
+            if (::stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) continue;
+            const TStamp dirStamp = Settled(StampOf(dst), now);
+            DIR* d = ::opendir(dir.c_str());
+            if (!d) throw tk::EInOutError(dir, std::strerror(errno));
+            std::vector<TReadItem> changed, all, unread; // unread: the same as when last read
+            bool temporaries = false;
+            const std::string prefix = std::string(k.Folder) + "/";
+            const size_t extLen = std::strlen(k.Ext);
+            try {
+                while (const dirent* e = ::readdir(d)) {
+                    const std::string_view name = e->d_name;
+                    if (name.find(".tmp-") != std::string_view::npos) temporaries = true;
+                    if (name.empty() || name[0] == '.' || name.size() <= extLen || name.substr(name.size() - extLen) != k.Ext)
+                        continue;
+                    struct stat st {};
+                    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+                    TReadItem item{prefix + std::string(name), dir + "/" + std::string(name), {}, {}};
+                    auto it = state.find(item.Key);
+                    if (it != state.end()) it->second.Seen = true;
+                    if (it != state.end() && it->second.Stamp.Known && it->second.Stamp == StampOf(st)) {
+                        if (k.Table == TTableKind::ToDos) unread.push_back(std::move(item));
+                        continue;
+                    }
+                    tk::FileReader in(item.Path);
+                    item.Stamp = Settled(StampOf(in.Stamp()), now);
+                    item.Text = TextOf(in.ReadRest());
+                    const bool same = it != state.end() && it->second.FileHash == Fnv(item.Text);
+                    if (same && !(it->second.Stamp == item.Stamp)) {
+                        it->second.Stamp = item.Stamp;
+                        changedState = true;
+                    }
+                    if (!same) changed.push_back(item);
+                    if (k.Table == TTableKind::ToDos) all.push_back(std::move(item));
+                }
+            } catch (...) {
+                ::closedir(d);
+                throw;
             }
+            ::closedir(d);
+            if (dirStamp.Known && !temporaries) folders[k.Folder] = dirStamp;
             // Removed items: their records go, unless edited here since (then the edit stays and is sent again).
-            std::unordered_map<std::string, size_t> where = UidIndex(data, k.Table);
+            std::unordered_map<std::string, size_t> where;
             std::vector<size_t> gone;
-            for (auto it = state.begin(); it != state.end();) {
-                if (it->first.rfind(std::string(k.Folder) + "/", 0) != 0 || present.count(it->first)) {
+            for (auto it = state.lower_bound(prefix); it != state.end() && it->first.rfind(prefix, 0) == 0;) {
+                if (it->second.Seen) {
                     ++it;
                     continue;
                 }
+                if (where.empty()) where = UidIndex(data, k.Table);
                 auto w = where.find(it->second.Uid);
                 if (w != where.end() && it->second.RecordHash != 0 &&
                     MirrorHash(data, k.Table, w->second) == it->second.RecordHash)
                     gone.push_back(w->second);
                 it = state.erase(it);
+                changedState = true;
             }
             std::sort(gone.rbegin(), gone.rend());
             for (size_t i : gone) {
@@ -537,8 +794,10 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
             if (changed.empty()) continue;
             if (k.Table == TTableKind::ToDos) {
                 // Subitems are joined to their main items within one calendar: all are read together.
+                for (TReadItem& item : unread) item.Text = TextOf(tk::ReadWholeFile(item.Path));
                 std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zelta//CD Calendar//EN\r\n";
                 for (const TReadItem& item : all) text += CalendarBody(item.Text);
+                for (const TReadItem& item : unread) text += CalendarBody(item.Text);
                 text += "END:VCALENDAR\r\n";
                 TImportBatch b = ReadICalendar(text, data);
                 if (!b.Error.empty()) report.Unreadable += static_cast<int>(changed.size());
@@ -574,56 +833,65 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                 Append(batch, std::move(b));
                 copies.push_back(entry.path().string());
             }
-        // An item changed in the mirror whose record did not change here since it
-        // was written is taken as it is: the engine already settled any conflict,
-        // and the stamps of two saves in the same second would leave it to chance.
-        std::map<TTableKind, std::unordered_map<std::string, size_t>> before;
-        for (const TKind& k : Kinds) before[k.Table] = UidIndex(data, k.Table);
-        std::unordered_map<std::string, uint64_t> written; // uid -> record hash when written or read
-        for (const auto& [key, s] : state) written[s.Uid] = s.RecordHash;
-        std::set<std::string> taken;
-        auto take = [&](TTableKind t, TImportedId& id) {
-            auto w = before[t].find(id.Uid);
-            auto h = written.find(id.Uid);
-            if (id.Uid.empty() || w == before[t].end() || h == written.end() || h->second != MirrorHash(data, t, w->second))
-                return;
-            id.Modified = 0;
-            taken.insert(id.Uid);
-        };
-        for (TImportedId& id : batch.EventIds) take(TTableKind::Events, id);
-        for (TImportedId& id : batch.AddressIds) take(TTableKind::Addresses, id);
-        for (TImportedToDo& t : batch.ToDos) {
-            take(TTableKind::ToDos, t.Id);
-            for (TImportedId& id : t.SubitemIds) take(TTableKind::ToDos, id);
-        }
-        batch.ByUidOnly = true;
         TImportReport applied;
-        if (!batch.Empty()) ApplyImport(data, batch, applied);
+        std::set<std::string> taken;
+        if (!batch.Empty()) {
+            // An item changed in the mirror whose record did not change here since it
+            // was written is taken as it is: the engine already settled any conflict,
+            // and the stamps of two saves in the same second would leave it to chance.
+            std::map<TTableKind, std::unordered_map<std::string, size_t>> before;
+            for (const TKind& k : Kinds) before[k.Table] = UidIndex(data, k.Table);
+            std::unordered_map<std::string, uint64_t> written; // uid -> record hash when written or read
+            for (const auto& [key, s] : state) written[s.Uid] = s.RecordHash;
+            auto take = [&](TTableKind t, TImportedId& id) {
+                auto w = before[t].find(id.Uid);
+                auto h = written.find(id.Uid);
+                if (id.Uid.empty() || w == before[t].end() || h == written.end() || h->second != MirrorHash(data, t, w->second))
+                    return;
+                id.Modified = 0;
+                taken.insert(id.Uid);
+            };
+            for (TImportedId& id : batch.EventIds) take(TTableKind::Events, id);
+            for (TImportedId& id : batch.AddressIds) take(TTableKind::Addresses, id);
+            for (TImportedToDo& t : batch.ToDos) {
+                take(TTableKind::ToDos, t.Id);
+                for (TImportedId& id : t.SubitemIds) take(TTableKind::ToDos, id);
+            }
+            batch.ByUidOnly = true;
+            ApplyImport(data, batch, applied);
+        }
         report.Added = applied.Events + applied.ToDos + applied.Addresses - report.Conflicts;
         report.Updated = applied.Updated;
         if (report.Added < 0) report.Added = 0;
         // What was read is now in step; an item whose record stayed newer here is
         // marked so that the next save writes the record's copy.
-        std::map<TTableKind, std::unordered_map<std::string, size_t>> where;
-        for (const TKind& k : Kinds) where[k.Table] = UidIndex(data, k.Table);
-        for (const auto& [table, item] : read) {
-            TItemState s{ItemUid(item.Text), Fnv(item.Text), 0};
-            auto w = where[table].find(s.Uid);
-            if (w != where[table].end()) {
-                const int64_t stamp = ItemStamp(item.Text);
-                if (taken.count(s.Uid) && stamp != 0) SetRecordStamp(data, table, w->second, stamp);
-                s.RecordHash = stamp == 0 || RecordStamp(data, table, w->second) <= stamp ? MirrorHash(data, table, w->second) : 2;
-                s.Losses = JoinedLosses(ItemLosses(item.Text, readLosses[item.Key], ItemText(data, table, w->second)));
+        if (!read.empty()) {
+            std::map<TTableKind, std::unordered_map<std::string, size_t>> where;
+            for (const TKind& k : Kinds) where[k.Table] = UidIndex(data, k.Table);
+            for (const auto& [table, item] : read) {
+                TItemState s{ItemUid(item.Text), Fnv(item.Text), 0, {}, item.Stamp};
+                auto w = where[table].find(s.Uid);
+                if (w != where[table].end()) {
+                    const int64_t stamp = ItemStamp(item.Text);
+                    if (taken.count(s.Uid) && stamp != 0) SetRecordStamp(data, table, w->second, stamp);
+                    s.RecordHash = stamp == 0 || RecordStamp(data, table, w->second) <= stamp ? MirrorHash(data, table, w->second) : 2;
+                    s.Losses = JoinedLosses(ItemLosses(item.Text, readLosses[item.Key], ItemText(data, table, w->second)));
+                }
+                state[item.Key] = s;
             }
-            state[item.Key] = s;
+            changedState = true;
         }
-        SaveState(folder, state);
+        if (changedState) cache.Indexed = false;
+        if (changedState || !hadFile) SaveState(folder, state);
+        cache.Folders = std::move(folders);
         // The copies are records now, unless a full list refused some.
         if (applied.Refused == 0)
             for (const std::string& c : copies) fs::remove(c, ec);
     } catch (const tk::EInOutError& e) {
+        ForgetState();
         report.Error = e.what();
     } catch (const fs::filesystem_error& e) {
+        ForgetState();
         report.Error = e.what();
     }
     return report;

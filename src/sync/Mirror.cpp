@@ -752,6 +752,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                         continue;
                     }
                     tk::FileReader in(item.Path);
+                    ++report.FilesRead;
                     item.Stamp = Settled(StampOf(in.Stamp()), now);
                     item.Text = TextOf(in.ReadRest());
                     const bool same = it != state.end() && it->second.FileHash == Fnv(item.Text);
@@ -795,6 +796,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
             if (k.Table == TTableKind::ToDos) {
                 // Subitems are joined to their main items within one calendar: all are read together.
                 for (TReadItem& item : unread) item.Text = TextOf(tk::ReadWholeFile(item.Path));
+                report.FilesRead += static_cast<int>(unread.size());
                 std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zelta//CD Calendar//EN\r\n";
                 for (const TReadItem& item : all) text += CalendarBody(item.Text);
                 for (const TReadItem& item : unread) text += CalendarBody(item.Text);

@@ -12,7 +12,8 @@
 // ReadMirror runs after a load and after each sync: new, changed and removed
 // items change the lists (matched by UID; of two changed copies the newer
 // LAST-MODIFIED wins). What was last written or read is kept in ".state" in the
-// folder: one line per item.
+// folder: one line per item, with the file's stat stamp when it was last read,
+// so that a read opens only the files whose stamp changed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct TMirrorReport {
     int Conflicts = 0;   // copies of items changed on both sides, added as records
     int Unreadable = 0;  // items left as they are: not a calendar or card this program reads
     int Written = 0, Deleted = 0; // files written and removed by WriteMirror
+    int FilesRead = 0;   // item files ReadMirror opened; the others were as last read
     std::string Error;   // a folder or file that could not be read or written
     // Items that held more than their records and were replaced by an edit here
     // (WriteMirror): the file as it was is kept in the mirror's replaced/ folder.

@@ -155,8 +155,11 @@ TStamp ParseStamp(std::string_view s) {
     return st;
 }
 
-TState ParseState(std::string_view text) {
+// A last line without its end is what an append cut short left: it is left out.
+TState ParseState(std::string_view text, size_t* lines = nullptr) {
     TState st;
+    if (const size_t end = text.rfind('\n'); end != text.size() - 1) text = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    if (lines) *lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -187,27 +190,29 @@ TState ParseState(std::string_view text) {
     return st;
 }
 
+void AppendLine(std::string& out, const std::string& key, const TItemState& s) {
+    char buf[160];
+    int n = std::snprintf(buf, sizeof buf, "\t%016llx", static_cast<unsigned long long>(s.FileHash));
+    if (s.Stamp.Known)
+        n += std::snprintf(buf + n, sizeof buf - n, ":%llu:%lld:%lld:%llu", static_cast<unsigned long long>(s.Stamp.Size),
+                           static_cast<long long>(s.Stamp.MtimeNs), static_cast<long long>(s.Stamp.CtimeNs),
+                           static_cast<unsigned long long>(s.Stamp.Inode));
+    n += std::snprintf(buf + n, sizeof buf - n, "\t%016llx", static_cast<unsigned long long>(s.RecordHash));
+    out += key;
+    out += '\t';
+    out += s.Uid;
+    out.append(buf, static_cast<size_t>(n));
+    if (!s.Losses.empty()) {
+        out += '\t';
+        out += s.Losses;
+    }
+    out += '\n';
+}
+
 std::string StateText(const TState& st) {
     std::string out;
     out.reserve(st.size() * 160);
-    char buf[160];
-    for (const auto& [key, s] : st) {
-        int n = std::snprintf(buf, sizeof buf, "\t%016llx", static_cast<unsigned long long>(s.FileHash));
-        if (s.Stamp.Known)
-            n += std::snprintf(buf + n, sizeof buf - n, ":%llu:%lld:%lld:%llu", static_cast<unsigned long long>(s.Stamp.Size),
-                               static_cast<long long>(s.Stamp.MtimeNs), static_cast<long long>(s.Stamp.CtimeNs),
-                               static_cast<unsigned long long>(s.Stamp.Inode));
-        n += std::snprintf(buf + n, sizeof buf - n, "\t%016llx", static_cast<unsigned long long>(s.RecordHash));
-        out += key;
-        out += '\t';
-        out += s.Uid;
-        out.append(buf, static_cast<size_t>(n));
-        if (!s.Losses.empty()) {
-            out += '\t';
-            out += s.Losses;
-        }
-        out += '\n';
-    }
+    for (const auto& [key, s] : st) AppendLine(out, key, s);
     return out;
 }
 
@@ -225,6 +230,11 @@ struct TStateCache {
     // Each item folder's entries by UID (the first in key order), for the saves.
     bool Indexed = false;
     std::unordered_map<std::string, TState::iterator> ByUid[3];
+    // The file's bytes that are the state as it is, and those of lines added
+    // since that later lines replaced: when these grow past an eighth, or the
+    // file ends in a cut line, it is written whole again.
+    size_t Live = 0, Stale = 0;
+    bool Whole = false;
 };
 TStateCache& Cache() {
     static TStateCache c;
@@ -244,15 +254,66 @@ TState& LoadState(const std::string& folder) {
     try {
         tk::FileReader in(StatePath(folder));
         const std::vector<uint8_t> bytes = in.ReadRest();
-        c.State = ParseState(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        size_t lines = 0;
+        c.State = ParseState(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &lines);
         c.File = in.Stamp();
+        c.Live = lines ? bytes.size() * c.State.size() / lines : 0;
+        c.Stale = bytes.size() - c.Live;
+        c.Whole = !bytes.empty() && bytes.back() != '\n';
     } catch (const tk::EInOutError&) {
         c.State.clear();
     }
     return c.State;
 }
 
-void SaveState(const std::string& folder, const TState& st) {
+// What changed in the state since its file was written: the entries set (a key
+// may repeat), and whether any went.
+struct TStateChanges {
+    std::vector<std::string> Set;
+    bool Removed = false;
+    bool Any() const { return Removed || !Set.empty(); }
+};
+
+// Adds lines at the end of the state file, made durable; false when that failed
+// (then the file is written whole, which also replaces a line cut short).
+bool AppendToState(const std::string& folder, const std::string& lines, tk::TFileStamp& stamp) {
+    const int fd = ::open(StatePath(folder).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < lines.size();) {
+        const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    struct stat st {};
+    ok = ok && ::fdatasync(fd) == 0 && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) return false;
+    stamp.Known = true;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = static_cast<uint64_t>(st.st_size);
+    stamp.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+// Writes the state after the files it names are durable. A few entries set are
+// added as lines at the end of the file as this program left it (a reader,
+// also one from before, takes the last line of a key); a removal, or lines
+// grown past an eighth of the file, write it whole.
+void SaveState(const std::string& folder, const TState& st, const TStateChanges& changes) {
+    TStateCache& c = Cache();
+    if (!changes.Removed && !c.Whole && c.File.Known && c.Folder == folder) {
+        std::string lines;
+        for (const std::string& key : changes.Set)
+            if (const auto it = st.find(key); it != st.end()) AppendLine(lines, key, it->second);
+        if (c.Stale + lines.size() <= std::max<size_t>(size_t{1} << 16, c.Live / 8) && AppendToState(folder, lines, c.File)) {
+            c.Stale += lines.size();
+            return;
+        }
+    }
     const std::string out = StateText(st);
     try {
         tk::SafeWriteFile(StatePath(folder), out.data(), out.size());
@@ -260,8 +321,10 @@ void SaveState(const std::string& folder, const TState& st) {
         ForgetState();
         throw;
     }
-    TStateCache& c = Cache();
     c.File = tk::FileStampOf(StatePath(folder));
+    c.Live = out.size();
+    c.Stale = 0;
+    c.Whole = false;
 }
 
 bool MakePrivateFolder(const std::string& path) {
@@ -615,7 +678,7 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
             cache.Indexed = true;
         }
         for (auto& entry : state) entry.second.Seen = false;
-        bool changed = false; // the state is no longer the file's
+        TStateChanges changes; // the state as it is no longer the file's
         std::error_code ec;
         for (size_t kn = 0; kn < std::size(Kinds); ++kn) {
             const TKind& k = Kinds[kn];
@@ -664,7 +727,7 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
                 if (it == state.end()) it = state.emplace(key, std::move(now)).first;
                 else it->second = std::move(now);
                 byUid.insert_or_assign(uid, it);
-                changed = true;
+                changes.Set.push_back(key);
             }
         }
         for (auto it = state.begin(); it != state.end();) {
@@ -684,11 +747,11 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
                 if (at != index.end() && at->second == it) index.erase(at);
             }
             it = state.erase(it);
-            changed = true;
+            changes.Removed = true;
         }
         if ((report.Written || report.Deleted) && !tk::SyncFileSystemOf(folder))
             throw tk::EInOutError(folder, "the files could not be written out");
-        if (changed || !hadFile) SaveState(folder, state);
+        if (changes.Any() || !hadFile) SaveState(folder, state, changes);
         // The folders as this save leaves them, for the next.
         const int64_t now = FileSystemNow(folder);
         for (const TKind& k : Kinds) {
@@ -718,7 +781,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
         cache.Folders.clear();
         // Stamps taken from here on count when the file's last change is older.
         const int64_t now = FileSystemNow(folder);
-        bool changedState = false;
+        TStateChanges changes;
         std::map<std::string, TStamp> folders; // each folder as listed whole
         for (auto& entry : state) entry.second.Seen = false;
         TImportBatch batch;
@@ -758,7 +821,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                     const bool same = it != state.end() && it->second.FileHash == Fnv(item.Text);
                     if (same && !(it->second.Stamp == item.Stamp)) {
                         it->second.Stamp = item.Stamp;
-                        changedState = true;
+                        changes.Set.push_back(item.Key);
                     }
                     if (!same) changed.push_back(item);
                     if (k.Table == TTableKind::ToDos) all.push_back(std::move(item));
@@ -783,7 +846,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                     MirrorHash(data, k.Table, w->second) == it->second.RecordHash)
                     gone.push_back(w->second);
                 it = state.erase(it);
-                changedState = true;
+                changes.Removed = true;
             }
             std::sort(gone.rbegin(), gone.rend());
             for (size_t i : gone) {
@@ -880,11 +943,11 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                     s.Losses = JoinedLosses(ItemLosses(item.Text, readLosses[item.Key], ItemText(data, table, w->second)));
                 }
                 state[item.Key] = s;
+                changes.Set.push_back(item.Key);
             }
-            changedState = true;
         }
-        if (changedState) cache.Indexed = false;
-        if (changedState || !hadFile) SaveState(folder, state);
+        if (changes.Any()) cache.Indexed = false;
+        if (changes.Any() || !hadFile) SaveState(folder, state, changes);
         cache.Folders = std::move(folders);
         // The copies are records now, unless a full list refused some.
         if (applied.Refused == 0)

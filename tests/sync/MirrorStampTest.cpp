@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -58,13 +60,13 @@ void SetMtime(const std::string& path, timespec mtime) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// A line of the state as a program from before the stamps reads it.
+// The state as a program from before the stamps reads it: the last line of a key counts.
 struct TOldLine {
     std::string Key, Uid, Losses;
     uint64_t FileHash = 0, RecordHash = 0;
 };
 std::vector<TOldLine> ReadAsBefore(const std::string& stateFile) {
-    std::vector<TOldLine> lines;
+    std::map<std::string, TOldLine> lines;
     std::istringstream in(Slurp(stateFile));
     std::string line;
     while (std::getline(in, line)) {
@@ -74,9 +76,11 @@ std::vector<TOldLine> ReadAsBefore(const std::string& stateFile) {
             !std::getline(f, rh, '\t'))
             continue;
         std::getline(f, losses);
-        lines.push_back({key, uid, losses, std::strtoull(fh.c_str(), nullptr, 16), std::strtoull(rh.c_str(), nullptr, 16)});
+        lines[key] = {key, uid, losses, std::strtoull(fh.c_str(), nullptr, 16), std::strtoull(rh.c_str(), nullptr, 16)};
     }
-    return lines;
+    std::vector<TOldLine> out;
+    for (auto& [key, l] : lines) out.push_back(l);
+    return out;
 }
 
 class MirrorStamps : public ::testing::Test {
@@ -236,6 +240,38 @@ TEST_F(MirrorStamps, AStateFromBeforeTheStampsIsReadAndAnOlderReaderReadsTheNewO
     Put(state, later);
     EXPECT_EQ(ReadMirror(d.Data, A).Changes(), 0);
     EXPECT_EQ(MirrorLosses(A, "rich-1@other"), std::vector<std::string>{"its place (LOCATION)"});
+}
+
+size_t Lines(const std::string& path) {
+    const std::string text = Slurp(path);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(MirrorStamps, ASaveAddsLinesToTheStateThatAFreshReadTakesAndACutLineIsLeftOut) {
+    const std::string state = A + "/.state";
+    const size_t entries = ReadAsBefore(state).size(), lines = Lines(state);
+    ASSERT_EQ(entries, 4u);
+    for (int round = 0; round < 10; ++round) {
+        d.Data.Events[d.FindEvent("Train")]->Notes = ("platform " + std::to_string(round)).c_str();
+        ASSERT_EQ(WriteMirror(d.Data, A).Written, 1);
+    }
+    EXPECT_EQ(Lines(state), lines + 10) << "one line per save";
+    // Read by a fresh start (the file's change time moved: nothing is taken from memory).
+    SetMtime(state, MtimeOf(state));
+    EXPECT_EQ(ReadMirror(d.Data, A).Changes(), 0);
+    EXPECT_EQ(WriteMirror(d.Data, A).Written, 0);
+    EXPECT_EQ(ReadAsBefore(state).size(), entries);
+    // A save cut short in its line: the line is left out, and the next save writes the state whole.
+    std::ofstream(state, std::ios::app) << "events/Tra";
+    const TMirrorReport r = ReadMirror(d.Data, A);
+    EXPECT_EQ(r.Error, "");
+    EXPECT_EQ(r.Changes(), 0);
+    d.Data.Events[d.FindEvent("Train")]->Notes = "platform 9 3/4";
+    ASSERT_EQ(WriteMirror(d.Data, A).Written, 1);
+    EXPECT_EQ(Lines(state), entries);
+    EXPECT_EQ(Slurp(state).back(), '\n');
+    SetMtime(state, MtimeOf(state));
+    EXPECT_EQ(WriteMirror(d.Data, A).Written, 0);
 }
 
 TEST_F(MirrorStamps, AStateFileReplacedByAnotherIsReadAgain) {

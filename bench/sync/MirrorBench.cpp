@@ -105,25 +105,31 @@ void ReadAllNew(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// The lists written to a mirror and read back once, as at the start after the
+// save that wrote it (the files a save wrote are read once).
+struct TKeptMirror {
+    explicit TKeptMirror(const benchmark::State& state) {
+        tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
+        Fill(d, state);
+        WriteMirror(d, folder);
+        ReadMirror(d, folder);
+    }
+    ~TKeptMirror() { fs::remove_all(dir); }
+    TUserData d;
+    const std::string dir = Scratch(), folder = dir + "/m.sync";
+};
+
 // A start: the folder is as this program left it.
 void ReadUnchanged(benchmark::State& state) {
-    tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
-    TUserData d;
-    Fill(d, state);
-    const std::string dir = Scratch(), folder = dir + "/m.sync";
-    WriteMirror(d, folder);
-    ReadMirror(d, folder); // the files written a moment ago are read once
+    TKeptMirror m(state);
     for (auto _ : state)
-        if (ReadMirror(d, folder).Changes() != 0) state.SkipWithError("a change read");
-    fs::remove_all(dir);
+        if (ReadMirror(m.d, m.folder).Changes() != 0) state.SkipWithError("a change read");
 }
 
 void ReadAfterOneChange(benchmark::State& state) {
-    tk::FixClock({2027, 1, 3, 8, 0, 0, 0});
-    TUserData d;
-    Fill(d, state);
-    const std::string dir = Scratch(), folder = dir + "/m.sync";
-    WriteMirror(d, folder);
+    TKeptMirror m(state);
+    TUserData& d = m.d;
+    const std::string& folder = m.folder;
     const std::string path = folder + "/events/" + MirrorFileName(RecordUid(d, TTableKind::Events, 1), ".ics");
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -136,7 +142,6 @@ void ReadAfterOneChange(benchmark::State& state) {
         state.ResumeTiming();
         if (ReadMirror(d, folder).Updated != 1) state.SkipWithError("not one item updated");
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

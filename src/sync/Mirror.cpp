@@ -48,16 +48,6 @@ struct TStamp {
     bool operator==(const TStamp&) const = default;
 };
 
-TStamp StampOf(const struct stat& st) {
-    TStamp s;
-    s.Known = true;
-    s.Size = static_cast<uint64_t>(st.st_size);
-    s.Inode = st.st_ino;
-    s.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
-
 TStamp StampOf(const tk::TFileStamp& f) {
     if (!f.Known) return {};
     return TStamp{true, f.Size, f.Inode, f.MtimeNs, f.CtimeNs};
@@ -79,7 +69,7 @@ int64_t FileSystemNow(const std::string& folder) {
     const bool ok = ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!ok) return never;
-    const TStamp s = StampOf(st);
+    const tk::TFileStamp s = tk::FileStampOf(st);
     return std::max(s.MtimeNs, s.CtimeNs);
 }
 
@@ -290,12 +280,7 @@ bool AppendToState(const std::string& folder, const std::string& lines, tk::TFil
     ok = ok && ::fdatasync(fd) == 0 && ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!ok) return false;
-    stamp.Known = true;
-    stamp.Device = st.st_dev;
-    stamp.Inode = st.st_ino;
-    stamp.Size = static_cast<uint64_t>(st.st_size);
-    stamp.MtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.CtimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp = tk::FileStampOf(st);
     return true;
 }
 
@@ -429,6 +414,33 @@ std::unordered_map<std::string, size_t> UidIndex(const TUserData& data, TTableKi
     for (size_t i = 1; i <= TableSize(data, t); ++i) m.emplace(RecordUid(data, t, i), i);
     return m;
 }
+
+// Where UIDs are in a table: a few are looked for through it, more through an
+// index made at the first of those (one change must not cost a pass per record).
+class TUidLookup {
+public:
+    TUidLookup(const TUserData& data, TTableKind t) : Data(data), Table(t) {}
+    size_t Find(const std::string& uid) { // 0: none
+        if (!Indexed && ++Asked > 16) {
+            Index = UidIndex(Data, Table);
+            Indexed = true;
+        }
+        if (Indexed) {
+            const auto w = Index.find(uid);
+            return w == Index.end() ? 0 : w->second;
+        }
+        for (size_t i = 1; i <= TableSize(Data, Table); ++i)
+            if (RecordUid(Data, Table, i) == uid) return i;
+        return 0;
+    }
+
+private:
+    const TUserData& Data;
+    TTableKind Table;
+    bool Indexed = false;
+    int Asked = 0;
+    std::unordered_map<std::string, size_t> Index;
+};
 
 void Append(TImportBatch& into, TImportBatch&& from) {
     into.EventIds.resize(into.Events.size());
@@ -687,7 +699,7 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
             // whole: every file the state names is there, and no temporary.
             struct stat dst {};
             const auto last = cache.Folders.find(k.Folder);
-            const bool same = last != cache.Folders.end() && ::stat(dir.c_str(), &dst) == 0 && StampOf(dst) == last->second;
+            const bool same = last != cache.Folders.end() && ::stat(dir.c_str(), &dst) == 0 && StampOf(tk::FileStampOf(dst)) == last->second;
             cache.Folders.erase(k.Folder);
             // Thousands of files at a first write: stale temporaries are looked
             // for once per folder, and the files made durable together before
@@ -757,7 +769,7 @@ TMirrorReport WriteMirror(TUserData& data, const std::string& folder) {
         for (const TKind& k : Kinds) {
             struct stat dst {};
             if (::stat((folder + "/" + k.Folder).c_str(), &dst) != 0) continue;
-            const TStamp s = Settled(StampOf(dst), now);
+            const TStamp s = Settled(StampOf(tk::FileStampOf(dst)), now);
             if (s.Known) cache.Folders[k.Folder] = s;
         }
     } catch (const tk::EInOutError& e) {
@@ -792,7 +804,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
             // A folder that is gone as a whole was not emptied item by item: nothing is removed.
             struct stat dst {};
             if (::stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) continue;
-            const TStamp dirStamp = Settled(StampOf(dst), now);
+            const TStamp dirStamp = Settled(StampOf(tk::FileStampOf(dst)), now);
             DIR* d = ::opendir(dir.c_str());
             if (!d) throw tk::EInOutError(dir, std::strerror(errno));
             std::vector<TReadItem> changed, all, unread; // unread: the same as when last read
@@ -810,7 +822,7 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
                     TReadItem item{prefix + std::string(name), dir + "/" + std::string(name), {}, {}};
                     auto it = state.find(item.Key);
                     if (it != state.end()) it->second.Seen = true;
-                    if (it != state.end() && it->second.Stamp.Known && it->second.Stamp == StampOf(st)) {
+                    if (it != state.end() && it->second.Stamp.Known && it->second.Stamp == StampOf(tk::FileStampOf(st))) {
                         if (k.Table == TTableKind::ToDos) unread.push_back(std::move(item));
                         continue;
                     }
@@ -904,15 +916,33 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
             // An item changed in the mirror whose record did not change here since it
             // was written is taken as it is: the engine already settled any conflict,
             // and the stamps of two saves in the same second would leave it to chance.
-            std::map<TTableKind, std::unordered_map<std::string, size_t>> before;
-            for (const TKind& k : Kinds) before[k.Table] = UidIndex(data, k.Table);
-            std::unordered_map<std::string, uint64_t> written; // uid -> record hash when written or read
-            for (const auto& [key, s] : state) written[s.Uid] = s.RecordHash;
+            std::map<TTableKind, TUidLookup> before;
+            for (const TKind& k : Kinds) before.emplace(k.Table, TUidLookup(data, k.Table));
+            // uid -> record hash when written or read: found by the file name the UID
+            // gives where it can, else in one pass through the state.
+            std::unordered_map<std::string, uint64_t> written;
+            std::vector<std::pair<TTableKind, std::string>> asked;
+            for (const TImportedId& id : batch.EventIds) asked.emplace_back(TTableKind::Events, id.Uid);
+            for (const TImportedId& id : batch.AddressIds) asked.emplace_back(TTableKind::Addresses, id.Uid);
+            for (const TImportedToDo& t : batch.ToDos) {
+                asked.emplace_back(TTableKind::ToDos, t.Id.Uid);
+                for (const TImportedId& id : t.SubitemIds) asked.emplace_back(TTableKind::ToDos, id.Uid);
+            }
+            bool unnamed = false;
+            for (const auto& [table, uid] : asked) {
+                const TKind& k = *std::find_if(std::begin(Kinds), std::end(Kinds), [t = table](const TKind& x) { return x.Table == t; });
+                const auto it = state.find(std::string(k.Folder) + "/" + MirrorFileName(uid, k.Ext));
+                if (it != state.end() && it->second.Uid == uid) written.emplace(uid, it->second.RecordHash);
+                else unnamed = true;
+            }
+            if (unnamed) {
+                written.clear();
+                for (const auto& [key, s] : state) written[s.Uid] = s.RecordHash;
+            }
             auto take = [&](TTableKind t, TImportedId& id) {
-                auto w = before[t].find(id.Uid);
+                const size_t w = id.Uid.empty() ? 0 : before.at(t).Find(id.Uid);
                 auto h = written.find(id.Uid);
-                if (id.Uid.empty() || w == before[t].end() || h == written.end() || h->second != MirrorHash(data, t, w->second))
-                    return;
+                if (w == 0 || h == written.end() || h->second != MirrorHash(data, t, w)) return;
                 id.Modified = 0;
                 taken.insert(id.Uid);
             };
@@ -931,16 +961,16 @@ TMirrorReport ReadMirror(TUserData& data, const std::string& folder) {
         // What was read is now in step; an item whose record stayed newer here is
         // marked so that the next save writes the record's copy.
         if (!read.empty()) {
-            std::map<TTableKind, std::unordered_map<std::string, size_t>> where;
-            for (const TKind& k : Kinds) where[k.Table] = UidIndex(data, k.Table);
+            std::map<TTableKind, TUidLookup> where;
+            for (const TKind& k : Kinds) where.emplace(k.Table, TUidLookup(data, k.Table));
             for (const auto& [table, item] : read) {
                 TItemState s{ItemUid(item.Text), Fnv(item.Text), 0, {}, item.Stamp};
-                auto w = where[table].find(s.Uid);
-                if (w != where[table].end()) {
+                const size_t at = where.at(table).Find(s.Uid);
+                if (at != 0) {
                     const int64_t stamp = ItemStamp(item.Text);
-                    if (taken.count(s.Uid) && stamp != 0) SetRecordStamp(data, table, w->second, stamp);
-                    s.RecordHash = stamp == 0 || RecordStamp(data, table, w->second) <= stamp ? MirrorHash(data, table, w->second) : 2;
-                    s.Losses = JoinedLosses(ItemLosses(item.Text, readLosses[item.Key], ItemText(data, table, w->second)));
+                    if (taken.count(s.Uid) && stamp != 0) SetRecordStamp(data, table, at, stamp);
+                    s.RecordHash = stamp == 0 || RecordStamp(data, table, at) <= stamp ? MirrorHash(data, table, at) : 2;
+                    s.Losses = JoinedLosses(ItemLosses(item.Text, readLosses[item.Key], ItemText(data, table, at)));
                 }
                 state[item.Key] = s;
                 changes.Set.push_back(item.Key);

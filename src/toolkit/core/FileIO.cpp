@@ -164,6 +164,8 @@ TFileStamp StampOf(const struct stat& st) {
 }
 } // namespace
 
+TFileStamp FileStampOf(const struct ::stat& st) { return StampOf(st); }
+
 TFileStamp FileStampOf(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? StampOf(st) : TFileStamp{};

@@ -15,6 +15,7 @@
 #include "toolkit/core/Errors.h"
 
 struct iovec;
+struct stat;
 
 namespace tk {
 
@@ -31,6 +32,8 @@ struct TFileStamp {
 };
 // Not Known when the file cannot be stat'ed.
 TFileStamp FileStampOf(const std::string& path);
+// The stamp of what stat or fstat gave.
+TFileStamp FileStampOf(const struct ::stat& st);
 
 // Reads a file front to back without holding all of it: records straight into
 // the memory they live in. Reading past the end raises EInOutError with reason

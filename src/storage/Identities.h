@@ -63,8 +63,13 @@ TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, 
 struct TIdentitySnapshot {
     std::string FileName;
     std::vector<uint8_t> Bytes; // the file with its header still to fill
+    // The hash of the rows, which says whether the file must be written; made
+    // by HashIdentityRows (or at the write), so that another thread may make it.
+    uint64_t Rows = 0;
+    bool RowsHashed = false;
 };
 TIdentitySnapshot SnapshotIdentities(const TUserData& data);
+void HashIdentityRows(TIdentitySnapshot& ids);
 // The identity file's bytes for the user file as written (`userFile`: its stamp
 // just after the write; not Known: the next load matches by content).
 std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileStamp& userFile);
@@ -72,4 +77,5 @@ std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileSta
 // this program last wrote it there with the same rows and records (then only
 // the user file it names is older, and a load finds the records the same by
 // their hash): false when it was left as it was.
-bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile);
+bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile,
+                       const tk::TSafeWrite& how = {});

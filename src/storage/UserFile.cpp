@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <thread>
+#include <utility>
 
 
 #include "calendar/Holidays.h"
@@ -189,22 +192,69 @@ void StampPieces(TUserData& data, const TFilePieces& f, size_t first, size_t cou
     part(TTableKind::Events, f.EventAt, data.Events.Size());
 }
 
-// The identities are taken once the user file is written (beforeEach may stamp them meanwhile).
+// Runs work on a thread of its own until the end of the scope, which waits
+// for it; what it raises is raised by Take.
+class TAlongside {
+public:
+    template <class F> explicit TAlongside(F work) : Thread([this, work]() mutable {
+        try {
+            work();
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }) {}
+    ~TAlongside() { Wait(); }
+    TAlongside(const TAlongside&) = delete;
+    TAlongside& operator=(const TAlongside&) = delete;
+    void Wait() {
+        if (Thread.joinable()) Thread.join();
+    }
+    void Take() {
+        Wait();
+        if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
+    }
+
+private:
+    std::exception_ptr Error;
+    std::thread Thread;
+};
+
+// The dated copy, the user file and then its identity file. takeIds runs on
+// another thread while the user file is written and flushed: it may read the
+// records the write reads, and nothing else touches them meanwhile.
 template <class TakeIds>
-void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
-                 const std::function<void(size_t, size_t)>& beforeEach, TakeIds takeIds, const std::string& date) {
+void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces, TakeIds takeIds,
+                 const std::string& date) {
+    TIdentitySnapshot ids;
+    TAlongside taking([&] {
+        ids = takeIds();
+        HashIdentityRows(ids);
+    });
     try {
         KeepDailyBackup(path, date);
     } catch (const tk::EInOutError&) {
         // No copy today (a full disk): the save itself says whether it can be written.
     }
+    // Stale temporaries were removed at the load; the folder is flushed once,
+    // after both renames.
+    constexpr tk::TSafeWrite Both{.StaleRemoved = true, .FlushFolderLater = true};
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
-    tk::SafeWriteFile(path, pieces, beforeEach);
-    // The identities after the file they describe, naming it as it is now: a
-    // save cut short between the two leaves an identity file naming the older
-    // user file, and the next load matches by content.
-    WriteIdentityFile(IdentityFilePath(path), takeIds(), tk::FileStampOf(path));
+    tk::SafeWriteFile(path, pieces, Both);
+    // From here the user file is in place: whatever follows, its rename is made durable.
+    const std::string idsPath = IdentityFilePath(path);
+    struct TFlush {
+        const std::string &User, &Ids;
+        ~TFlush() {
+            tk::FlushFolderOf(User);
+            if (tk::TargetFolderOf(Ids) != tk::TargetFolderOf(User)) tk::FlushFolderOf(Ids);
+        }
+    } flush{path, idsPath};
+    taking.Take();
+    // The identities after the file they describe, naming it as it is now,
+    // renamed: a save cut short between the two leaves an identity file naming
+    // the older user file (or none that is on disk), and the next load matches by content.
+    WriteIdentityFile(idsPath, std::move(ids), tk::FileStampOf(path), Both);
 }
 
 bool RegisterNewUser(TUserData& data) {
@@ -382,7 +432,7 @@ size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
 
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot identities,
                    const std::string& date) {
-    WritePieces(path, {{bytes.data(), bytes.size()}}, {}, [&] { return std::move(identities); }, date);
+    WritePieces(path, {{bytes.data(), bytes.size()}}, [&] { return std::move(identities); }, date);
 }
 
 TIdentitySnapshot StampedIdentities(TUserData& data) {
@@ -391,13 +441,12 @@ TIdentitySnapshot StampedIdentities(TUserData& data) {
 }
 
 bool SaveUserData(TUserData& data) {
-    // Written from where the records are: no copy of the file is made. Each
-    // run of records is stamped just before it is written, so that the write
-    // finds it in the cache.
+    // Written from where the records are: no copy of the file is made. The
+    // changed records are stamped and the identities taken while the disk
+    // works: the write only reads the records, the stamps touch only their identities.
     TFilePieces f;
     PiecesOf(data, f);
-    auto stamp = [&](size_t first, size_t count) { StampPieces(data, f, first, count); };
-    WritePieces(data.FileName.str(), f.Pieces, stamp, [&] { return SnapshotIdentities(data); }, BackupDateToday());
+    WritePieces(data.FileName.str(), f.Pieces, [&] { return StampedIdentities(data); }, BackupDateToday());
     if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }

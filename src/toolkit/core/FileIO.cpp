@@ -10,6 +10,8 @@
 #include <climits>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "toolkit/core/Paths.h"
@@ -305,18 +307,28 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 namespace {
 using TBeforeEach = std::function<void(size_t, size_t)>;
-void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch,
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TSafeWrite& how,
                  const TBeforeEach& beforeEach = {});
 } // namespace
 
 void SafeWriteFile(const std::string& path, const void* data, size_t size) {
-    ReplaceFile(path, {{data, size}}, false);
+    ReplaceFile(path, {{data, size}}, false, {});
 }
 void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
-    ReplaceFile(path, {{data, size}}, true);
+    ReplaceFile(path, {{data, size}}, true, {});
 }
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TBeforeEach& beforeEach) {
-    ReplaceFile(path, pieces, false, beforeEach);
+    ReplaceFile(path, pieces, false, {}, beforeEach);
+}
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TSafeWrite& how) {
+    ReplaceFile(path, pieces, false, how);
+}
+
+std::string TargetFolderOf(const std::string& path) { return FolderOf(WriteTarget(path)); }
+
+void FlushFolderOf(const std::string& path) {
+    Fd dirFd(OpenChecked(TargetFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY));
+    if (dirFd.get() >= 0 && Check(FsOp::Fsync) == 0) ::fsync(dirFd.get());
 }
 
 void RemoveStaleTemporariesIn(const std::string& folder) {
@@ -346,11 +358,23 @@ bool SyncFileSystemOf(const std::string& folder) {
 
 namespace {
 
-void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TBeforeEach& beforeEach) {
+constexpr off_t ReleaseAsideBytes = 64 * 1024;
+
+// Closes fd on a thread of its own: what closing it frees is nobody's wait.
+void ReleaseAside(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd); // no thread to be had: here, then
+    }
+}
+
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TSafeWrite& how,
+                 const TBeforeEach& beforeEach) {
     // Errors name the file the caller asked for; the bytes go to the link's target.
     const std::string target = WriteTarget(path);
     const std::string dir = FolderOf(target);
-    if (!batch) RemoveStaleTemporaries(target);
+    if (!batch && !how.StaleRemoved) RemoveStaleTemporaries(target);
     std::string tmpl = target + ".tmp-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -381,6 +405,11 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
     // goes on from where it stopped.
     std::vector<::iovec> iov;
     size_t done = 0; // pieces written
+    // The disk is set to work on what is written so far while the rest is
+    // copied, instead of on all of it at the fsync. Only a hint: the fsync
+    // below still waits for every byte and reports any failure.
+    constexpr off_t FlushStep = 1 << 20;
+    off_t written = 0, flushed = 0;
     while (done < pieces.size()) {
         const size_t run = std::min<size_t>(pieces.size() - done, IOV_MAX);
         if (beforeEach) beforeEach(done, run);
@@ -405,6 +434,11 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
             }
             if (got == 0) fail(ENOSPC);
             auto left = static_cast<size_t>(got);
+            written += got;
+            if (!batch && written - flushed >= FlushStep) {
+                ::sync_file_range(fd.get(), flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+                flushed = written;
+            }
             while (left > 0 && left >= iov[next].iov_len) left -= iov[next++].iov_len;
             if (left > 0) {
                 iov[next].iov_base = static_cast<uint8_t*>(iov[next].iov_base) + left;
@@ -422,11 +456,23 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
         fail(e);
     }
     if (::close(closing) != 0) fail(errno);
-    if (int e = Check(FsOp::Rename)) fail(e);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+    // The old file's last link goes with the rename, and with it its blocks and
+    // pages in the cache: 7 ms for a full user file, 0.1-0.2 ms for a small one.
+    // Held open, it is let go on a thread of its own, after the file is saved.
+    const int old = st.st_size >= ReleaseAsideBytes ? ::open(target.c_str(), O_PATH | O_CLOEXEC) : -1;
+    if (int e = Check(FsOp::Rename)) {
+        if (old >= 0) ::close(old);
+        fail(e);
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        if (old >= 0) ::close(old);
+        fail(err);
+    }
+    if (old >= 0) ReleaseAside(old);
     // The rename is only durable once the folder is on disk too. The new file is
     // in place by now, so a failure here is not reported as a failed save.
-    if (batch) return;
+    if (batch || how.FlushFolderLater) return;
     Fd dirFd(OpenChecked(dir.c_str(), O_RDONLY | O_DIRECTORY));
     if (dirFd.get() >= 0 && Check(FsOp::Fsync) == 0) ::fsync(dirFd.get());
 }

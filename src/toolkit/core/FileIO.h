@@ -86,6 +86,21 @@ struct TPiece {
 };
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces,
                    const std::function<void(size_t first, size_t count)>& beforeEach = {});
+// What a caller that replaces more than one file in a row may leave out.
+struct TSafeWrite {
+    // The temporaries a killed save left were removed already (the user
+    // file's and its identity file's at the load, which only one process makes).
+    bool StaleRemoved = false;
+    // The folder's fsync after the rename is the caller's (FlushFolderOf): one
+    // fsync then makes the renames of all its files durable.
+    bool FlushFolderLater = false;
+};
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TSafeWrite& how);
+// The fsync of the folder a write to path reaches, as SafeWriteFile makes it
+// after its rename (a failure is not reported: the new file is in place).
+void FlushFolderOf(const std::string& path);
+// The folder a write to path reaches (with its trailing slash).
+std::string TargetFolderOf(const std::string& path);
 // Removes every "<name>.tmp-XXXXXX" regular file a killed save left in folder.
 void RemoveStaleTemporariesIn(const std::string& folder);
 // Writes out everything of the file system that holds folder; false on a failure.

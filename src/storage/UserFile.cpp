@@ -408,7 +408,11 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return bytes;
 }
 
-size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
+namespace {
+
+// The user file's bytes into `bytes` and their hash; each run of records
+// stamped first when `stamp`.
+size_t CopiedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes, bool stamp) {
     TFilePieces f;
     PiecesOf(data, f);
     bytes.resize(f.Size);
@@ -419,7 +423,7 @@ size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
     constexpr size_t Run = 1024;
     for (size_t first = 0; first < f.Pieces.size(); first += Run) {
         const size_t count = std::min(Run, f.Pieces.size() - first);
-        StampPieces(data, f, first, count);
+        if (stamp) StampPieces(data, f, first, count);
         uint8_t* const from = at;
         for (size_t k = first; k < first + count; ++k) {
             std::memcpy(at, f.Pieces[k].Data, f.Pieces[k].Size);
@@ -428,6 +432,20 @@ size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
         XXH3_64bits_update(&hash, from, static_cast<size_t>(at - from));
     }
     return XXH3_64bits_digest(&hash);
+}
+
+} // namespace
+
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
+    return CopiedUserFileBytes(data, bytes, true);
+}
+
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes, TIdentitySnapshot& ids) {
+    // The copy reads only the records, the stamps write only their identities.
+    TAlongside taking([&] { ids = StampedIdentities(data); });
+    const size_t hash = CopiedUserFileBytes(data, bytes, false);
+    taking.Take();
+    return hash;
 }
 
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot identities,

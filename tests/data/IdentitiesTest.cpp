@@ -225,25 +225,35 @@ TEST_F(Identities, TheBytesMadeInOnePassAreTheFileAndStampTheChanges) {
         Data.Events.InsertCopy(Data.Events.Size() + 1, e);
     }
     Data.EventCount = static_cast<uint16_t>(Data.Events.Size());
-    SaveUserData(Data);
-    const int64_t saved = Data.Events.Id(1200).Modified;
-    tk::ShiftClock(3600 * 1000);
-    Data.Events[1200]->Notes = "moved";
-    Data.Addresses[2]->Notes = "new number";
-    std::vector<uint8_t> bytes(5, 0xAA); // what an earlier save left there
-    const size_t hash = StampedUserFileBytes(Data, bytes);
-    EXPECT_EQ(bytes, UserFileBytes(Data));
-    EXPECT_EQ(hash, BytesHash(bytes));
-    EXPECT_EQ(Data.Events.Id(1200).Modified, saved + 3600);
-    EXPECT_EQ(Data.Events.Id(1200).Hash, ContentHash(*Data.Events[1200]));
-    EXPECT_EQ(Data.Addresses.Id(2).Hash, ContentHash(*Data.Addresses[2]));
-    EXPECT_EQ(Data.Events.Id(1199).Modified, saved) << "an unchanged record keeps its time";
-    // The room is used again, the bytes made anew.
-    Data.ToDos[1]->Done = 1;
-    const std::vector<uint8_t> before = bytes;
-    EXPECT_NE(StampedUserFileBytes(Data, bytes), hash);
-    EXPECT_EQ(bytes, UserFileBytes(Data));
-    EXPECT_NE(bytes, before);
+    // Made alone, and with the identities taken alongside on another thread.
+    for (const bool alongside : {false, true}) {
+        SCOPED_TRACE(alongside ? "with the identities" : "alone");
+        TIdentitySnapshot ids;
+        auto make = [&](std::vector<uint8_t>& into) {
+            return alongside ? StampedUserFileBytes(Data, into, ids) : StampedUserFileBytes(Data, into);
+        };
+        SaveUserData(Data);
+        const int64_t saved = Data.Events.Id(1200).Modified, kept = Data.Events.Id(1199).Modified;
+        tk::ShiftClock(3600 * 1000);
+        Data.Events[1200]->Notes = alongside ? "moved again" : "moved";
+        Data.Addresses[2]->Notes = alongside ? "newer number" : "new number";
+        std::vector<uint8_t> bytes(5, 0xAA); // what an earlier save left there
+        const size_t hash = make(bytes);
+        EXPECT_EQ(bytes, UserFileBytes(Data));
+        EXPECT_EQ(hash, BytesHash(bytes));
+        EXPECT_EQ(Data.Events.Id(1200).Modified, saved + 3600);
+        EXPECT_EQ(Data.Events.Id(1200).Hash, ContentHash(*Data.Events[1200]));
+        EXPECT_EQ(Data.Addresses.Id(2).Hash, ContentHash(*Data.Addresses[2]));
+        EXPECT_EQ(Data.Events.Id(1199).Modified, kept) << "an unchanged record keeps its time";
+        // The identities as stamped, the new time among them.
+        if (alongside) EXPECT_EQ(ids.Bytes, SnapshotIdentities(Data).Bytes);
+        // The room is used again, the bytes made anew.
+        Data.ToDos[1]->Done = Data.ToDos[1]->Done ? 0 : 1;
+        const std::vector<uint8_t> before = bytes;
+        EXPECT_NE(make(bytes), hash);
+        EXPECT_EQ(bytes, UserFileBytes(Data));
+        EXPECT_NE(bytes, before);
+    }
 }
 
 // The identities of the user file as loaded now, and how they were found.

@@ -13,6 +13,7 @@
 #include "../core/TempDir.h"
 #include "ScratchProgramDir.h"
 #include "data/Settings.h"
+#include "storage/Identities.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
@@ -88,6 +89,18 @@ protected:
         struct stat st {};
         ::stat(Path.c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
+    }
+
+    // What a load would take from the identity file beside the user file on disk
+    // (and the addresses' UIDs it gives).
+    TIdentityLoad IdentitiesOnDisk(std::vector<std::string>* uids = nullptr) {
+        TUserData loaded;
+        tk::ScriptedMessages quiet;
+        EXPECT_TRUE(ParseUserFile(loaded, ReadBytes(Path), Path));
+        const TIdentityLoad load = AttachIdentities(loaded, tk::FileStampOf(Path), IdentityFilePath(Path));
+        for (size_t i = 1; uids && i <= loaded.AddrCount; ++i) uids->push_back(loaded.Addresses.Id(i).Uid);
+        FreeUserData(loaded);
+        return load;
     }
 
     ScratchProgramDir Program;
@@ -199,6 +212,8 @@ TEST_F(SaveCrash, TheFolderIsFlushedOnceAfterBothRenamesAndAfterAFailureBetween)
     SaveUserData(Data);
     const std::string file = "open chmod write fsync close rename";
     EXPECT_EQ(CallsOf(Seen), file + " " + file + " open fsync");
+    // The identity file names the user file as it ended on disk, renamed.
+    EXPECT_TRUE(IdentitiesOnDisk().Current);
 
     // The identity file's write fails: the user file is new, and its rename durable.
     RestoreOld();
@@ -212,6 +227,13 @@ TEST_F(SaveCrash, TheFolderIsFlushedOnceAfterBothRenamesAndAfterAFailureBetween)
     EXPECT_EQ(CallsOf(Seen), file + " open chmod write open fsync");
     EXPECT_EQ(ReadBytes(Path), New);
     EXPECT_EQ(ReadBytes(Path + ".ids"), OldIds);
+    // Named the older user file, the rows are matched instead, and every record keeps its UID.
+    std::vector<std::string> uids;
+    const TIdentityLoad load = IdentitiesOnDisk(&uids);
+    EXPECT_FALSE(load.Current);
+    EXPECT_FALSE(load.SameRecords);
+    EXPECT_EQ(load.Made, 0);
+    for (size_t i = 1; i <= Data.AddrCount; ++i) EXPECT_EQ(uids[i - 1], Data.Addresses.Id(i).Uid) << i;
     StartAgain("the identity file failing");
 }
 

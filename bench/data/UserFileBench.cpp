@@ -102,6 +102,11 @@ struct TTimes {
                     std::printf("3 x %lld records: %s %.0f us / plain write + fsync %.0f us = %.2f\n",
                                 static_cast<long long>(n), what, t * 1e6, write * 1e6, t / write);
             }
+            // What the safe steps cost by themselves: where they pass 1.3x the bare write, no save can be under it.
+            if (safeUser > 0 && safe > 0 && write > 0)
+                std::printf("3 x %lld records: the safe steps by hand / plain write + fsync: the user file %.2f, both "
+                            "files %.2f\n",
+                            static_cast<long long>(n), safeUser / write, safe / write);
             if (save > 0 && safeUser > 0)
                 std::printf("3 x %lld records: save, no record changed / the user file's safe steps by hand %.0f us = "
                             "%.2f\n",

@@ -236,8 +236,9 @@ void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
         // No copy today (a full disk): the save itself says whether it can be written.
     }
     // Stale temporaries were removed at the load; the folder is flushed once,
-    // after both renames.
-    constexpr tk::TSafeWrite Both{.StaleRemoved = true, .FlushFolderLater = true};
+    // after both renames; the old files are let go after that.
+    tk::TReplacedFiles replaced;
+    const tk::TSafeWrite Both{.StaleRemoved = true, .FlushFolderLater = true, .Replaced = &replaced};
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
     tk::SafeWriteFile(path, pieces, Both);

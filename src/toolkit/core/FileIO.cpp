@@ -307,6 +307,7 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 namespace {
 using TBeforeEach = std::function<void(size_t, size_t)>;
+void ReleaseAside(std::vector<int> fds);
 void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TSafeWrite& how,
                  const TBeforeEach& beforeEach = {});
 } // namespace
@@ -322,6 +323,10 @@ void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, c
 }
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TSafeWrite& how) {
     ReplaceFile(path, pieces, false, how);
+}
+
+TReplacedFiles::~TReplacedFiles() {
+    if (!Fds.empty()) ReleaseAside(std::move(Fds));
 }
 
 std::string TargetFolderOf(const std::string& path) { return FolderOf(WriteTarget(path)); }
@@ -360,12 +365,15 @@ namespace {
 
 constexpr off_t ReleaseAsideBytes = 64 * 1024;
 
-// Closes fd on a thread of its own: what closing it frees is nobody's wait.
-void ReleaseAside(int fd) {
+// Closes the files on a thread of its own: what closing them frees is nobody's wait.
+void ReleaseAside(std::vector<int> fds) {
+    auto closeAll = [](const std::vector<int>& all) {
+        for (int fd : all) ::close(fd);
+    };
     try {
-        std::thread([fd] { ::close(fd); }).detach();
+        std::thread(closeAll, fds).detach();
     } catch (const std::system_error&) {
-        ::close(fd); // no thread to be had: here, then
+        closeAll(fds); // no thread to be had: here, then
     }
 }
 
@@ -419,15 +427,22 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
         done += run;
         size_t next = 0;
         while (next < iov.size()) {
-            const int n = static_cast<int>(iov.size() - next);
+            // No more than a step a call, so that the disk is set to work between
+            // them: the last piece of a call is cut there for the call.
+            size_t n = 0, bytes = 0;
+            while (next + n < iov.size() && bytes < static_cast<size_t>(FlushStep)) bytes += iov[next + n++].iov_len;
+            ::iovec& last = iov[next + n - 1];
+            const size_t whole = last.iov_len;
+            if (bytes > static_cast<size_t>(FlushStep)) last.iov_len -= bytes - static_cast<size_t>(FlushStep);
             ssize_t got;
             if (int e = Check(FsOp::Write)) {
                 errno = e;
                 got = -1;
             } else {
                 got = n == 1 ? ::write(fd.get(), iov[next].iov_base, iov[next].iov_len)
-                             : ::writev(fd.get(), &iov[next], n);
+                             : ::writev(fd.get(), &iov[next], static_cast<int>(n));
             }
+            last.iov_len = whole;
             if (got < 0) {
                 if (errno == EINTR) continue;
                 fail(errno);
@@ -469,7 +484,12 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
         if (old >= 0) ::close(old);
         fail(err);
     }
-    if (old >= 0) ReleaseAside(old);
+    if (old >= 0) {
+        if (how.Replaced)
+            how.Replaced->Hold(old);
+        else
+            ReleaseAside({old});
+    }
     // The rename is only durable once the folder is on disk too. The new file is
     // in place by now, so a failure here is not reported as a failed save.
     if (batch || how.FlushFolderLater) return;

@@ -86,6 +86,20 @@ struct TPiece {
 };
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces,
                    const std::function<void(size_t first, size_t count)>& beforeEach = {});
+// The old files a save replaced, held open: what the removal of their last
+// link frees (their blocks and cached pages, 7 ms for a full user file) is
+// freed on a thread of its own once this is destroyed, after the save.
+class TReplacedFiles {
+public:
+    TReplacedFiles() = default;
+    ~TReplacedFiles();
+    TReplacedFiles(const TReplacedFiles&) = delete;
+    TReplacedFiles& operator=(const TReplacedFiles&) = delete;
+    void Hold(int fd) { Fds.push_back(fd); }
+
+private:
+    std::vector<int> Fds;
+};
 // What a caller that replaces more than one file in a row may leave out.
 struct TSafeWrite {
     // The temporaries a killed save left were removed already (the user
@@ -94,6 +108,8 @@ struct TSafeWrite {
     // The folder's fsync after the rename is the caller's (FlushFolderOf): one
     // fsync then makes the renames of all its files durable.
     bool FlushFolderLater = false;
+    // Where the old file goes (none: it is let go at once, still off the save's path).
+    TReplacedFiles* Replaced = nullptr;
 };
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TSafeWrite& how);
 // The fsync of the folder a write to path reaches, as SafeWriteFile makes it

@@ -31,7 +31,9 @@ namespace {
 
 constexpr uint8_t Magic[6] = {5, 'Z', 'E', 'L', 'T', 'A'};
 
+// The identities due belong to the records cleared: never attached to others.
 void ClearTables(TUserData& data) {
+    data.IdentitiesDue.Drop();
     data.Addresses.Clear();
     data.ToDos.Clear();
     data.Events.Clear();
@@ -309,7 +311,8 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
             tk::FileReader file(path);
             try {
                 ok = ReadUserBytes(data, file);
-                if (ok) AttachIdentities(data, file.Stamp(), IdentityFilePath(path));
+                // Nothing on screen needs them: they come when first asked for.
+                if (ok) LeaveIdentitiesDue(data, file.Stamp(), IdentityFilePath(path));
             } catch (const tk::EInOutError& e) {
                 if (file.Failed()) throw;
                 damage = e;

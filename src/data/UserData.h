@@ -215,10 +215,10 @@ public:
     // Empties the table and makes room for `count` records in one block, with
     // blank identities, for the caller to fill in place: record i (1-based) at
     // (i - 1) * Stride. Until it is filled the table is not to be used (Clear
-    // it when the filling fails). Each record starts on an 8-byte boundary, as
-    // a record of its own would: the packed fields keep the alignment they have
-    // in a separately allocated record.
-    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
+    // it when the filling fails). The records lie one after another as in the
+    // file, so that a load reads a table straight into its block; they are
+    // packed, so no field is ever read as aligned.
+    static constexpr size_t Stride = sizeof(T);
     uint8_t* NewBlock(size_t count) {
         static_assert(std::is_trivially_copyable_v<T>);
         Clear();
@@ -228,10 +228,10 @@ public:
         BlockAlign = BlockBytes >= LargePageBytes ? LargePageBytes : 16;
         Block = static_cast<uint8_t*>(::operator new(BlockBytes, std::align_val_t{BlockAlign}));
         AskForLargePages(Block, BlockBytes);
-        Slots.resize(count + 1);
+        Slots.reserve(count + 1);
+        for (size_t i = 0; i < count; ++i) Slots.push_back(reinterpret_cast<T*>(Block + i * Stride));
         // The blank identities are made when first asked for.
         Ids.clear();
-        for (size_t i = 0; i < count; ++i) Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
         return Block;
     }
     // Frees the record at pos; later records move down.

@@ -291,17 +291,20 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     // User files are found case-blind, so "smith" finds SMITH.ZEL instead of registering again.
     std::string path = givenPath;
     std::string dir = tk::ExtractFilePath(path);
-    if (!tk::FileExists(path) && !dir.empty()) path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+    bool exists = tk::FileExists(path);
+    if (!exists && !dir.empty()) {
+        path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+        exists = tk::FileExists(path);
+    }
     // A path the record cannot hold would be cut and the data saved elsewhere.
     if (path.size() > data.FileName.capacity()) throw tk::EInOutError(path, "file name too long");
     data.FileName = path;
     data.UserPuzzle = NewUserPuzzle();
     // What a save killed midway left beside the file is of no use.
-    tk::RemoveStaleTemporaries(path);
-    tk::RemoveStaleTemporaries(IdentityFilePath(path));
+    tk::RemoveStaleTemporaries(path, IdentityFilePath(path));
 
     bool ok = false;
-    if (!tk::FileExists(path)) {
+    if (!exists) {
         ok = RegisterNewUser(data);
     } else {
         // A file that cannot be read (rights, the disk) may well be whole: only

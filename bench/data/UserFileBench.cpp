@@ -4,8 +4,9 @@
 // end the load and save times are printed as ratios to the plain read (into a
 // buffer kept between runs, and into a new one), to the plain write + fsync,
 // and to the safe replace of the user file and its identity file done by hand
-// (temporary file, write, fsync, rename, fsync of the folder), with the
-// identity file's own share (medians over the repetitions).
+// (temporary file, write, fsync, rename, fsync of the folder). A load leaves
+// the identities due; the load with them attached and the attach alone are
+// printed beside it (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

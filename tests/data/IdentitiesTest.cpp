@@ -192,7 +192,9 @@ TEST_F(Identities, ALoadLeavesThemDueAndEveryLookOrMoveTakesThemInFirst) {
         EXPECT_FALSE(Data.IdentitiesDue.Pending());
         const Snapshot now = Snapshot::Take(Data);
         for (const auto& [name, id] : now.Of)
-            if (saved.Of.count(name)) EXPECT_EQ(id.first, saved.Uid(name)) << name;
+            if (saved.Of.count(name)) {
+                EXPECT_EQ(id.first, saved.Uid(name)) << name;
+            }
         ExpectDistinct(now);
     }
 }

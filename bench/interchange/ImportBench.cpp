@@ -36,6 +36,14 @@ std::string Events(int n) {
     return ics + "END:VCALENDAR\r\n";
 }
 
+std::string ToDos(int n) {
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n";
+    for (int i = 0; i < n; ++i)
+        ics += "BEGIN:VTODO\r\nUID:t" + std::to_string(i) + "@bench\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Task " +
+               std::to_string((unsigned(i) * 2654435761u) % 100000u) + "\r\nEND:VTODO\r\n";
+    return ics + "END:VCALENDAR\r\n";
+}
+
 // Reads the text and adds every record to empty lists.
 template <std::string (*Make)(int), int TImportReport::*Added>
 void Import(benchmark::State& state) {
@@ -56,6 +64,9 @@ void ImportCards(benchmark::State& state) { Import<Cards, &TImportReport::Addres
 void ImportEvents(benchmark::State& state) { Import<Events, &TImportReport::Events>(state); }
 BENCHMARK(ImportCards)->Arg(4000)->Arg(16000)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportEvents)->Arg(4000)->Arg(65535)->Unit(benchmark::kMillisecond);
+// A first sync of a long to-do list: every item looked up by its UID first.
+void ImportToDos(benchmark::State& state) { Import<ToDos, &TImportReport::ToDos>(state); }
+BENCHMARK(ImportToDos)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // One person added by hand to a book of 65,534.
 void AddOneToAFullBook(benchmark::State& state) {

@@ -366,6 +366,11 @@ bool AlarmLead(icalcomponent* alarm, icaltimetype start, int64_t length, int64_t
         return true;
     }
     lead = -static_cast<int64_t>(icaldurationtype_as_int(t.duration));
+    // A trigger after the end counts from the end: the length the event had (a
+    // whole day for a date with none given, none for a time).
+    icalparameter* related = icalproperty_get_first_parameter(tp, ICAL_RELATED_PARAMETER);
+    if (related && icalparameter_get_related(related) == ICAL_RELATED_END)
+        lead -= length > 0 ? length : start.is_date ? 86400 : 0;
     return true;
 }
 

@@ -212,7 +212,13 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
             contents.insert(GroupHash(data, static_cast<uint16_t>(i)));
             mainItems = std::max(mainItems, data.ToDos[i]->ItemNo);
         }
+    // Places move as groups come and go, so only whether a UID is there is kept:
+    // on a first sync of a long list most are not, and need no look through it.
+    std::unordered_set<std::string> uids;
+    for (size_t i = 1; i <= data.ToDos.Size(); ++i)
+        if (data.ToDos[i]->SubNo == 0 && !data.ToDos.Id(i).Uid.empty()) uids.insert(data.ToDos.Id(i).Uid);
     auto findUid = [&](const std::string& uid) -> uint16_t {
+        if (!uids.count(uid)) return 0;
         for (size_t i = 1; i <= data.ToDos.Size(); ++i)
             if (data.ToDos[i]->SubNo == 0 && data.ToDos.Id(i).Uid == uid) return static_cast<uint16_t>(i);
         return 0;
@@ -260,25 +266,33 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
         }
         TToDoRec item = t.Item;
         item.SubNo = 0;
+        // A new group goes after the last one, numbered as it will stay, so it
+        // is put there at once: the list is renumbered once at the end, not per record.
+        auto append = [&](const TToDoRec& rec) {
+            data.ToDos.InsertCopy(data.ToDos.Size() + 1, rec);
+            data.ToDoCount = static_cast<uint16_t>(data.ToDos.Size());
+            return static_cast<uint16_t>(data.ToDoCount);
+        };
         if (replace) {
             item.ItemNo = data.ToDos[replace]->ItemNo; // it keeps its place in the list
             DeleteToDo(data, replace);
         } else {
             item.ItemNo = ++mainItems;
         }
-        const uint16_t at = InsertToDo(data, item);
+        const uint16_t at = replace ? InsertToDo(data, item) : append(item);
         if (!at) {
             ++report.Refused;
             continue;
         }
         data.ToDos.Id(at) = IdFrom(t.Id, ContentHash(*data.ToDos[at]), now);
+        if (!data.ToDos.Id(at).Uid.empty()) uids.insert(data.ToDos.Id(at).Uid);
         uint8_t sub = 0;
         int added = 1;
         for (size_t k = 0; k < t.Subitems.size(); ++k) {
             TToDoRec s = t.Subitems[k];
             s.ItemNo = item.ItemNo;
             s.SubNo = ++sub;
-            if (const uint16_t si = InsertToDo(data, s)) {
+            if (const uint16_t si = replace ? InsertToDo(data, s) : append(s)) {
                 ++added;
                 data.ToDos.Id(si) = IdFrom(k < t.SubitemIds.size() ? t.SubitemIds[k] : TImportedId{},
                                            ContentHash(*data.ToDos[si]), now);
@@ -287,7 +301,10 @@ void ApplyToDos(TUserData& data, const TImportBatch& batch, TImportReport& repor
         if (replace) ++report.Updated;
         else report.ToDos += added;
     }
-    if (!batch.ToDos.empty() && !dryRun) DeriveDoneStates(data);
+    if (!batch.ToDos.empty() && !dryRun) {
+        RenumberToDos(data);
+        DeriveDoneStates(data);
+    }
 }
 
 void ApplyAddresses(TUserData& data, const TImportBatch& batch, TImportReport& report, int64_t now, bool dryRun) {

@@ -414,7 +414,15 @@ TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, 
     return AttachIdentities(data, userFile, bytes);
 }
 
+void LeaveIdentitiesDue(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath) {
+    data.IdentitiesDue.Set([&data, userFile, idsPath] { AttachIdentities(data, userFile, idsPath); });
+}
+
+void EnsureIdentities(TUserData& data) { data.IdentitiesDue.Ensure(); }
+
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& bytes) {
+    // Whatever was due is overtaken by these.
+    data.IdentitiesDue.Drop();
     TIdentityLoad load;
     std::vector<Row> rows[4];
     THeader h;

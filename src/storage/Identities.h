@@ -55,6 +55,11 @@ struct TIdentityLoad {
 // `userFile` is the user file as the load found it (not Known: a copy of it, or
 // unknown); never raises.
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath);
+// The same left due (TIdentitiesDue): done when an identity is first asked
+// for or moved, or by EnsureIdentities. A new load or new user drops it.
+void LeaveIdentitiesDue(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath);
+// Attaches the identities a load left due, if any.
+void EnsureIdentities(TUserData& data);
 // The same from the identity file's bytes (empty: no file).
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& ids);
 // The tables' identities taken as they are, as the identity file's rows, so

@@ -34,7 +34,9 @@ namespace {
 
 constexpr uint8_t Magic[6] = {5, 'Z', 'E', 'L', 'T', 'A'};
 
+// The identities due belong to the records cleared: never attached to others.
 void ClearTables(TUserData& data) {
+    data.IdentitiesDue.Drop();
     data.Addresses.Clear();
     data.ToDos.Clear();
     data.Events.Clear();
@@ -340,17 +342,20 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     // User files are found case-blind, so "smith" finds SMITH.ZEL instead of registering again.
     std::string path = givenPath;
     std::string dir = tk::ExtractFilePath(path);
-    if (!tk::FileExists(path) && !dir.empty()) path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+    bool exists = tk::FileExists(path);
+    if (!exists && !dir.empty()) {
+        path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+        exists = tk::FileExists(path);
+    }
     // A path the record cannot hold would be cut and the data saved elsewhere.
     if (path.size() > data.FileName.capacity()) throw tk::EInOutError(path, "file name too long");
     data.FileName = path;
     data.UserPuzzle = NewUserPuzzle();
     // What a save killed midway left beside the file is of no use.
-    tk::RemoveStaleTemporaries(path);
-    tk::RemoveStaleTemporaries(IdentityFilePath(path));
+    tk::RemoveStaleTemporaries(path, IdentityFilePath(path));
 
     bool ok = false;
-    if (!tk::FileExists(path)) {
+    if (!exists) {
         ok = RegisterNewUser(data);
     } else {
         // A file that cannot be read (rights, the disk) may well be whole: only
@@ -360,7 +365,8 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
             tk::FileReader file(path);
             try {
                 ok = ReadUserBytes(data, file);
-                if (ok) AttachIdentities(data, file.Stamp(), IdentityFilePath(path));
+                // Nothing on screen needs them: they come when first asked for.
+                if (ok) LeaveIdentitiesDue(data, file.Stamp(), IdentityFilePath(path));
             } catch (const tk::EInOutError& e) {
                 if (file.Failed()) throw;
                 damage = e;

@@ -245,6 +245,26 @@ TEST_F(SafeWrite, TemporariesOfAKilledSaveAreRemoved) {
     EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.tmp-Zz9Zz9")));
 }
 
+// A user file and its identity file in one search; one linked elsewhere still has its own folder searched.
+TEST_F(SafeWrite, TemporariesOfTwoFilesAreRemovedTogether) {
+    std::filesystem::create_directory(Dir.File("other"));
+    for (const char* n : {"smith.zel.tmp-AbC123", "smith.zel.ids.tmp-XyZ789", "other/jones.ids.tmp-Qq1Qq1"})
+        WriteText(Dir.File(n), "stale");
+    for (const char* n : {"jones.zel.tmp-AbC123", "smith.zel.idsx.tmp-AbC123", "other/smith.zel.tmp-AbC123"})
+        WriteText(Dir.File(n), "kept");
+    tk::RemoveStaleTemporaries(Dir.File("smith.zel"), Dir.File("smith.zel.ids"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.tmp-AbC123")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.ids.tmp-XyZ789")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("jones.zel.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("smith.zel.idsx.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("other/smith.zel.tmp-AbC123")));
+    ASSERT_EQ(::symlink(Dir.File("other/jones.ids").c_str(), Dir.File("jones.zel.ids").c_str()), 0);
+    tk::RemoveStaleTemporaries(Dir.File("jones.zel"), Dir.File("jones.zel.ids"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("jones.zel.tmp-AbC123")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("other/jones.ids.tmp-Qq1Qq1")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("other/smith.zel.tmp-AbC123")));
+}
+
 TEST_F(SafeWrite, AMissingFolderIsAnErrorNamingTheFile) {
     std::string path = Dir.File("nowhere/smith.zel");
     try {

@@ -65,7 +65,9 @@ const Case Cases[] = {
          EXPECT_EQ(EventCalled(d, "New Year's Day")->Recurrence, rkYearly);
          // Three hours long: the length stays with the event for the next export.
          for (size_t i = 1; i <= d.Events.Size(); ++i)
-             if (d.Events[i]->Descript == "Christmas Eve dinner") EXPECT_EQ(d.Events.Id(i).Length, 3 * 3600);
+             if (d.Events[i]->Descript == "Christmas Eve dinner") {
+                 EXPECT_EQ(d.Events.Id(i).Length, 3 * 3600);
+             }
      }},
     {"a moved and a cancelled occurrence, a multi-day trip, alarms, RDATE, two rules",
      [] { return Sample("work-calendar.ics"); },
@@ -113,6 +115,29 @@ const Case Cases[] = {
          // Two minutes asked: five is the nearest earlier choice, and nothing to say.
          EXPECT_TRUE(EventCalled(d, "Floating")->FiveMinEarly);
          EXPECT_DOUBLE_EQ(+EventCalled(d, "Yoga")->DateTime, MakeDate(2027 - 1, 1, 6) + MakeTime(0, 30, 0, 0));
+     }},
+    {"alarms counted from the end: the event's length, a whole day for a date",
+     [] {
+         auto event = [](const char* uid, const char* when, const char* end, const char* trigger) {
+             return std::string("BEGIN:VEVENT\r\nUID:") + uid + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART" + when +
+                    end + "\r\nSUMMARY:" + uid + "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;RELATED=END:" +
+                    trigger + "\r\nEND:VALARM\r\nEND:VEVENT\r\n";
+         };
+         // An hour long: 15 minutes before its end is 45 after its start; 65 before
+         // its end is 5 before its start. A day: 24 h 5 min before its end is 5
+         // minutes before it begins.
+         return Calendar(event("inside", ":20260105T090000Z", "\r\nDTEND:20260105T100000Z", "-PT15M") +
+                         event("before", ":20260105T090000Z", "\r\nDURATION:PT1H", "-PT1H5M") +
+                         event("day", ";VALUE=DATE:20260106", "", "-P1DT5M"));
+     },
+     3, 0, 0,
+     {{"reminder after the start rings at the start", 1}},
+     [](const TUserData& d) {
+         ASSERT_TRUE(EventCalled(d, "inside") && EventCalled(d, "before") && EventCalled(d, "day"));
+         EXPECT_TRUE(EventCalled(d, "inside")->Alarm);
+         EXPECT_FALSE(EventCalled(d, "inside")->FiveMinEarly);
+         EXPECT_TRUE(EventCalled(d, "before")->FiveMinEarly);
+         EXPECT_TRUE(EventCalled(d, "day")->FiveMinEarly);
      }},
     {"tasks: a main item with subitems beside the same text bare, a cancelled task",
      [] {
@@ -294,6 +319,68 @@ TEST(FaithfulImport, UidsUpdateAndWholeRecordsDecideDuplicates) {
     EXPECT_EQ(r.Duplicates, 1);
     EXPECT_EQ(data.ToDos.Size(), 6u);
     EXPECT_EQ(data.Addresses.Size(), 5u);
+    tk::ReleaseClock();
+}
+
+// New groups go after the list, an updated one stays where it was with its new
+// subitems, and the numbers and done states come out as one item at a time gives.
+TEST(FaithfulImport, ToDoGroupsTakeTheirPlacesAndNumbers) {
+    tk::FixClock({2026, 3, 1, 12, 0, 0, 0});
+    TUserData data;
+    data.DataValid = true;
+    auto add = [&](const char* text, uint16_t item, uint8_t sub, uint8_t done) {
+        TToDoRec r{};
+        r.Text = text;
+        r.ItemNo = item;
+        r.SubNo = sub;
+        r.Done = done;
+        InsertToDo(data, r);
+    };
+    add("Trip", 1, 0, 0);
+    add("tickets", 1, 1, 1);
+    add("hotel", 1, 2, 0);
+    add("Taxes", 2, 0, 0);
+    data.ToDos.Id(1).Uid = "trip@x";
+    auto todo = [](const char* uid, const char* text, const char* parent, const char* extra) {
+        return std::string("BEGIN:VTODO\r\nUID:") + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + text +
+               (*parent ? std::string("\r\nRELATED-TO:") + parent : std::string()) + extra + "\r\nEND:VTODO\r\n";
+    };
+    const std::string file =
+        Calendar(todo("move@x", "Move", "", "") + todo("m1@x", "boxes", "move@x", "\r\nSTATUS:COMPLETED") +
+                 todo("m2@x", "van", "move@x", "\r\nSTATUS:COMPLETED") +
+                 todo("trip@x", "Trip", "", "\r\nLAST-MODIFIED:20260302T000000Z") +
+                 todo("t1@x", "tickets", "trip@x", "\r\nSTATUS:COMPLETED") + todo("t2@x", "hotel", "trip@x", "") +
+                 todo("t3@x", "visa", "trip@x", "") + todo("read@x", "Read", "", ""));
+    TImportBatch b = ReadImportText(file, data);
+    TImportReport r = b.Report;
+    ApplyImport(data, b, r);
+    EXPECT_EQ(r.Updated, 1) << ImportSummary(r);
+    EXPECT_EQ(r.ToDos, 4) << ImportSummary(r);
+    struct Row {
+        const char* Text;
+        uint16_t Item;
+        uint8_t Sub, Done;
+    };
+    const Row want[] = {{"Trip", 1, 0, 2},    {"tickets", 1, 1, 1}, {"hotel", 1, 2, 0}, {"visa", 1, 3, 0},
+                        {"Taxes", 2, 0, 0},   {"Move", 3, 0, 1},    {"boxes", 3, 1, 1}, {"van", 3, 2, 1},
+                        {"Read", 4, 0, 0}};
+    ASSERT_EQ(data.ToDos.Size(), std::size(want));
+    ASSERT_EQ(data.ToDoCount, std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const TToDoRec& t = *data.ToDos[i + 1];
+        EXPECT_EQ(t.Text.str(), want[i].Text) << i;
+        EXPECT_EQ(t.ItemNo, want[i].Item) << want[i].Text;
+        EXPECT_EQ(t.SubNo, want[i].Sub) << want[i].Text;
+        EXPECT_EQ(t.Done, want[i].Done) << want[i].Text;
+    }
+    EXPECT_EQ(data.ToDos.Id(6).Uid, "move@x");
+    EXPECT_EQ(data.ToDos.Id(8).Uid, "m2@x");
+    // A second import of the same file finds every group there.
+    TImportBatch again = ReadImportText(file, data);
+    TImportReport r2 = again.Report;
+    ApplyImport(data, again, r2);
+    EXPECT_EQ(r2.ToDos + r2.Updated, 0) << ImportSummary(r2);
+    EXPECT_EQ(data.ToDos.Size(), std::size(want));
     tk::ReleaseClock();
 }
 

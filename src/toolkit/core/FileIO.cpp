@@ -283,18 +283,24 @@ std::string WriteTarget(const std::string& path) {
     return p;
 }
 
-void RemoveStaleTemporaries(const std::string& path) {
+void RemoveStaleTemporaries(const std::string& path, const std::string& other) {
     std::string target = WriteTarget(path);
     std::string dir = FolderOf(target);
-    std::string prefix = ExtractFileName(target) + ".tmp-";
+    std::vector<std::string> prefixes{ExtractFileName(target) + ".tmp-"};
+    if (!other.empty()) {
+        const std::string otherTarget = WriteTarget(other);
+        if (FolderOf(otherTarget) == dir) prefixes.push_back(ExtractFileName(otherTarget) + ".tmp-");
+        else RemoveStaleTemporaries(otherTarget);
+    }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
-        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-            IsTempSuffix(name.substr(prefix.size())))
-            stale.emplace_back(name);
+        for (const std::string& prefix : prefixes)
+            if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+                IsTempSuffix(name.substr(prefix.size())))
+                stale.emplace_back(name);
     }
     ::closedir(d);
     for (const std::string& name : stale) {

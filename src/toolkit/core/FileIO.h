@@ -122,8 +122,9 @@ void RemoveStaleTemporariesIn(const std::string& folder);
 // Writes out everything of the file system that holds folder; false on a failure.
 bool SyncFileSystemOf(const std::string& folder);
 // Removes "<file>.tmp-XXXXXX" files that a save killed midway left beside path
-// (or beside the target of the link path is). Errors are ignored.
-void RemoveStaleTemporaries(const std::string& path);
+// (or beside the target of the link path is). Errors are ignored. Those of
+// `other` too when given: one search of a folder they share.
+void RemoveStaleTemporaries(const std::string& path, const std::string& other = {});
 // The file a write to path reaches: path itself, or the end of its chain of
 // symbolic links (relative links taken from the link's own folder).
 std::string WriteTarget(const std::string& path);

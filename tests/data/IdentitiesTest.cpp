@@ -182,6 +182,12 @@ TEST_F(Identities, ALoadLeavesThemDueAndEveryLookOrMoveTakesThemInFirst) {
         {"the changes stamped", [](TUserData& d) { StampChanges(d); }},
         {"the identities taken for a save", [](TUserData& d) { (void)SnapshotIdentities(d); }},
         {"the autosave's first half", [](TUserData& d) { std::vector<uint8_t> b; StampedUserFileBytes(d, b); }},
+        {"the autosave's first half, the identities taken on another thread",
+         [](TUserData& d) {
+             std::vector<uint8_t> b;
+             TIdentitySnapshot ids;
+             StampedUserFileBytes(d, b, ids);
+         }},
         {"a save", [](TUserData& d) { SaveUserData(d); }},
     };
     for (const Case& c : cases) {

@@ -41,13 +41,15 @@ FullFile& F() {
 }
 
 // The GUI thread's part: the bytes and their hash (compared with the last
-// write's), the records stamped, the identities taken.
+// write's), and meanwhile on another thread the records stamped and the
+// identities taken.
 void BM_IdleSaveOnTheWindowsThread(benchmark::State& state) {
     F(); // the file is made before the clock runs
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(StampedUserFileBytes(F().Data, bytes));
-        benchmark::DoNotOptimize(SnapshotIdentities(F().Data));
+        TIdentitySnapshot ids;
+        benchmark::DoNotOptimize(StampedUserFileBytes(F().Data, bytes, ids));
+        benchmark::DoNotOptimize(ids);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * F().Size));
 }

@@ -4,8 +4,9 @@
 // end the load and save times are printed as ratios to the plain read (into a
 // buffer kept between runs, and into a new one), to the plain write + fsync,
 // and to the safe replace of the user file and its identity file done by hand
-// (temporary file, write, fsync, rename, fsync of the folder), with the
-// identity file's own share (medians over the repetitions).
+// (temporary file, write, fsync, rename, fsync of the folder). A load leaves
+// the identities due; the load with them attached and the attach alone are
+// printed beside it (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,10 +91,14 @@ struct TTimes {
             if (load > 0 && fresh > 0)
                 std::printf("3 x %lld records: load %.0f us / plain read into a new buffer %.0f us = %.2f\n",
                             static_cast<long long>(n), load * 1e6, fresh * 1e6, load / fresh);
+            const double withIds = Of("load and identities", n);
+            if (withIds > 0 && read > 0)
+                std::printf("3 x %lld records: load and the identities attached %.0f us / plain read = %.2f\n",
+                            static_cast<long long>(n), withIds * 1e6, withIds / read);
             const double same = Of("load same records", n);
             if (same > 0 && read > 0)
-                std::printf("3 x %lld records: load, the identity file of the save before %.0f us / plain read = "
-                            "%.2f\n",
+                std::printf("3 x %lld records: load and the identities, the identity file of the save before %.0f "
+                            "us / plain read = %.2f\n",
                             static_cast<long long>(n), same * 1e6, same / read);
             const double edit = Of("save one edit", n), safe = Of("safe by hand", n), safeUser = Of("safe user file", n);
             for (const auto& [what, t] : {std::pair<const char*, double>{"save, no record changed", save},
@@ -102,6 +107,11 @@ struct TTimes {
                     std::printf("3 x %lld records: %s %.0f us / plain write + fsync %.0f us = %.2f\n",
                                 static_cast<long long>(n), what, t * 1e6, write * 1e6, t / write);
             }
+            // What the safe steps cost by themselves: where they pass 1.3x the bare write, no save can be under it.
+            if (safeUser > 0 && safe > 0 && write > 0)
+                std::printf("3 x %lld records: the safe steps by hand / plain write + fsync: the user file %.2f, both "
+                            "files %.2f\n",
+                            static_cast<long long>(n), safeUser / write, safe / write);
             if (save > 0 && safeUser > 0)
                 std::printf("3 x %lld records: save, no record changed / the user file's safe steps by hand %.0f us = "
                             "%.2f\n",
@@ -111,12 +121,12 @@ struct TTimes {
                             "= %.2f\n",
                             static_cast<long long>(n), safe * 1e6, edit / safe);
             const double idsLoad = Of("identities load", n), idsSave = Of("identities save", n);
-            if (idsLoad > 0 && idsSave > 0)
-                std::printf("3 x %lld records: of which the identity file: load %.0f us, save %.0f us\n",
-                            static_cast<long long>(n), idsLoad * 1e6, idsSave * 1e6);
-            if (idsLoad > 0 && load > idsLoad && read > 0)
-                std::printf("3 x %lld records: load without the identity file's share %.0f us / plain read = %.2f\n",
-                            static_cast<long long>(n), (load - idsLoad) * 1e6, (load - idsLoad) / read);
+            if (idsLoad > 0 && read > 0)
+                std::printf("3 x %lld records: the identities attached alone %.0f us / plain read = %.2f\n",
+                            static_cast<long long>(n), idsLoad * 1e6, idsLoad / read);
+            if (idsSave > 0)
+                std::printf("3 x %lld records: the identity file's save %.0f us\n", static_cast<long long>(n),
+                            idsSave * 1e6);
         }
     }
 } Times;
@@ -142,7 +152,9 @@ void BM_SaveUserDataOneEdit(benchmark::State& state) {
     Timed(state, "save one edit", [&] { f.SaveAnEdit(); });
 }
 
-void LoadBench(benchmark::State& state, const char* name, bool current) {
+// The load leaves the identities due; `attach` takes them in too, as the
+// first look at a UID does.
+void LoadBench(benchmark::State& state, const char* name, bool current, bool attach) {
     Fixture& f = F(state.range(0));
     if (current)
         f.SaveAnEdit();
@@ -152,13 +164,17 @@ void LoadBench(benchmark::State& state, const char* name, bool current) {
     TUserData data;
     Timed(state, name, [&] {
         LoadUserData(data, f.Path);
+        if (attach) EnsureIdentities(data);
         benchmark::DoNotOptimize(data.EventCount);
     });
+    if (!attach && !data.IdentitiesDue.Pending()) state.SkipWithError("identities not left due");
+    if (data.Events.Id(1).Uid != f.Data.Events.Id(1).Uid) state.SkipWithError("identities not taken");
 }
 // The identity file names the user file as it is.
-void BM_LoadUserData(benchmark::State& state) { LoadBench(state, "load", true); }
+void BM_LoadUserData(benchmark::State& state) { LoadBench(state, "load", true, false); }
+void BM_LoadUserDataAndIdentities(benchmark::State& state) { LoadBench(state, "load and identities", true, true); }
 // The identity file names the user file of the save before, with the same records.
-void BM_LoadUserDataSameRecords(benchmark::State& state) { LoadBench(state, "load same records", false); }
+void BM_LoadUserDataSameRecords(benchmark::State& state) { LoadBench(state, "load same records", false, true); }
 
 void BM_PlainFileWrite(benchmark::State& state) {
     Fixture& f = F(state.range(0));
@@ -278,6 +294,7 @@ BENCHMARK(BM_PlainFileWrite)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_SafeStepsByHand)->ArgsProduct({{1024, 65535}, {1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdentitiesSave)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadUserData)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadUserDataAndIdentities)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadUserDataSameRecords)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdentitiesLoad)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainFileRead)->Arg(1024)->Arg(65535)->Unit(benchmark::kMicrosecond);

@@ -92,13 +92,13 @@ void TAutoSave::IdleSave() {
     // The bytes are made and compared here, in the room the last save's had;
     // writing them is the worker's.
     std::vector<uint8_t> bytes = std::move(Buffer);
-    const size_t hash = StampedUserFileBytes(Data, bytes);
+    TIdentitySnapshot ids;
+    const size_t hash = StampedUserFileBytes(Data, bytes, ids);
     Dirty = false;
     if (!Differs(hash, bytes.size())) {
         Buffer = std::move(bytes);
         return;
     }
-    TIdentitySnapshot ids = SnapshotIdentities(Data);
     {
         std::lock_guard<std::mutex> g(ResultLock);
         ResultReady = false;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -143,18 +144,42 @@ uint64_t ContentHash(const TEventRec& e);
 constexpr uint16_t MaxListItems = 1024;
 constexpr uint16_t MaxTableItems = 65535;
 
+// Identities a load leaves to be attached later (storage/Identities): nothing
+// on screen needs them, and reading them costs about as much as the records.
+// The tables attach them before any identity is looked at or moved, so no
+// caller can see a record without its own.
+class TIdentitiesDue {
+public:
+    void Set(std::function<void()> attach) { Attach = std::move(attach); }
+    // The data they belong to is gone (a new load, a new user).
+    void Drop() { Attach = nullptr; }
+    bool Pending() const { return static_cast<bool>(Attach); }
+    void Ensure() {
+        if (!Attach) return;
+        // Taken first: the attach itself looks at the identities.
+        std::function<void()> attach = std::move(Attach);
+        Attach = nullptr;
+        attach();
+    }
+
+private:
+    std::function<void()> Attach;
+};
+
 // A 1-based table of records that it owns: separately allocated ones, and those
 // of one block that a load copies in at once. Each slot also
 // holds the record's identity, which moves with it through inserts, deletes and
 // exchanges. ChangeCount() grows with every insert, delete, move and load, so that
 // what is kept about the records (the event index) knows when to look again; code
-// that writes a record in place calls NoteChange().
+// that writes a record in place calls NoteChange(). The identities of a block
+// are made when they are first asked for, after those a load left due.
 template <class T> class TRecTable {
 public:
     TRecTable() = default;
+    explicit TRecTable(TIdentitiesDue* due) : Due(due) {}
     TRecTable(const TRecTable&) = delete;
     TRecTable& operator=(const TRecTable&) = delete;
-    ~TRecTable() { Clear(); }
+    ~TRecTable() { Release(); }
 
     T*& operator[](size_t i) {
         assert(i >= 1 && i <= Size());
@@ -173,6 +198,7 @@ public:
     // The same with a given identity (a record moved, loaded or imported).
     T* InsertCopy(size_t pos, const T& rec, TRecordId id) {
         assert(pos >= 1 && pos <= Size() + 1);
+        IdsReady();
         T* p = new T(rec);
         ++Changes;
         Ids.insert(Ids.begin() + static_cast<std::ptrdiff_t>(pos), std::move(id));
@@ -189,10 +215,10 @@ public:
     // Empties the table and makes room for `count` records in one block, with
     // blank identities, for the caller to fill in place: record i (1-based) at
     // (i - 1) * Stride. Until it is filled the table is not to be used (Clear
-    // it when the filling fails). Each record starts on an 8-byte boundary, as
-    // a record of its own would: the packed fields keep the alignment they have
-    // in a separately allocated record.
-    static constexpr size_t Stride = (sizeof(T) + 7) / 8 * 8;
+    // it when the filling fails). The records lie one after another as in the
+    // file, so that a load reads a table straight into its block; they are
+    // packed, so no field is ever read as aligned.
+    static constexpr size_t Stride = sizeof(T);
     uint8_t* NewBlock(size_t count) {
         static_assert(std::is_trivially_copyable_v<T>);
         Clear();
@@ -202,29 +228,28 @@ public:
         BlockAlign = BlockBytes >= LargePageBytes ? LargePageBytes : 16;
         Block = static_cast<uint8_t*>(::operator new(BlockBytes, std::align_val_t{BlockAlign}));
         AskForLargePages(Block, BlockBytes);
-        Slots.resize(count + 1);
-        Ids.resize(count + 1);
-        for (size_t i = 0; i < count; ++i) Slots[i + 1] = reinterpret_cast<T*>(Block + i * Stride);
+        Slots.reserve(count + 1);
+        for (size_t i = 0; i < count; ++i) Slots.push_back(reinterpret_cast<T*>(Block + i * Stride));
+        // The blank identities are made when first asked for.
+        Ids.clear();
         return Block;
     }
     // Frees the record at pos; later records move down.
     void Erase(size_t pos) {
         assert(pos >= 1 && pos <= Size());
+        IdsReady();
         Free(Slots[pos]);
         ++Changes;
         Slots.erase(Slots.begin() + static_cast<std::ptrdiff_t>(pos));
         Ids.erase(Ids.begin() + static_cast<std::ptrdiff_t>(pos));
     }
+    // Identities due are attached first: they may be for the other tables too.
     void Clear() {
-        ++Changes;
-        for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
-        Slots.assign(1, nullptr);
-        Ids.assign(1, TRecordId{});
-        ::operator delete(Block, std::align_val_t{BlockAlign});
-        Block = nullptr;
-        BlockBytes = 0;
+        if (Due) Due->Ensure();
+        Release();
     }
     void Swap(size_t a, size_t b) {
+        IdsReady();
         ++Changes;
         std::swap((*this)[a], (*this)[b]);
         std::swap(Id(a), Id(b));
@@ -238,6 +263,7 @@ public:
             if (from < to) std::rotate(f, f + 1, t + 1);
             else if (to < from) std::rotate(t, f, f + 1);
         };
+        IdsReady();
         ++Changes;
         rotate(Slots);
         rotate(Ids);
@@ -246,6 +272,7 @@ public:
     // record that goes to place k + 1 (a permutation of 1..Size()).
     void Reorder(const std::vector<size_t>& order) {
         assert(order.size() == Size());
+        IdsReady();
         std::vector<T*> moved(1, nullptr);
         std::vector<TRecordId> ids(1);
         moved.reserve(Slots.size());
@@ -264,14 +291,35 @@ public:
     // The identity of record i.
     TRecordId& Id(size_t i) {
         assert(i >= 1 && i <= Size());
+        IdsReady();
         return Ids[i];
     }
     const TRecordId& Id(size_t i) const {
         assert(i >= 1 && i <= Size());
+        IdsReady();
         return Ids[i];
     }
 
 private:
+    // The identities as they are to be seen: those due attached, a block's blank ones made.
+    void IdsReady() const {
+        if ((Due && Due->Pending()) || Ids.size() != Slots.size()) [[unlikely]]
+            MakeIdsReady();
+    }
+    [[gnu::noinline]] void MakeIdsReady() const {
+        if (Due) Due->Ensure();
+        Ids.resize(Slots.size());
+    }
+    void Release() {
+        ++Changes;
+        for (size_t i = 1; i < Slots.size(); ++i) Free(Slots[i]);
+        Slots.assign(1, nullptr);
+        Ids.assign(1, TRecordId{});
+        ::operator delete(Block, std::align_val_t{BlockAlign});
+        Block = nullptr;
+        BlockBytes = 0;
+    }
+    TIdentitiesDue* Due = nullptr;
     size_t BlockAlign = 16; // a big block starts on a large page
     // A record of the block is freed with the block; the others one by one.
     void Free(T* p) {
@@ -279,7 +327,7 @@ private:
         if (!(Block && at >= Block && at < Block + BlockBytes)) delete p;
     }
     std::vector<T*> Slots{nullptr};
-    std::vector<TRecordId> Ids = std::vector<TRecordId>(1);
+    mutable std::vector<TRecordId> Ids = std::vector<TRecordId>(1);
     uint8_t* Block = nullptr; // the records of the last AssignBlock, until Clear
     size_t BlockBytes = 0;
     uint64_t Changes = 0;
@@ -322,11 +370,13 @@ struct TUserData {
     uint8_t AddrSortKey = 0; // 0 first name, 1 last name, 2 organization
     uint16_t AddrCount = 0;
     uint16_t AddrCurrent = 0;
-    TRecTable<TAddressRec> Addresses;
+    // Before the tables, which reach it.
+    TIdentitiesDue IdentitiesDue;
+    TRecTable<TAddressRec> Addresses{&IdentitiesDue};
     uint16_t ToDoCount = 0;
-    TRecTable<TToDoRec> ToDos;
+    TRecTable<TToDoRec> ToDos{&IdentitiesDue};
     uint16_t EventCount = 0;
-    TRecTable<TEventRec> Events;
+    TRecTable<TEventRec> Events{&IdentitiesDue};
     // The engine's split first dates, by event index (see TSplitFirstDate).
     mutable std::vector<TSplitFirstDate> EventFirstDates;
     // Built from Events when a view first asks after a change of the table.

@@ -414,7 +414,15 @@ TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, 
     return AttachIdentities(data, userFile, bytes);
 }
 
+void LeaveIdentitiesDue(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath) {
+    data.IdentitiesDue.Set([&data, userFile, idsPath] { AttachIdentities(data, userFile, idsPath); });
+}
+
+void EnsureIdentities(TUserData& data) { data.IdentitiesDue.Ensure(); }
+
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& bytes) {
+    // Whatever was due is overtaken by these.
+    data.IdentitiesDue.Drop();
     TIdentityLoad load;
     std::vector<Row> rows[4];
     THeader h;
@@ -548,8 +556,15 @@ uint64_t RowsHash(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile) {
-    const uint64_t rows = RowsHash(ids.Bytes);
+void HashIdentityRows(TIdentitySnapshot& ids) {
+    ids.Rows = RowsHash(ids.Bytes);
+    ids.RowsHashed = true;
+}
+
+bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile,
+                       const tk::TSafeWrite& how) {
+    if (!ids.RowsHashed) HashIdentityRows(ids);
+    const uint64_t rows = ids.Rows;
     {
         std::lock_guard<std::mutex> lock(WrittenLock);
         auto it = Written.find(path);
@@ -563,7 +578,7 @@ bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk:
         std::lock_guard<std::mutex> lock(WrittenLock);
         Written.erase(path); // until it is written whole
     }
-    tk::SafeWriteFile(path, bytes.data(), bytes.size());
+    tk::SafeWriteFile(path, {{bytes.data(), bytes.size()}}, how);
     const tk::TFileStamp now = tk::FileStampOf(path);
     std::lock_guard<std::mutex> lock(WrittenLock);
     // A stamp that may repeat (whole seconds) proves nothing: written again next time.

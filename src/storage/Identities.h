@@ -55,6 +55,11 @@ struct TIdentityLoad {
 // `userFile` is the user file as the load found it (not Known: a copy of it, or
 // unknown); never raises.
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath);
+// The same left due (TIdentitiesDue): done when an identity is first asked
+// for or moved, or by EnsureIdentities. A new load or new user drops it.
+void LeaveIdentitiesDue(TUserData& data, const tk::TFileStamp& userFile, const std::string& idsPath);
+// Attaches the identities a load left due, if any.
+void EnsureIdentities(TUserData& data);
 // The same from the identity file's bytes (empty: no file).
 TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, const std::vector<uint8_t>& ids);
 // The tables' identities taken as they are, as the identity file's rows, so
@@ -63,8 +68,13 @@ TIdentityLoad AttachIdentities(TUserData& data, const tk::TFileStamp& userFile, 
 struct TIdentitySnapshot {
     std::string FileName;
     std::vector<uint8_t> Bytes; // the file with its header still to fill
+    // The hash of the rows, which says whether the file must be written; made
+    // by HashIdentityRows (or at the write), so that another thread may make it.
+    uint64_t Rows = 0;
+    bool RowsHashed = false;
 };
 TIdentitySnapshot SnapshotIdentities(const TUserData& data);
+void HashIdentityRows(TIdentitySnapshot& ids);
 // The identity file's bytes for the user file as written (`userFile`: its stamp
 // just after the write; not Known: the next load matches by content).
 std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileStamp& userFile);
@@ -72,4 +82,5 @@ std::vector<uint8_t> IdentityFileBytes(TIdentitySnapshot ids, const tk::TFileSta
 // this program last wrote it there with the same rows and records (then only
 // the user file it names is older, and a load finds the records the same by
 // their hash): false when it was left as it was.
-bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile);
+bool WriteIdentityFile(const std::string& path, TIdentitySnapshot ids, const tk::TFileStamp& userFile,
+                       const tk::TSafeWrite& how = {});

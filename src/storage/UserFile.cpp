@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <thread>
+#include <utility>
 
 
 #include "calendar/Holidays.h"
@@ -31,7 +34,9 @@ namespace {
 
 constexpr uint8_t Magic[6] = {5, 'Z', 'E', 'L', 'T', 'A'};
 
+// The identities due belong to the records cleared: never attached to others.
 void ClearTables(TUserData& data) {
+    data.IdentitiesDue.Drop();
     data.Addresses.Clear();
     data.ToDos.Clear();
     data.Events.Clear();
@@ -189,22 +194,70 @@ void StampPieces(TUserData& data, const TFilePieces& f, size_t first, size_t cou
     part(TTableKind::Events, f.EventAt, data.Events.Size());
 }
 
-// The identities are taken once the user file is written (beforeEach may stamp them meanwhile).
+// Runs work on a thread of its own until the end of the scope, which waits
+// for it; what it raises is raised by Take.
+class TAlongside {
+public:
+    template <class F> explicit TAlongside(F work) : Thread([this, work]() mutable {
+        try {
+            work();
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }) {}
+    ~TAlongside() { Wait(); }
+    TAlongside(const TAlongside&) = delete;
+    TAlongside& operator=(const TAlongside&) = delete;
+    void Wait() {
+        if (Thread.joinable()) Thread.join();
+    }
+    void Take() {
+        Wait();
+        if (Error) std::rethrow_exception(std::exchange(Error, nullptr));
+    }
+
+private:
+    std::exception_ptr Error;
+    std::thread Thread;
+};
+
+// The dated copy, the user file and then its identity file. takeIds runs on
+// another thread while the user file is written and flushed: it may read the
+// records the write reads, and nothing else touches them meanwhile.
 template <class TakeIds>
-void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces,
-                 const std::function<void(size_t, size_t)>& beforeEach, TakeIds takeIds, const std::string& date) {
+void WritePieces(const std::string& path, const std::vector<tk::TPiece>& pieces, TakeIds takeIds,
+                 const std::string& date) {
+    TIdentitySnapshot ids;
+    TAlongside taking([&] {
+        ids = takeIds();
+        HashIdentityRows(ids);
+    });
     try {
         KeepDailyBackup(path, date);
     } catch (const tk::EInOutError&) {
         // No copy today (a full disk): the save itself says whether it can be written.
     }
+    // Stale temporaries were removed at the load; the folder is flushed once,
+    // after both renames; the old files are let go after that.
+    tk::TReplacedFiles replaced;
+    const tk::TSafeWrite Both{.StaleRemoved = true, .FlushFolderLater = true, .Replaced = &replaced};
     // A new file is private (nobody else may read a person's addresses and
     // appointments); a replaced file keeps the mode it had.
-    tk::SafeWriteFile(path, pieces, beforeEach);
-    // The identities after the file they describe, naming it as it is now: a
-    // save cut short between the two leaves an identity file naming the older
-    // user file, and the next load matches by content.
-    WriteIdentityFile(IdentityFilePath(path), takeIds(), tk::FileStampOf(path));
+    tk::SafeWriteFile(path, pieces, Both);
+    // From here the user file is in place: whatever follows, its rename is made durable.
+    const std::string idsPath = IdentityFilePath(path);
+    struct TFlush {
+        const std::string &User, &Ids;
+        ~TFlush() {
+            tk::FlushFolderOf(User);
+            if (tk::TargetFolderOf(Ids) != tk::TargetFolderOf(User)) tk::FlushFolderOf(Ids);
+        }
+    } flush{path, idsPath};
+    taking.Take();
+    // The identities after the file they describe, naming it as it is now,
+    // renamed: a save cut short between the two leaves an identity file naming
+    // the older user file (or none that is on disk), and the next load matches by content.
+    WriteIdentityFile(idsPath, std::move(ids), tk::FileStampOf(path), Both);
 }
 
 bool RegisterNewUser(TUserData& data) {
@@ -289,17 +342,20 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
     // User files are found case-blind, so "smith" finds SMITH.ZEL instead of registering again.
     std::string path = givenPath;
     std::string dir = tk::ExtractFilePath(path);
-    if (!tk::FileExists(path) && !dir.empty()) path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+    bool exists = tk::FileExists(path);
+    if (!exists && !dir.empty()) {
+        path = tk::FindCaseBlind(dir, tk::ExtractFileName(path));
+        exists = tk::FileExists(path);
+    }
     // A path the record cannot hold would be cut and the data saved elsewhere.
     if (path.size() > data.FileName.capacity()) throw tk::EInOutError(path, "file name too long");
     data.FileName = path;
     data.UserPuzzle = NewUserPuzzle();
     // What a save killed midway left beside the file is of no use.
-    tk::RemoveStaleTemporaries(path);
-    tk::RemoveStaleTemporaries(IdentityFilePath(path));
+    tk::RemoveStaleTemporaries(path, IdentityFilePath(path));
 
     bool ok = false;
-    if (!tk::FileExists(path)) {
+    if (!exists) {
         ok = RegisterNewUser(data);
     } else {
         // A file that cannot be read (rights, the disk) may well be whole: only
@@ -309,7 +365,8 @@ bool LoadUserData(TUserData& data, const std::string& givenPath) {
             tk::FileReader file(path);
             try {
                 ok = ReadUserBytes(data, file);
-                if (ok) AttachIdentities(data, file.Stamp(), IdentityFilePath(path));
+                // Nothing on screen needs them: they come when first asked for.
+                if (ok) LeaveIdentitiesDue(data, file.Stamp(), IdentityFilePath(path));
             } catch (const tk::EInOutError& e) {
                 if (file.Failed()) throw;
                 damage = e;
@@ -358,7 +415,11 @@ std::vector<uint8_t> UserFileBytes(const TUserData& data) {
     return bytes;
 }
 
-size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
+namespace {
+
+// The user file's bytes into `bytes` and their hash; each run of records
+// stamped first when `stamp`.
+size_t CopiedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes, bool stamp) {
     TFilePieces f;
     PiecesOf(data, f);
     bytes.resize(f.Size);
@@ -369,7 +430,7 @@ size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
     constexpr size_t Run = 1024;
     for (size_t first = 0; first < f.Pieces.size(); first += Run) {
         const size_t count = std::min(Run, f.Pieces.size() - first);
-        StampPieces(data, f, first, count);
+        if (stamp) StampPieces(data, f, first, count);
         uint8_t* const from = at;
         for (size_t k = first; k < first + count; ++k) {
             std::memcpy(at, f.Pieces[k].Data, f.Pieces[k].Size);
@@ -380,9 +441,23 @@ size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
     return XXH3_64bits_digest(&hash);
 }
 
+} // namespace
+
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes) {
+    return CopiedUserFileBytes(data, bytes, true);
+}
+
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes, TIdentitySnapshot& ids) {
+    // The copy reads only the records, the stamps write only their identities.
+    TAlongside taking([&] { ids = StampedIdentities(data); });
+    const size_t hash = CopiedUserFileBytes(data, bytes, false);
+    taking.Take();
+    return hash;
+}
+
 void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, TIdentitySnapshot identities,
                    const std::string& date) {
-    WritePieces(path, {{bytes.data(), bytes.size()}}, {}, [&] { return std::move(identities); }, date);
+    WritePieces(path, {{bytes.data(), bytes.size()}}, [&] { return std::move(identities); }, date);
 }
 
 TIdentitySnapshot StampedIdentities(TUserData& data) {
@@ -391,13 +466,12 @@ TIdentitySnapshot StampedIdentities(TUserData& data) {
 }
 
 bool SaveUserData(TUserData& data) {
-    // Written from where the records are: no copy of the file is made. Each
-    // run of records is stamped just before it is written, so that the write
-    // finds it in the cache.
+    // Written from where the records are: no copy of the file is made. The
+    // changed records are stamped and the identities taken while the disk
+    // works: the write only reads the records, the stamps touch only their identities.
     TFilePieces f;
     PiecesOf(data, f);
-    auto stamp = [&](size_t first, size_t count) { StampPieces(data, f, first, count); };
-    WritePieces(data.FileName.str(), f.Pieces, stamp, [&] { return SnapshotIdentities(data); }, BackupDateToday());
+    WritePieces(data.FileName.str(), f.Pieces, [&] { return StampedIdentities(data); }, BackupDateToday());
     if (UserFileHooks().AfterSave) UserFileHooks().AfterSave(data);
     return true;
 }

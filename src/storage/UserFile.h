@@ -32,6 +32,8 @@ void WriteUserFile(const std::string& path, const std::vector<uint8_t>& bytes, T
 // copied; returns the bytes' BytesHash (storage/DiskStamp.h), made as they are
 // copied. SnapshotIdentities then takes the identities.
 size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes);
+// The same with the identities taken into `ids` meanwhile, on another thread.
+size_t StampedUserFileBytes(TUserData& data, std::vector<uint8_t>& bytes, TIdentitySnapshot& ids);
 // What runs after each successful load and after each save (a subsystem that
 // keeps something in step with the user file installs it), and how a save is
 // made while the program runs (its autosave; empty: SaveUserData).

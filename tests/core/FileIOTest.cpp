@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <chrono>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -243,6 +245,26 @@ TEST_F(SafeWrite, TemporariesOfAKilledSaveAreRemoved) {
     EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.tmp-Zz9Zz9")));
 }
 
+// A user file and its identity file in one search; one linked elsewhere still has its own folder searched.
+TEST_F(SafeWrite, TemporariesOfTwoFilesAreRemovedTogether) {
+    std::filesystem::create_directory(Dir.File("other"));
+    for (const char* n : {"smith.zel.tmp-AbC123", "smith.zel.ids.tmp-XyZ789", "other/jones.ids.tmp-Qq1Qq1"})
+        WriteText(Dir.File(n), "stale");
+    for (const char* n : {"jones.zel.tmp-AbC123", "smith.zel.idsx.tmp-AbC123", "other/smith.zel.tmp-AbC123"})
+        WriteText(Dir.File(n), "kept");
+    tk::RemoveStaleTemporaries(Dir.File("smith.zel"), Dir.File("smith.zel.ids"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.tmp-AbC123")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("smith.zel.ids.tmp-XyZ789")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("jones.zel.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("smith.zel.idsx.tmp-AbC123")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("other/smith.zel.tmp-AbC123")));
+    ASSERT_EQ(::symlink(Dir.File("other/jones.ids").c_str(), Dir.File("jones.zel.ids").c_str()), 0);
+    tk::RemoveStaleTemporaries(Dir.File("jones.zel"), Dir.File("jones.zel.ids"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("jones.zel.tmp-AbC123")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("other/jones.ids.tmp-Qq1Qq1")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("other/smith.zel.tmp-AbC123")));
+}
+
 TEST_F(SafeWrite, AMissingFolderIsAnErrorNamingTheFile) {
     std::string path = Dir.File("nowhere/smith.zel");
     try {
@@ -304,6 +326,79 @@ TEST_F(SafeWrite, PiecesAreWrittenOneAfterAnother) {
     EXPECT_THROW(tk::SafeWriteFile(path, pieces), tk::EInOutError);
     EXPECT_EQ(tk::ReadWholeFile(path), whole);
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel"}));
+}
+
+std::vector<tk::FsOp> Seen;
+void NoteCall(tk::FsOp op, int) { Seen.push_back(op); }
+
+// How many replaced files of that name this process still holds open.
+int ReplacedHeld(const std::string& path) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string to = std::filesystem::read_symlink(e.path(), ec).string();
+        n += !ec && to == path + " (deleted)";
+    }
+    return n;
+}
+
+// Big pieces and runs of small ones, in every order, are written a megabyte a
+// call at most (a call may end inside a piece) and make up the file; a failing
+// call among them leaves the old file, and a replaced big file is held and let go.
+TEST_F(SafeWrite, BigPiecesAreWrittenAStepAtATimeAndMakeUpTheFile) {
+    constexpr size_t MB = 1 << 20;
+    struct Case {
+        const char* what;
+        std::vector<size_t> sizes;
+        int calls; // a step at a time, and no more pieces a call than the system takes
+    } cases[] = {
+        {"one piece over two steps", {2 * MB + MB / 2 + 3}, 3},
+        {"exactly one step, then one byte", {MB, 1}, 2},
+        {"small pieces across a step", std::vector<size_t>(5000, 333), 5},
+        {"big between small", {100, 3 * MB + 7, 5, 5, MB - 1, 2, MB + 1}, 6},
+    };
+    const std::string path = Dir.File("smith.zel");
+    const std::vector<uint8_t> first(100000, 'f');
+    tk::SafeWriteFile(path, first.data(), first.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint8_t>> parts;
+        std::vector<tk::TPiece> pieces;
+        std::vector<uint8_t> whole;
+        for (size_t k = 0; k < c.sizes.size(); ++k) {
+            parts.emplace_back(c.sizes[k]);
+            for (size_t i = 0; i < parts.back().size(); ++i) parts.back()[i] = static_cast<uint8_t>(i * 7 + k);
+            whole.insert(whole.end(), parts.back().begin(), parts.back().end());
+        }
+        for (const auto& p : parts) pieces.push_back({p.data(), p.size()});
+        tk::ClearFaults();
+        std::optional<tk::TReplacedFiles> replaced(std::in_place);
+        tk::SafeWriteFile(path, pieces, tk::TSafeWrite{.Replaced = &*replaced});
+        EXPECT_EQ(tk::ReadWholeFile(path), whole);
+        EXPECT_EQ(ReplacedHeld(path), 1) << "the big file before is held";
+        // Every call took a step at most.
+        int writes = 0;
+        Seen.clear();
+        tk::SetCallObserver(NoteCall);
+        tk::SafeWriteFile(path, pieces, tk::TSafeWrite{.Replaced = &*replaced});
+        tk::SetCallObserver(nullptr);
+        for (tk::FsOp op : Seen) writes += op == tk::FsOp::Write;
+        EXPECT_EQ(writes, c.calls);
+        EXPECT_EQ(tk::ReadWholeFile(path), whole);
+        EXPECT_EQ(ReplacedHeld(path), 2);
+        // The second write's failing call: the file stays as the first one left it.
+        tk::InjectFault(tk::FsOp::Write, std::max(1, writes / 2), ENOSPC);
+        std::vector<uint8_t> other = whole;
+        for (auto& b : other) b ^= 0xFF;
+        EXPECT_THROW(tk::SafeWriteFile(path, {{other.data(), other.size()}}, tk::TSafeWrite{}), tk::EInOutError);
+        tk::ClearFaults();
+        EXPECT_EQ(tk::ReadWholeFile(path), whole);
+        EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel"}));
+        replaced.reset();
+        // Let go on a thread of their own, soon.
+        for (int i = 0; i < 500 && ReplacedHeld(path) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(ReplacedHeld(path), 0);
+    }
 }
 
 // Runs read from a pipe that hands them out a few bytes at a time land where

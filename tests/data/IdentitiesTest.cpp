@@ -10,12 +10,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "../core/TempDir.h"
 #include "ScratchProgramDir.h"
 #include "address/AddressList.h"
 #include "calendar/Events.h"
+#include "storage/Backups.h"
 #include "storage/DiskStamp.h"
 #include "storage/UserFile.h"
 #include "todo/ToDoList.h"
@@ -156,6 +158,154 @@ TEST_F(Identities, UidsStayThroughAnEarlierInsertAnEditASortAndAReload) {
     EXPECT_EQ(fewer.Uid("e:Dentist"), before.Uid("e:Dentist"));
 }
 
+// A load leaves the identities due; whatever first looks at one or moves a
+// record takes them in first, so every record still has the UID it was saved
+// with, looked at only afterwards.
+TEST_F(Identities, ALoadLeavesThemDueAndEveryLookOrMoveTakesThemInFirst) {
+    const Snapshot saved = Snapshot::Take(Data);
+    struct Case {
+        const char* What;
+        std::function<void(TUserData&)> Do;
+    };
+    const Case cases[] = {
+        {"a UID looked at", [](TUserData& d) { (void)RecordUid(d, TTableKind::ToDos, 1); }},
+        {"a time looked at", [](TUserData& d) { (void)RecordModified(d, TTableKind::Addresses, 2); }},
+        {"a record looked for by its UID", [](TUserData& d) { (void)IndexOfUid(d.Events, "none"); }},
+        {"an insert", [](TUserData& d) { TEventRec e = Event(2, "Haircut"); InsertEvent(d, e); }},
+        {"a delete", [](TUserData& d) { DeleteEvent(d, 1); }},
+        {"an exchange", [](TUserData& d) { d.Addresses.Swap(1, 2); }},
+        {"a move", [](TUserData& d) { d.Events.Move(1, 2); }},
+        {"a new order", [](TUserData& d) { d.ToDos.Reorder({3, 1, 2}); }},
+        {"a sort", [](TUserData& d) { SortAddresses(d, false, skLastName); }},
+        {"a subitem moved with its item", [](TUserData& d) { InsertToDo(d, Item(1, 0, "Taxes")); }},
+        {"one table emptied", [](TUserData& d) { d.Events.Clear(); d.EventCount = 0; }},
+        {"the changes stamped", [](TUserData& d) { StampChanges(d); }},
+        {"the identities taken for a save", [](TUserData& d) { (void)SnapshotIdentities(d); }},
+        {"the autosave's first half", [](TUserData& d) { std::vector<uint8_t> b; StampedUserFileBytes(d, b); }},
+        {"the autosave's first half, the identities taken on another thread",
+         [](TUserData& d) {
+             std::vector<uint8_t> b;
+             TIdentitySnapshot ids;
+             StampedUserFileBytes(d, b, ids);
+         }},
+        {"a save", [](TUserData& d) { SaveUserData(d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Reload();
+        ASSERT_TRUE(Data.IdentitiesDue.Pending());
+        c.Do(Data);
+        EXPECT_FALSE(Data.IdentitiesDue.Pending());
+        const Snapshot now = Snapshot::Take(Data);
+        for (const auto& [name, id] : now.Of)
+            if (saved.Of.count(name)) {
+                EXPECT_EQ(id.first, saved.Uid(name)) << name;
+            }
+        ExpectDistinct(now);
+    }
+}
+
+// Records edited in place before the identities came in keep their UIDs and
+// get the time of the edit, whether the identities come by position (the user
+// file as written) or by content and position (a copy of it, another inode).
+TEST_F(Identities, ARecordEditedBeforeTheIdentitiesCameInKeepsItsUid) {
+    const Snapshot saved = Snapshot::Take(Data);
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "a copy of the user file" : "the user file as written");
+        if (copy) {
+            const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
+            ::unlink(Path.c_str());
+            std::ofstream(Path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        }
+        tk::ShiftClock(3600 * 1000);
+        Reload();
+        ASSERT_TRUE(Data.IdentitiesDue.Pending());
+        // As a tick of a to-do item or a typed note would, straight into the records.
+        for (size_t i = 1; i <= Data.Events.Size(); ++i)
+            if (Data.Events[i]->Descript == "Concert") Data.Events[i]->Notes = "row 4";
+        for (size_t i = 1; i <= Data.ToDos.Size(); ++i)
+            if (Data.ToDos[i]->Text == "milk") Data.ToDos[i]->Done = 1;
+        for (size_t i = 1; i <= Data.Addresses.Size(); ++i)
+            if (Data.Addresses[i]->FirstName == "Zoe") Data.Addresses[i]->Notes = "new number";
+        const Snapshot now = Snapshot::Take(Data);
+        for (const auto& [name, id] : saved.Of) EXPECT_EQ(now.Uid(name), id.first) << name;
+        for (const char* edited : {"e:Concert", "t:milk", "a:Zoe"})
+            EXPECT_EQ(now.Modified(edited), NowUnixSeconds()) << edited;
+        EXPECT_EQ(now.Modified("e:Dentist"), saved.Modified("e:Dentist"));
+        // Saved as edits of those records.
+        SaveUserData(Data);
+        Reload();
+        EXPECT_EQ(Snapshot::Take(Data).Of, now.Of);
+        FreeUserData(Data);
+        // For the next round: the file as set up.
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(Data, Path));
+        for (size_t i = 1; i <= Data.Events.Size(); ++i) Data.Events[i]->Notes = "";
+        for (size_t i = 1; i <= Data.ToDos.Size(); ++i) Data.ToDos[i]->Done = 0;
+        for (size_t i = 1; i <= Data.Addresses.Size(); ++i) Data.Addresses[i]->Notes = "";
+        SaveUserData(Data);
+    }
+}
+
+// Identities left due go to the records of their own file only: not to those
+// of a file loaded after them (the same file again, another user's, a damaged
+// file's dated copy), whose own identities are taken.
+TEST_F(Identities, IdentitiesLeftDueNeverReachAnotherFilesRecords) {
+    const Snapshot smith = Snapshot::Take(Data);
+    // Jones has the same records under identities of his own.
+    const std::string jones = Program.Dir.File("jones.zel");
+    {
+        const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
+        tk::SafeWriteFile(jones, file.data(), file.size());
+        TUserData other;
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(other, jones));
+        SaveUserData(other);
+        FreeUserData(other);
+    }
+    auto uidsOf = [](const Snapshot& s) {
+        std::set<std::string> uids;
+        for (const auto& [name, id] : s.Of) uids.insert(id.first);
+        return uids;
+    };
+    Reload();
+    ASSERT_TRUE(Data.IdentitiesDue.Pending());
+    {
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(Data, jones));
+    }
+    const Snapshot jonesIds = Snapshot::Take(Data);
+    ExpectDistinct(jonesIds);
+    for (const std::string& uid : uidsOf(jonesIds)) EXPECT_EQ(uidsOf(smith).count(uid), 0u) << uid;
+    Reload();
+    {
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(Data, Program.Dir.File("jones.zel")));
+    }
+    EXPECT_EQ(Snapshot::Take(Data).Of, jonesIds.Of) << "Jones again";
+    {
+        tk::ScriptedMessages script;
+        ASSERT_TRUE(LoadUserData(Data, Path));
+    }
+    EXPECT_EQ(Snapshot::Take(Data).Of, smith.Of) << "Smith again";
+
+    // Smith's file damaged while his identities were due: its copy is taken,
+    // and his records are known in it by their content.
+    const std::vector<uint8_t> file = tk::ReadWholeFile(Path);
+    tk::SafeWriteFile(BackupPath(Path, BackupDateToday()), file.data(), file.size());
+    Reload();
+    ASSERT_TRUE(Data.IdentitiesDue.Pending());
+    tk::SafeWriteFile(Path, file.data(), file.size() - 300);
+    {
+        tk::ScriptedMessages script;
+        script.Answer(tk::mrYes);
+        ASSERT_TRUE(LoadUserData(Data, Path));
+        ASSERT_EQ(script.Calls.size(), 1u);
+    }
+    EXPECT_EQ(Snapshot::Take(Data).Of, smith.Of) << "the dated copy";
+}
+
 TEST_F(Identities, AStaleIdentityFileIsMatchedByContentThenPosition) {
     const Snapshot before = Snapshot::Take(Data);
     const std::vector<uint8_t> oldIds = tk::ReadWholeFile(IdentityFilePath(Path));
@@ -225,25 +375,35 @@ TEST_F(Identities, TheBytesMadeInOnePassAreTheFileAndStampTheChanges) {
         Data.Events.InsertCopy(Data.Events.Size() + 1, e);
     }
     Data.EventCount = static_cast<uint16_t>(Data.Events.Size());
-    SaveUserData(Data);
-    const int64_t saved = Data.Events.Id(1200).Modified;
-    tk::ShiftClock(3600 * 1000);
-    Data.Events[1200]->Notes = "moved";
-    Data.Addresses[2]->Notes = "new number";
-    std::vector<uint8_t> bytes(5, 0xAA); // what an earlier save left there
-    const size_t hash = StampedUserFileBytes(Data, bytes);
-    EXPECT_EQ(bytes, UserFileBytes(Data));
-    EXPECT_EQ(hash, BytesHash(bytes));
-    EXPECT_EQ(Data.Events.Id(1200).Modified, saved + 3600);
-    EXPECT_EQ(Data.Events.Id(1200).Hash, ContentHash(*Data.Events[1200]));
-    EXPECT_EQ(Data.Addresses.Id(2).Hash, ContentHash(*Data.Addresses[2]));
-    EXPECT_EQ(Data.Events.Id(1199).Modified, saved) << "an unchanged record keeps its time";
-    // The room is used again, the bytes made anew.
-    Data.ToDos[1]->Done = 1;
-    const std::vector<uint8_t> before = bytes;
-    EXPECT_NE(StampedUserFileBytes(Data, bytes), hash);
-    EXPECT_EQ(bytes, UserFileBytes(Data));
-    EXPECT_NE(bytes, before);
+    // Made alone, and with the identities taken alongside on another thread.
+    for (const bool alongside : {false, true}) {
+        SCOPED_TRACE(alongside ? "with the identities" : "alone");
+        TIdentitySnapshot ids;
+        auto make = [&](std::vector<uint8_t>& into) {
+            return alongside ? StampedUserFileBytes(Data, into, ids) : StampedUserFileBytes(Data, into);
+        };
+        SaveUserData(Data);
+        const int64_t saved = Data.Events.Id(1200).Modified, kept = Data.Events.Id(1199).Modified;
+        tk::ShiftClock(3600 * 1000);
+        Data.Events[1200]->Notes = alongside ? "moved again" : "moved";
+        Data.Addresses[2]->Notes = alongside ? "newer number" : "new number";
+        std::vector<uint8_t> bytes(5, 0xAA); // what an earlier save left there
+        const size_t hash = make(bytes);
+        EXPECT_EQ(bytes, UserFileBytes(Data));
+        EXPECT_EQ(hash, BytesHash(bytes));
+        EXPECT_EQ(Data.Events.Id(1200).Modified, saved + 3600);
+        EXPECT_EQ(Data.Events.Id(1200).Hash, ContentHash(*Data.Events[1200]));
+        EXPECT_EQ(Data.Addresses.Id(2).Hash, ContentHash(*Data.Addresses[2]));
+        EXPECT_EQ(Data.Events.Id(1199).Modified, kept) << "an unchanged record keeps its time";
+        // The identities as stamped, the new time among them.
+        if (alongside) EXPECT_EQ(ids.Bytes, SnapshotIdentities(Data).Bytes);
+        // The room is used again, the bytes made anew.
+        Data.ToDos[1]->Done = Data.ToDos[1]->Done ? 0 : 1;
+        const std::vector<uint8_t> before = bytes;
+        EXPECT_NE(make(bytes), hash);
+        EXPECT_EQ(bytes, UserFileBytes(Data));
+        EXPECT_NE(bytes, before);
+    }
 }
 
 // The identities of the user file as loaded now, and how they were found.

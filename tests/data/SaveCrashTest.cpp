@@ -3,6 +3,7 @@
 // and nothing of the save is left once the program starts again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "../core/TempDir.h"
 #include "ScratchProgramDir.h"
 #include "data/Settings.h"
+#include "storage/Identities.h"
 #include "storage/UserFile.h"
 #include "toolkit/core/Clock.h"
 #include "toolkit/core/Dialogs.h"
@@ -53,6 +55,7 @@ protected:
         ASSERT_EQ(Old.size(), New.size());
     }
     void TearDown() override {
+        tk::SetCallObserver(nullptr);
         tk::ClearFaults();
         FreeUserData(Data);
         tk::ReleaseClock();
@@ -86,6 +89,18 @@ protected:
         struct stat st {};
         ::stat(Path.c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
+    }
+
+    // What a load would take from the identity file beside the user file on disk
+    // (and the addresses' UIDs it gives).
+    TIdentityLoad IdentitiesOnDisk(std::vector<std::string>* uids = nullptr) {
+        TUserData loaded;
+        tk::ScriptedMessages quiet;
+        EXPECT_TRUE(ParseUserFile(loaded, ReadBytes(Path), Path));
+        const TIdentityLoad load = AttachIdentities(loaded, tk::FileStampOf(Path), IdentityFilePath(Path));
+        for (size_t i = 1; uids && i <= loaded.AddrCount; ++i) uids->push_back(loaded.Addresses.Id(i).Uid);
+        FreeUserData(loaded);
+        return load;
     }
 
     ScratchProgramDir Program;
@@ -161,15 +176,65 @@ TEST_F(SaveCrash, AnErrorAtAnyCallIsNamedAndKeepsTheOldFile) {
                 else if (named == Path + ".ids") EXPECT_EQ(ReadBytes(Path), New) << what;
                 else ADD_FAILURE() << what << ": names " << named;
             } else {
-                // Only each folder's flush after its rename may fail unreported:
-                // the new file is in place by then.
+                // Only the folder's flush after both renames may fail unreported:
+                // the new files are in place by then.
                 EXPECT_EQ(ReadBytes(Path), New) << what;
             }
             EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel", "smith.zel.ids", "smith.zel.~2025-03-02~"})) << what;
         }
-        // Two unreported calls of each of the two files.
-        EXPECT_EQ(failed, calls - 4) << std::strerror(err);
+        // The two unreported calls of the one folder flush.
+        EXPECT_EQ(failed, calls - 2) << std::strerror(err);
     }
+}
+
+std::vector<tk::FsOp> Seen;
+void Note(tk::FsOp op, int) { Seen.push_back(op); }
+
+// What one save calls, by kind, with the runs of writes as one.
+std::string CallsOf(const std::vector<tk::FsOp>& ops) {
+    static const char* names[] = {"open", "read", "write", "fsync", "rename", "close", "chmod"};
+    std::string out;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i] == tk::FsOp::Write && i > 0 && ops[i - 1] == tk::FsOp::Write) continue;
+        out += std::string(out.empty() ? "" : " ") + names[static_cast<int>(ops[i])];
+    }
+    return out;
+}
+
+// Both files are flushed and renamed in turn, the identity file after the user
+// file; the folder is flushed once, after both renames, and also when the
+// identity file fails after the user file is in place.
+TEST_F(SaveCrash, TheFolderIsFlushedOnceAfterBothRenamesAndAfterAFailureBetween) {
+    RestoreOld();
+    tk::ClearFaults();
+    Seen.clear();
+    tk::SetCallObserver(Note);
+    SaveUserData(Data);
+    const std::string file = "open chmod write fsync close rename";
+    EXPECT_EQ(CallsOf(Seen), file + " " + file + " open fsync");
+    // The identity file names the user file as it ended on disk, renamed.
+    EXPECT_TRUE(IdentitiesOnDisk().Current);
+
+    // The identity file's write fails: the user file is new, and its rename durable.
+    RestoreOld();
+    const auto rename = std::find(Seen.begin(), Seen.end(), tk::FsOp::Rename);
+    // The calls are counted from 1: the identity file's open, chmod and first write follow the rename.
+    tk::InjectFaultAtCall(static_cast<int>(rename - Seen.begin()) + 4, ENOSPC);
+    Seen.clear();
+    EXPECT_THROW(SaveUserData(Data), tk::EInOutError);
+    tk::SetCallObserver(nullptr);
+    tk::ClearFaults();
+    EXPECT_EQ(CallsOf(Seen), file + " open chmod write open fsync");
+    EXPECT_EQ(ReadBytes(Path), New);
+    EXPECT_EQ(ReadBytes(Path + ".ids"), OldIds);
+    // Named the older user file, the rows are matched instead, and every record keeps its UID.
+    std::vector<std::string> uids;
+    const TIdentityLoad load = IdentitiesOnDisk(&uids);
+    EXPECT_FALSE(load.Current);
+    EXPECT_FALSE(load.SameRecords);
+    EXPECT_EQ(load.Made, 0);
+    for (size_t i = 1; i <= Data.AddrCount; ++i) EXPECT_EQ(uids[i - 1], Data.Addresses.Id(i).Uid) << i;
+    StartAgain("the identity file failing");
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <climits>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "toolkit/core/Paths.h"
@@ -283,18 +285,24 @@ std::string WriteTarget(const std::string& path) {
     return p;
 }
 
-void RemoveStaleTemporaries(const std::string& path) {
+void RemoveStaleTemporaries(const std::string& path, const std::string& other) {
     std::string target = WriteTarget(path);
     std::string dir = FolderOf(target);
-    std::string prefix = ExtractFileName(target) + ".tmp-";
+    std::vector<std::string> prefixes{ExtractFileName(target) + ".tmp-"};
+    if (!other.empty()) {
+        const std::string otherTarget = WriteTarget(other);
+        if (FolderOf(otherTarget) == dir) prefixes.push_back(ExtractFileName(otherTarget) + ".tmp-");
+        else RemoveStaleTemporaries(otherTarget);
+    }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
-        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-            IsTempSuffix(name.substr(prefix.size())))
-            stale.emplace_back(name);
+        for (const std::string& prefix : prefixes)
+            if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+                IsTempSuffix(name.substr(prefix.size())))
+                stale.emplace_back(name);
     }
     ::closedir(d);
     for (const std::string& name : stale) {
@@ -307,18 +315,33 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 namespace {
 using TBeforeEach = std::function<void(size_t, size_t)>;
-void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch,
+void ReleaseAside(std::vector<int> fds);
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TSafeWrite& how,
                  const TBeforeEach& beforeEach = {});
 } // namespace
 
 void SafeWriteFile(const std::string& path, const void* data, size_t size) {
-    ReplaceFile(path, {{data, size}}, false);
+    ReplaceFile(path, {{data, size}}, false, {});
 }
 void SafeWriteFile(const std::string& path, const void* data, size_t size, TBatchWrite) {
-    ReplaceFile(path, {{data, size}}, true);
+    ReplaceFile(path, {{data, size}}, true, {});
 }
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TBeforeEach& beforeEach) {
-    ReplaceFile(path, pieces, false, beforeEach);
+    ReplaceFile(path, pieces, false, {}, beforeEach);
+}
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TSafeWrite& how) {
+    ReplaceFile(path, pieces, false, how);
+}
+
+TReplacedFiles::~TReplacedFiles() {
+    if (!Fds.empty()) ReleaseAside(std::move(Fds));
+}
+
+std::string TargetFolderOf(const std::string& path) { return FolderOf(WriteTarget(path)); }
+
+void FlushFolderOf(const std::string& path) {
+    Fd dirFd(OpenChecked(TargetFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY));
+    if (dirFd.get() >= 0 && Check(FsOp::Fsync) == 0) ::fsync(dirFd.get());
 }
 
 void RemoveStaleTemporariesIn(const std::string& folder) {
@@ -348,11 +371,26 @@ bool SyncFileSystemOf(const std::string& folder) {
 
 namespace {
 
-void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TBeforeEach& beforeEach) {
+constexpr off_t ReleaseAsideBytes = 64 * 1024;
+
+// Closes the files on a thread of its own: what closing them frees is nobody's wait.
+void ReleaseAside(std::vector<int> fds) {
+    auto closeAll = [](const std::vector<int>& all) {
+        for (int fd : all) ::close(fd);
+    };
+    try {
+        std::thread(closeAll, fds).detach();
+    } catch (const std::system_error&) {
+        closeAll(fds); // no thread to be had: here, then
+    }
+}
+
+void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TSafeWrite& how,
+                 const TBeforeEach& beforeEach) {
     // Errors name the file the caller asked for; the bytes go to the link's target.
     const std::string target = WriteTarget(path);
     const std::string dir = FolderOf(target);
-    if (!batch) RemoveStaleTemporaries(target);
+    if (!batch && !how.StaleRemoved) RemoveStaleTemporaries(target);
     std::string tmpl = target + ".tmp-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -383,6 +421,11 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
     // goes on from where it stopped.
     std::vector<::iovec> iov;
     size_t done = 0; // pieces written
+    // The disk is set to work on what is written so far while the rest is
+    // copied, instead of on all of it at the fsync. Only a hint: the fsync
+    // below still waits for every byte and reports any failure.
+    constexpr off_t FlushStep = 1 << 20;
+    off_t written = 0, flushed = 0;
     while (done < pieces.size()) {
         const size_t run = std::min<size_t>(pieces.size() - done, IOV_MAX);
         if (beforeEach) beforeEach(done, run);
@@ -392,21 +435,33 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
         done += run;
         size_t next = 0;
         while (next < iov.size()) {
-            const int n = static_cast<int>(iov.size() - next);
+            // No more than a step a call, so that the disk is set to work between
+            // them: the last piece of a call is cut there for the call.
+            size_t n = 0, bytes = 0;
+            while (next + n < iov.size() && bytes < static_cast<size_t>(FlushStep)) bytes += iov[next + n++].iov_len;
+            ::iovec& last = iov[next + n - 1];
+            const size_t whole = last.iov_len;
+            if (bytes > static_cast<size_t>(FlushStep)) last.iov_len -= bytes - static_cast<size_t>(FlushStep);
             ssize_t got;
             if (int e = Check(FsOp::Write)) {
                 errno = e;
                 got = -1;
             } else {
                 got = n == 1 ? ::write(fd.get(), iov[next].iov_base, iov[next].iov_len)
-                             : ::writev(fd.get(), &iov[next], n);
+                             : ::writev(fd.get(), &iov[next], static_cast<int>(n));
             }
+            last.iov_len = whole;
             if (got < 0) {
                 if (errno == EINTR) continue;
                 fail(errno);
             }
             if (got == 0) fail(ENOSPC);
             auto left = static_cast<size_t>(got);
+            written += got;
+            if (!batch && written - flushed >= FlushStep) {
+                ::sync_file_range(fd.get(), flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+                flushed = written;
+            }
             while (left > 0 && left >= iov[next].iov_len) left -= iov[next++].iov_len;
             if (left > 0) {
                 iov[next].iov_base = static_cast<uint8_t*>(iov[next].iov_base) + left;
@@ -424,11 +479,28 @@ void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, boo
         fail(e);
     }
     if (::close(closing) != 0) fail(errno);
-    if (int e = Check(FsOp::Rename)) fail(e);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+    // The old file's last link goes with the rename, and with it its blocks and
+    // pages in the cache: 7 ms for a full user file, 0.1-0.2 ms for a small one.
+    // Held open, it is let go on a thread of its own, after the file is saved.
+    const int old = st.st_size >= ReleaseAsideBytes ? ::open(target.c_str(), O_PATH | O_CLOEXEC) : -1;
+    if (int e = Check(FsOp::Rename)) {
+        if (old >= 0) ::close(old);
+        fail(e);
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        if (old >= 0) ::close(old);
+        fail(err);
+    }
+    if (old >= 0) {
+        if (how.Replaced)
+            how.Replaced->Hold(old);
+        else
+            ReleaseAside({old});
+    }
     // The rename is only durable once the folder is on disk too. The new file is
     // in place by now, so a failure here is not reported as a failed save.
-    if (batch) return;
+    if (batch || how.FlushFolderLater) return;
     Fd dirFd(OpenChecked(dir.c_str(), O_RDONLY | O_DIRECTORY));
     if (dirFd.get() >= 0 && Check(FsOp::Fsync) == 0) ::fsync(dirFd.get());
 }

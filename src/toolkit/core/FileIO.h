@@ -89,13 +89,45 @@ struct TPiece {
 };
 void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces,
                    const std::function<void(size_t first, size_t count)>& beforeEach = {});
+// The old files a save replaced, held open: what the removal of their last
+// link frees (their blocks and cached pages, 7 ms for a full user file) is
+// freed on a thread of its own once this is destroyed, after the save.
+class TReplacedFiles {
+public:
+    TReplacedFiles() = default;
+    ~TReplacedFiles();
+    TReplacedFiles(const TReplacedFiles&) = delete;
+    TReplacedFiles& operator=(const TReplacedFiles&) = delete;
+    void Hold(int fd) { Fds.push_back(fd); }
+
+private:
+    std::vector<int> Fds;
+};
+// What a caller that replaces more than one file in a row may leave out.
+struct TSafeWrite {
+    // The temporaries a killed save left were removed already (the user
+    // file's and its identity file's at the load, which only one process makes).
+    bool StaleRemoved = false;
+    // The folder's fsync after the rename is the caller's (FlushFolderOf): one
+    // fsync then makes the renames of all its files durable.
+    bool FlushFolderLater = false;
+    // Where the old file goes (none: it is let go at once, still off the save's path).
+    TReplacedFiles* Replaced = nullptr;
+};
+void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, const TSafeWrite& how);
+// The fsync of the folder a write to path reaches, as SafeWriteFile makes it
+// after its rename (a failure is not reported: the new file is in place).
+void FlushFolderOf(const std::string& path);
+// The folder a write to path reaches (with its trailing slash).
+std::string TargetFolderOf(const std::string& path);
 // Removes every "<name>.tmp-XXXXXX" regular file a killed save left in folder.
 void RemoveStaleTemporariesIn(const std::string& folder);
 // Writes out everything of the file system that holds folder; false on a failure.
 bool SyncFileSystemOf(const std::string& folder);
 // Removes "<file>.tmp-XXXXXX" files that a save killed midway left beside path
-// (or beside the target of the link path is). Errors are ignored.
-void RemoveStaleTemporaries(const std::string& path);
+// (or beside the target of the link path is). Errors are ignored. Those of
+// `other` too when given: one search of a folder they share.
+void RemoveStaleTemporaries(const std::string& path, const std::string& other = {});
 // The file a write to path reaches: path itself, or the end of its chain of
 // symbolic links (relative links taken from the link's own folder).
 std::string WriteTarget(const std::string& path);

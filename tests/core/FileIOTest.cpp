@@ -396,7 +396,7 @@ TEST_F(SafeWrite, BigPiecesAreWrittenAStepAtATimeAndMakeUpTheFile) {
         EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"smith.zel"}));
         replaced.reset();
         // Let go on a thread of their own, soon.
-        for (int i = 0; i < 500 && ReplacedHeld(path) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(tk::WaitForReplacedFilesLetGo(std::chrono::seconds(10)));
         EXPECT_EQ(ReplacedHeld(path), 0);
     }
 }

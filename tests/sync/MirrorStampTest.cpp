@@ -42,10 +42,10 @@ void WaitForNextTick(const std::string& dir) {
     const std::string probe = dir + "/tick";
     Put(probe, "x");
     const int64_t first = CtimeNs(probe);
-    for (int i = 0; i < 3000 && CtimeNs(probe) <= first; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Put(probe, "x");
-    }
+    // Its times set to "now" again and again, until the clock has moved.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (CtimeNs(probe) <= first && std::chrono::steady_clock::now() < deadline)
+        ::utimensat(AT_FDCWD, probe.c_str(), nullptr, 0);
     fs::remove(probe);
 }
 

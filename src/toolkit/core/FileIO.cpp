@@ -10,6 +10,8 @@
 #include <climits>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -315,6 +317,18 @@ void RemoveStaleTemporaries(const std::string& path, const std::string& other) {
 
 namespace {
 using TBeforeEach = std::function<void(size_t, size_t)>;
+// The threads letting files go that have not finished yet. Never destroyed:
+// one may still be closing while the program ends.
+struct TLettingGo {
+    std::mutex Lock;
+    std::condition_variable Done;
+    int Running = 0;
+};
+TLettingGo& LettingGo() {
+    static TLettingGo* const state = new TLettingGo;
+    return *state;
+}
+
 void ReleaseAside(std::vector<int> fds);
 void ReplaceFile(const std::string& path, const std::vector<TPiece>& pieces, bool batch, const TSafeWrite& how,
                  const TBeforeEach& beforeEach = {});
@@ -335,6 +349,12 @@ void SafeWriteFile(const std::string& path, const std::vector<TPiece>& pieces, c
 
 TReplacedFiles::~TReplacedFiles() {
     if (!Fds.empty()) ReleaseAside(std::move(Fds));
+}
+
+bool WaitForReplacedFilesLetGo(std::chrono::milliseconds atMost) {
+    TLettingGo& g = LettingGo();
+    std::unique_lock<std::mutex> hold(g.Lock);
+    return g.Done.wait_for(hold, atMost, [&] { return g.Running == 0; });
 }
 
 std::string TargetFolderOf(const std::string& path) { return FolderOf(WriteTarget(path)); }
@@ -378,10 +398,21 @@ void ReleaseAside(std::vector<int> fds) {
     auto closeAll = [](const std::vector<int>& all) {
         for (int fd : all) ::close(fd);
     };
+    TLettingGo& g = LettingGo();
+    {
+        std::lock_guard<std::mutex> hold(g.Lock);
+        ++g.Running;
+    }
     try {
-        std::thread(closeAll, fds).detach();
+        std::thread([closeAll, fds, &g] {
+            closeAll(fds);
+            std::lock_guard<std::mutex> hold(g.Lock);
+            if (--g.Running == 0) g.Done.notify_all();
+        }).detach();
     } catch (const std::system_error&) {
         closeAll(fds); // no thread to be had: here, then
+        std::lock_guard<std::mutex> hold(g.Lock);
+        --g.Running;
     }
 }
 

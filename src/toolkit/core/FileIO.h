@@ -5,6 +5,7 @@
 // close-on-exec), every write checked, fsync, rename over the old file, fsync of
 // the folder. On any failure the old file is untouched and the temporary file is
 // removed. A path that is a symbolic link is written through to its target.
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -103,6 +104,9 @@ public:
 private:
     std::vector<int> Fds;
 };
+// Waits until every file a TReplacedFiles let go is closed (at most atMost);
+// false when some were still open then.
+bool WaitForReplacedFilesLetGo(std::chrono::milliseconds atMost);
 // What a caller that replaces more than one file in a row may leave out.
 struct TSafeWrite {
     // The temporaries a killed save left were removed already (the user
